@@ -1,0 +1,64 @@
+// Control interface of the recording test board, a libVelmar.so built for the
+// tests. It answers the seven driver calls from a table the test sets and
+// records every call. Tests are linked against the shipped board library and
+// run with LD_LIBRARY_PATH pointing at the recording one, so they reach these
+// functions through RecordingBoardControl (dlsym), never by linking.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Forgets every recorded call and restores the default answers:
+// one board at index 0, product id 0x1234, name "Recording board",
+// every frame answered 0 with all its bytes, no frame hook.
+void RecordingBoard_Reset(void);
+
+// The mask that GetDevices returns.
+void RecordingBoard_SetDevices(uint32_t mask);
+
+// What QueryDeviceInfo writes for a board: the product id, the name bytes
+// (nameBytes of them; may hold ':' or be empty) and the size it reports back,
+// which may differ from nameBytes (a size above the caller's buffer is
+// reported as given, but at most the caller's size is written).
+void RecordingBoard_SetDeviceInfo(uint32_t index, uint32_t productId,
+                                  const char *name, uint32_t nameBytes,
+                                  uint32_t reportedSize);
+
+// The answer to frame number `frame` (1-based, counted since the last
+// Reset), or to every frame from then on when `frame` is 0: its result and
+// the byte count it reports.
+void RecordingBoard_SetFrameAnswer(uint32_t frame, uint32_t result,
+                                   uint32_t bytes);
+
+// Called inside DIO_StreamFrame on the caller's thread, before it answers,
+// with the frame's number (1-based) and its words. May block, which holds the
+// caller in the transfer.
+typedef void (*RecordingBoard_FrameHook)(void *context, uint32_t frame,
+                                         const uint16_t *words,
+                                         uint32_t wordCount);
+void RecordingBoard_SetFrameHook(RecordingBoard_FrameHook hook, void *context);
+
+// Recorded calls other than DIO_StreamFrame, in order, one text each, e.g.
+//   "GetDevices()"
+//   "QueryDeviceInfo(5, 256)"            (index, size passed in)
+//   "DIO_StreamOpen(0, 0)"
+//   "DIO_ConfigureEx(0, 04, FFFFFFFF, 01)" (the bytes behind the pointers)
+//   "DIO_StreamSetClocks(0, 40000000, 40000000)"
+//   "DIO_StreamClose(0)"
+// A run of consecutive frames is recorded as one entry
+//   "DIO_StreamFrame(0, 30720) x35"
+// whose count grows while frames keep coming.
+size_t RecordingBoard_CallCount(void);
+// Copies entry i (terminated, cut to size) and returns its full length.
+size_t RecordingBoard_CallText(size_t i, char *buffer, size_t size);
+
+// Frames received since the last Reset.
+uint32_t RecordingBoard_FrameCount(void);
+
+#ifdef __cplusplus
+}
+#endif
