@@ -1,0 +1,54 @@
+# The two commands of the README:
+#   make run   install what is missing, build, start the program on the sample pattern
+#   make test  install what is missing, build, run every test (sanitizer builds included)
+SHELL := /bin/bash
+JOBS := -j2
+BUILD := build
+
+# Debian packages the build and the tests need.
+PACKAGES := cmake make g++ pkgconf qt6-base-dev googletest libgtest-dev
+
+.PHONY: all deps build run test test-plain test-tsan test-asan clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${db:Status-Status}' $$p 2>/dev/null | grep -qx installed || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  if [ "$$(id -u)" = 0 ]; then sudo=; else sudo=sudo; fi; \
+	  $$sudo apt-get update && \
+	  $$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) $(JOBS)
+
+run: build
+	cd examples && ../$(BUILD)/bin/ddsgen
+
+test: test-plain test-tsan test-asan
+
+test-plain: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure $(JOBS)
+
+# Threaded code (platform, pipeline, window) under ThreadSanitizer.
+test-tsan: deps
+	cmake -S . -B build-tsan -DDDSGEN_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-tsan $(JOBS)
+	cd build-tsan && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure $(JOBS) -L threaded
+
+# Everything under AddressSanitizer with UndefinedBehaviorSanitizer.
+test-asan: deps
+	cmake -S . -B build-asan -DDDSGEN_SANITIZE=address -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-asan $(JOBS)
+	cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+	  ctest --output-on-failure $(JOBS)
+
+clean:
+	rm -rf $(BUILD) build-tsan build-asan
