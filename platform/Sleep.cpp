@@ -1,0 +1,14 @@
+#include "platform/Sleep.h"
+
+#include <cerrno>
+#include <time.h>
+
+namespace platform {
+
+void Sleep(uint32_t milliseconds) {
+    timespec left{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1'000'000L};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
+
+} // namespace platform

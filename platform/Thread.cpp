@@ -1,0 +1,44 @@
+#include "platform/Thread.h"
+
+namespace platform {
+
+TThread::TThread() = default;
+
+TThread::~TThread() {
+    TerminateAndWait();
+}
+
+void TThread::Resume() {
+    std::lock_guard guard(controlLock_);
+    if (worker_.joinable() || finished_)
+        return;
+    worker_ = std::thread([this] {
+        Execute();
+        finished_ = true;
+    });
+}
+
+void TThread::Terminate() {
+    terminated_ = true;
+}
+
+bool TThread::Terminated() const {
+    return terminated_;
+}
+
+void TThread::WaitFor() {
+    std::lock_guard guard(controlLock_);
+    if (worker_.joinable())
+        worker_.join();
+}
+
+bool TThread::Finished() const {
+    return finished_;
+}
+
+void TThread::TerminateAndWait() {
+    Terminate();
+    WaitFor();
+}
+
+} // namespace platform

@@ -1,0 +1,83 @@
+#include "platform/MessageQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool Readable(int fd) {
+    pollfd watch{fd, POLLIN, 0};
+    return poll(&watch, 1, 0) == 1 && (watch.revents & POLLIN) != 0;
+}
+
+TEST(MessageQueue, DeliversInPostingOrder) {
+    platform::MessageQueue queue;
+    for (uint32_t i = 0; i < 200; ++i)
+        queue.Post(0x497, i, i * 3);
+    EXPECT_EQ(queue.Pending(), 200u);
+    const auto taken = queue.TakeAll();
+    ASSERT_EQ(taken.size(), 200u);
+    for (uint32_t i = 0; i < 200; ++i) {
+        EXPECT_EQ(taken[i].Msg, 0x497u);
+        EXPECT_EQ(taken[i].WParam, i);
+        EXPECT_EQ(taken[i].LParam, i * 3);
+    }
+    EXPECT_EQ(queue.Pending(), 0u);
+    EXPECT_TRUE(queue.TakeAll().empty());
+}
+
+TEST(MessageQueue, WakeFdIsReadableExactlyWhileMessagesWait) {
+    platform::MessageQueue queue;
+    EXPECT_FALSE(Readable(queue.WakeFd()));
+    queue.Post(1, 0, 0);
+    EXPECT_TRUE(Readable(queue.WakeFd()));
+    queue.Post(2, 0, 0);
+    EXPECT_TRUE(Readable(queue.WakeFd()));
+    EXPECT_EQ(queue.TakeAll().size(), 2u);
+    EXPECT_FALSE(Readable(queue.WakeFd()));
+    queue.Post(3, 0, 0);
+    EXPECT_TRUE(Readable(queue.WakeFd()));
+}
+
+TEST(MessageQueue, WaitForMessageTimesOutWhenNothingComes) {
+    platform::MessageQueue queue;
+    EXPECT_FALSE(queue.WaitForMessage(10));
+    queue.Post(1, 0, 0);
+    EXPECT_TRUE(queue.WaitForMessage(0));
+}
+
+// Each poster's messages keep their order, whatever the interleaving.
+TEST(MessageQueue, KeepsEachPostersOrderAcrossThreads) {
+    constexpr uint32_t Posters = 3;
+    constexpr uint32_t PerPoster = 5000;
+    platform::MessageQueue queue;
+    std::vector<std::thread> posters;
+    for (uint32_t p = 0; p < Posters; ++p)
+        posters.emplace_back([&queue, p] {
+            for (uint32_t i = 0; i < PerPoster; ++i)
+                queue.Post(p, i, ~i);
+        });
+
+    std::vector<uint32_t> next(Posters, 0);
+    uint32_t received = 0;
+    while (received < Posters * PerPoster) {
+        ASSERT_TRUE(queue.WaitForMessage(5000));
+        for (const auto& message : queue.TakeAll()) {
+            ASSERT_LT(message.Msg, Posters);
+            ASSERT_EQ(message.WParam, next[message.Msg]);
+            ASSERT_EQ(message.LParam, ~message.WParam);
+            ++next[message.Msg];
+            ++received;
+        }
+    }
+    for (auto& poster : posters)
+        poster.join();
+    EXPECT_EQ(queue.Pending(), 0u);
+    EXPECT_FALSE(Readable(queue.WakeFd()));
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#include "platform/Semaphore.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+struct ReleaseCase {
+    int32_t initial;
+    int32_t maximum;
+    int releases;
+    int accepted;
+};
+
+class SemaphoreRelease : public testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(SemaphoreRelease, StopsAtTheMaximumAndKeepsTheCount) {
+    const ReleaseCase c = GetParam();
+    platform::Semaphore semaphore(c.initial, c.maximum);
+    int accepted = 0;
+    for (int i = 0; i < c.releases; ++i)
+        accepted += semaphore.Release() ? 1 : 0;
+    EXPECT_EQ(accepted, c.accepted);
+    EXPECT_EQ(semaphore.Count(), c.initial + c.accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Queues, SemaphoreRelease,
+                         testing::Values(ReleaseCase{30, 32, 5, 2},  // fill queue's free slots
+                                         ReleaseCase{0, 32, 33, 32}, // filled slots
+                                         ReleaseCase{32, 32, 1, 0},  // already full
+                                         ReleaseCase{256, 256, 3, 0},
+                                         ReleaseCase{0, 256, 256, 256}));
+
+struct TakeCase {
+    int32_t initial;
+    int tries;
+    int taken;
+};
+
+class SemaphoreTryWait : public testing::TestWithParam<TakeCase> {};
+
+TEST_P(SemaphoreTryWait, TakesOnlyWhatIsThere) {
+    const TakeCase c = GetParam();
+    platform::Semaphore semaphore(c.initial, 32);
+    int taken = 0;
+    for (int i = 0; i < c.tries; ++i)
+        taken += semaphore.TryWait() ? 1 : 0;
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(semaphore.Count(), c.initial - c.taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, SemaphoreTryWait,
+                         testing::Values(TakeCase{0, 1, 0}, TakeCase{0, 3, 0},
+                                         TakeCase{2, 3, 2}, TakeCase{30, 30, 30}));
+
+TEST(Semaphore, WaitSleepsUntilAnotherThreadReleases) {
+    platform::Semaphore semaphore(0, 32);
+    std::atomic<bool> woke{false};
+    std::thread waiter([&] {
+        semaphore.Wait();
+        woke = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(woke);
+    EXPECT_TRUE(semaphore.Release());
+    waiter.join();
+    EXPECT_TRUE(woke);
+    EXPECT_EQ(semaphore.Count(), 0);
+}
+
+TEST(Semaphore, EveryReleaseWakesOneWaiter) {
+    constexpr int Waiters = 4;
+    platform::Semaphore semaphore(0, 32);
+    std::atomic<int> woke{0};
+    std::thread waiters[Waiters];
+    for (auto& waiter : waiters)
+        waiter = std::thread([&] {
+            semaphore.Wait();
+            ++woke;
+        });
+    for (int i = 0; i < Waiters; ++i)
+        semaphore.Release();
+    for (auto& waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(woke, Waiters);
+    EXPECT_EQ(semaphore.Count(), 0);
+}
+
+} // namespace
