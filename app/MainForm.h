@@ -1,0 +1,78 @@
+// The program's one window: its controls, the start-up sequence and every
+// event handler of the user interface.
+#pragma once
+
+#include <deque>
+
+#include <QWidget>
+
+#include "platform/MessageQueue.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSlider;
+class QSocketNotifier;
+
+class TMainForm : public QWidget {
+public:
+    // Builds the controls in their idle state, then runs FormCreate; an error
+    // there ends FormCreate and is shown, and the window still opens.
+    TMainForm();
+    // Ends a run's workers if the window closes while one is active.
+    ~TMainForm() override;
+
+    // The controls, in creation order.
+    QLabel *WriteClockLabel;
+    QFrame *Panel1;
+    QListWidget *DeviceList;
+    QFrame *Panel2;
+    QPushButton *DetectButton;
+    QFrame *Panel3;
+    QPushButton *StartOutButton;
+    QPushButton *StopButton;
+    QCheckBox *StopCheck;
+    QFrame *Panel5;
+    QLabel *RepLabel0;
+    QLabel *RepLabel1;
+    QLabel *RepLabel2;
+    QLabel *RepLabel3;
+    QLabel *RepLabel4;
+    QListWidget *StatusList;
+    QSlider *WriteClockTrack;
+
+    // Event handlers.
+    void FormCreate(QObject *Sender);
+    void DetectButtonClick(QObject *Sender);
+    void DeviceListClick(QObject *Sender);
+    void StartButtonClick(QObject *Sender);
+    void StopButtonClick(QObject *Sender);
+    void FormCloseQuery(QObject *Sender, bool &CanClose);
+    void WriteClockTrackChange(QObject *Sender);
+
+    // Window-message handlers.
+    void WMFrameDone(const platform::PostedMessage &Message);
+    void WMStreamDone(const platform::PostedMessage &Message);
+
+    // Where worker threads post their messages to this window.
+    platform::MessageQueue &Messages() { return MessageQueue; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void CreateControls();
+    void ConnectHandlers();
+    void Log(const QString &line);
+    void SetRunControlsEnabled(bool enabled);
+    void DispatchPostedMessages();
+    void EndWorkers();
+
+    platform::MessageQueue MessageQueue;
+    QSocketNotifier *MessageNotifier;
+    // Messages taken from the queue but not yet handled; a handler that runs
+    // a nested event loop continues from here, so the order always holds.
+    std::deque<platform::PostedMessage> Undelivered;
+};

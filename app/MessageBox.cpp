@@ -1,0 +1,25 @@
+#include "app/MessageBox.h"
+
+#include <QApplication>
+
+QMessageBox::StandardButton MessageBox(QWidget *parent, const QString &text,
+                                       const QString &title,
+                                       QMessageBox::Icon icon,
+                                       QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    box.setTextFormat(Qt::PlainText);
+    // Without this Qt would put the application's name in an empty title.
+    box.setWindowTitle(title);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void ShowApplicationError(const QString &message)
+{
+    QString text = message;
+    if (!text.isEmpty() && text.back() > QLatin1Char('.'))
+        text += QLatin1Char('.');
+    MessageBox(QApplication::activeWindow(), text, QApplication::applicationDisplayName(),
+               QMessageBox::Critical, QMessageBox::Ok);
+}

@@ -1,0 +1,16 @@
+// The program's entry: one window, no arguments, no settings.
+#include <QApplication>
+#include <QScreen>
+
+#include "app/MainForm.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QString());
+    TMainForm form;
+    const QRect screen = form.screen()->availableGeometry();
+    form.move(screen.center() - form.rect().center());
+    form.show();
+    return application.exec();
+}

@@ -1,0 +1,124 @@
+// Frame reports reaching the window: read-outs, title and their order.
+#include <QLabel>
+#include <QLocale>
+#include <QTest>
+
+#include "WindowFixture.h"
+#include "app/MainUnit.h"
+#include "stream/FrameConstants.h"
+
+namespace {
+const QByteArray SamplePattern("1234\n");
+
+QString Text(TMainForm &form, const char *label)
+{
+    return ControlNamed<QLabel>(form, label)->text();
+}
+
+// Posts one report the way the stream thread does and lets the window handle it.
+void Report(TMainForm &form, uint32_t interval, uint32_t status)
+{
+    form.Messages().Post(WM_FRAMEDONE, interval, status);
+    QTRY_VERIFY(form.Messages().Pending() == 0);
+    QCoreApplication::processEvents();
+}
+} // namespace
+
+class RateReportsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { RecordingBoard().Reset(); }
+    void cleanup() { QLocale::setDefault(QLocale::system()); }
+
+    void sequenceAfterStart_data()
+    {
+        QTest::addColumn<QList<uint32_t>>("report");
+        QTest::addColumn<QStringList>("texts"); // title, RepLabel0, RepLabel2, RepLabel1, RepLabel3
+        QTest::addColumn<double>("smoothed");
+        // Reports handled in this order right after Start, at 10,000,000 ticks per second.
+        QTest::newRow("too long")
+            << QList<uint32_t>{0xFFFFFFFF, 0}
+            << QStringList{"", "Throughput: 72 T/s", "Interval too long", "", ""} << 0.0;
+        QTest::newRow("seed")
+            << QList<uint32_t>{1536000, 0}
+            << QStringList{"", "Throughput: 200 000 T/s", "Interval: 0.1536s",
+                           "(Smoothed): 200 000 T/s", "(Smoothed): 0.1536s"}
+            << 1536000.0;
+        QTest::newRow("blend")
+            << QList<uint32_t>{1536100, 0}
+            << QStringList{"", "Throughput: 199 987 T/s", "Interval: 0.15361s",
+                           "(Smoothed): 200 000 T/s", "(Smoothed): 0.1536001s"}
+            << 1536001.0;
+        QTest::newRow("short frame")
+            << QList<uint32_t>{21000, 4201000}
+            << QStringList{"4201000", "Throughput: 14 628 571 T/s", "Interval: 0.0021s",
+                           "(Smoothed): 201 992 T/s", "(Smoothed): 0.1520851s"}
+            << 1520851.0;
+    }
+
+    // The rows build on each other, so one window takes them all in turn.
+    void sequenceAfterStart()
+    {
+        static std::unique_ptr<WorkingFolder> folder;
+        static std::unique_ptr<TMainForm> form;
+        if (!form) {
+            folder = std::make_unique<WorkingFolder>(&SamplePattern);
+            form = CreateShownForm();
+            FirstReport = true; // as Start leaves it
+        }
+        QFETCH(QList<uint32_t>, report);
+        QFETCH(QStringList, texts);
+        QFETCH(double, smoothed);
+        Report(*form, report[0], report[1]);
+        QCOMPARE(form->windowTitle(), texts[0]);
+        QCOMPARE(Text(*form, "RepLabel0"), texts[1]);
+        QCOMPARE(Text(*form, "RepLabel2"), texts[2]);
+        QCOMPARE(Text(*form, "RepLabel1"), texts[3]);
+        QCOMPARE(Text(*form, "RepLabel3"), texts[4]);
+        QCOMPARE(double(SmoothedInterval), smoothed);
+        QCOMPARE(Text(*form, "RepLabel4"), QString());
+        if (QTest::currentDataTag() == QLatin1String("short frame")) {
+            form.reset();
+            folder.reset();
+        }
+    }
+
+    void statusZeroKeepsTheTitle()
+    {
+        WorkingFolder folder(&SamplePattern);
+        const auto form = CreateShownForm();
+        FirstReport = true;
+        Report(*form, 1536000, 21);
+        QCOMPARE(form->windowTitle(), QStringLiteral("21"));
+        Report(*form, 1536000, 0);
+        QCOMPARE(form->windowTitle(), QStringLiteral("21"));
+        Report(*form, 1536000, 0xFFFFFFFF);
+        QCOMPARE(form->windowTitle(), QStringLiteral("4294967295"));
+    }
+
+    void decimalSymbolOfTheLocale()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        WorkingFolder folder(&SamplePattern);
+        const auto form = CreateShownForm();
+        FirstReport = true;
+        Report(*form, 21000, 0);
+        QCOMPARE(Text(*form, "RepLabel2"), QStringLiteral("Interval: 0,0021s"));
+        QCOMPARE(Text(*form, "RepLabel0"), QStringLiteral("Throughput: 14 628 571 T/s"));
+    }
+
+    void reportsAreHandledInPostingOrder()
+    {
+        WorkingFolder folder(&SamplePattern);
+        const auto form = CreateShownForm();
+        FirstReport = true;
+        for (uint32_t status = 1; status <= 1000; ++status)
+            form->Messages().Post(WM_FRAMEDONE, 1536000, status);
+        QTRY_COMPARE(form->windowTitle(), QStringLiteral("1000"));
+        QCOMPARE(form->Messages().Pending(), size_t(0));
+    }
+};
+
+QTEST_MAIN(RateReportsTest)
+#include "RateReportsTest.moc"

@@ -1,0 +1,76 @@
+#include "WindowFixture.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "app/MainUnit.h"
+
+BoxAnswerer::BoxAnswerer(QMessageBox::StandardButton answer) : Answer(answer)
+{
+    connect(&Timer, &QTimer::timeout, this, &BoxAnswerer::Poll);
+    Timer.start(5);
+}
+
+void BoxAnswerer::Poll()
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+        return;
+    Seen.push_back({box->text(), box->windowTitle(), box->icon(), box->textFormat()});
+    if (Answer == QMessageBox::NoButton)
+        QTest::keyClick(box, Qt::Key_Escape);
+    else if (QAbstractButton *button = box->button(Answer))
+        button->click();
+    else
+        qFatal("the box has no such button");
+}
+
+WorkingFolder::WorkingFolder(const QByteArray *patternFile) : Previous(QDir::currentPath())
+{
+    QDir::setCurrent(Folder.path());
+    if (patternFile) {
+        QFile file(QStringLiteral("DDS.txt"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(*patternFile) != patternFile->size())
+            qFatal("cannot write DDS.txt");
+    }
+}
+
+WorkingFolder::~WorkingFolder()
+{
+    QDir::setCurrent(Previous);
+}
+
+std::unique_ptr<TMainForm> CreateShownForm()
+{
+    ResetMainUnit();
+    auto form = std::make_unique<TMainForm>();
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        qFatal("the window was not shown");
+    return form;
+}
+
+void RecordingBoardAccess::Reset()
+{
+    RecordingBoardControl::Reset();
+    Mark = 0;
+}
+
+void RecordingBoardAccess::ClearCalls()
+{
+    Mark = RecordingBoardControl::Calls().size();
+}
+
+std::vector<std::string> RecordingBoardAccess::Calls() const
+{
+    const std::vector<std::string> all = RecordingBoardControl::Calls();
+    return std::vector<std::string>(all.begin() + long(std::min(Mark, all.size())), all.end());
+}
+
+RecordingBoardAccess &RecordingBoard()
+{
+    static RecordingBoardAccess board;
+    return board;
+}
