@@ -1,0 +1,83 @@
+#include "app/readout/FormatG8.h"
+
+#include "app/readout/NearestRounding.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int ExactDigits = 18; // first, correctly rounded conversion
+constexpr int ShownDigits = 8;  // then cut to this many, half going up
+// Range of the decimal exponent K (value = 0.ddd... * 10^K) shown fixed-point:
+// 0.0001 up to, not including, 1E8.
+constexpr int FixedMinK = -3;
+constexpr int FixedMaxK = 8;
+
+} // namespace
+
+std::string FormatG8(long double Value, char DecimalSeparator)
+{
+    if (Value == 0)
+        return "0";
+
+    // glibc converts long double to decimal exactly and rounds in the current
+    // mode; nearest is what the 18-digit step needs.
+    char Buffer[64];
+    {
+        NearestRounding Nearest;
+        std::snprintf(Buffer, sizeof Buffer, "%.*Le", ExactDigits - 1, Value);
+    }
+    // Buffer is "d.ddddddddddddddddde[+-]x...": value = d.ddd... * 10^Exponent.
+    std::string Digits(1, Buffer[0]);
+    Digits.append(Buffer + 2, ExactDigits - 1);
+    const char *ExponentText = std::strchr(Buffer, 'e') + 1;
+    if (*ExponentText == '+')
+        ++ExponentText;
+    int Exponent = 0;
+    std::from_chars(ExponentText, Buffer + std::strlen(Buffer), Exponent);
+    int K = Exponent + 1; // digits before the point: value = 0.ddd... * 10^K
+
+    const bool RoundUp = Digits[ShownDigits] >= '5';
+    Digits.resize(ShownDigits);
+    if (RoundUp) {
+        int I = ShownDigits - 1;
+        while (I >= 0 && Digits[I] == '9')
+            Digits[I--] = '0';
+        if (I >= 0) {
+            ++Digits[I];
+        } else {
+            Digits = "1";
+            ++K;
+        }
+    }
+    Digits.erase(Digits.find_last_not_of('0') + 1);
+
+    const int Count = static_cast<int>(Digits.size());
+    std::string Text;
+    if (K >= FixedMinK && K <= 0) {
+        Text = "0";
+        Text += DecimalSeparator;
+        Text.append(-K, '0');
+        Text += Digits;
+    } else if (K >= 1 && K <= FixedMaxK) {
+        if (Count <= K) {
+            Text = Digits;
+            Text.append(K - Count, '0');
+        } else {
+            Text = Digits.substr(0, K);
+            Text += DecimalSeparator;
+            Text += Digits.substr(K);
+        }
+    } else {
+        Text = Digits.substr(0, 1);
+        if (Count > 1) {
+            Text += DecimalSeparator;
+            Text += Digits.substr(1);
+        }
+        Text += 'E';
+        Text += std::to_string(K - 1);
+    }
+    return Text;
+}

@@ -1,0 +1,70 @@
+#include "app/readout/FrameReport.h"
+
+#include "app/readout/FormatG8.h"
+#include "app/readout/GroupDigits.h"
+#include "app/readout/NearestRounding.h"
+
+#include <cmath>
+#include <limits>
+
+// All read-out arithmetic is x87 extended precision; a long double of another
+// width would change the digits shown.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the read-outs need a 64-bit-significand long double");
+
+namespace {
+
+// Smoothing weights: the extended values nearest 0.99 and 0.01, not the
+// nearest doubles.
+constexpr long double OldWeight = 0.99L;
+constexpr long double NewWeight = 0.01L;
+
+// Transfers per second for an interval of Ticks, rounded to an integer with
+// an exact half going to the even neighbour, grouped by threes.
+std::string RateText(float RateScale, long double Ticks)
+{
+    const long double Rate = static_cast<long double>(RateScale) / Ticks;
+    return GroupDigits(3, std::to_string(std::llrintl(Rate)));
+}
+
+std::string SecondsText(long double Ticks, long double Frequency, char DecimalSeparator)
+{
+    return FormatG8(Ticks / Frequency, DecimalSeparator);
+}
+
+} // namespace
+
+ReportTexts HandleFrameReport(uint32_t WParam, uint32_t LParam, int64_t TimerFrequency,
+                              float RateScale, char DecimalSeparator, ReportState &state)
+{
+    NearestRounding Nearest;
+    ReportTexts Texts;
+
+    if (LParam != 0)
+        Texts.Title = std::to_string(LParam);
+
+    // A frame quicker than one tick still took some time; one tick avoids the
+    // division by zero. Start refuses a zero frequency, but stay defined.
+    const uint32_t W = WParam == 0 ? 1 : WParam;
+    const long double Frequency = TimerFrequency > 0 ? static_cast<long double>(TimerFrequency) : 1.0L;
+
+    Texts.RepLabel0 = "Throughput: " + RateText(RateScale, W) + " T/s";
+    if (W == IntervalTooLong) {
+        Texts.RepLabel2 = "Interval too long";
+        return Texts;
+    }
+    Texts.RepLabel2 = "Interval: " + SecondsText(W, Frequency, DecimalSeparator) + "s";
+
+    if (state.FirstReport) {
+        state.FirstReport = false;
+        state.SmoothedInterval = static_cast<float>(W);
+    } else {
+        // Both products and the sum in extended precision, narrowed once.
+        const long double Blend = OldWeight * state.SmoothedInterval + W * NewWeight;
+        state.SmoothedInterval = static_cast<float>(Blend);
+    }
+
+    Texts.RepLabel1 = "(Smoothed): " + RateText(RateScale, state.SmoothedInterval) + " T/s";
+    Texts.RepLabel3 = "(Smoothed): " + SecondsText(state.SmoothedInterval, Frequency, DecimalSeparator) + "s";
+    return Texts;
+}

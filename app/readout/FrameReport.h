@@ -1,0 +1,32 @@
+#pragma once
+
+#include "stream/FrameConstants.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Smoothing state of the rate read-outs. Start sets FirstReport; the next
+// report that carries an interval seeds SmoothedInterval (in ticks) and
+// clears it.
+struct ReportState {
+    bool FirstReport = false;
+    float SmoothedInterval = 0.0f;
+};
+
+// What one report changes; nullopt leaves that text as it is.
+struct ReportTexts {
+    std::optional<std::string> Title;     // the frame status, when not 0
+    std::string RepLabel0;                // throughput of this frame
+    std::string RepLabel2;                // interval of this frame
+    std::optional<std::string> RepLabel1; // smoothed throughput
+    std::optional<std::string> RepLabel3; // smoothed interval
+};
+
+// Turns one frame report into the read-out texts and advances the smoothing.
+// WParam is the frame interval in ticks (IntervalTooLong when it overflowed),
+// LParam the frame status. RateScale comes from ComputeRateScale. A WParam of
+// 0 counts as one tick and a TimerFrequency below 1 as 1, so that neither
+// divides by zero.
+ReportTexts HandleFrameReport(uint32_t WParam, uint32_t LParam, int64_t TimerFrequency,
+                              float RateScale, char DecimalSeparator, ReportState &state);
