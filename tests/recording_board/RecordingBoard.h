@@ -23,20 +23,27 @@ void RecordingBoard_SetDevices(uint32_t mask);
 // What QueryDeviceInfo writes for a board: the product id, the name bytes
 // (nameBytes of them; may hold ':' or be empty) and the size it reports back,
 // which may differ from nameBytes (a size above the caller's buffer is
-// reported as given, but at most the caller's size is written).
+// reported as given, but at most the caller's size is written). A board
+// without one answers product id 0, no name bytes and size 0. The driver
+// calls other than DIO_StreamFrame always return 0.
 void RecordingBoard_SetDeviceInfo(uint32_t index, uint32_t productId,
                                   const char *name, uint32_t nameBytes,
                                   uint32_t reportedSize);
 
 // The answer to frame number `frame` (1-based, counted since the last
 // Reset), or to every frame from then on when `frame` is 0: its result and
-// the byte count it reports.
+// the byte count it reports. Setting the answer for every frame drops the
+// answers set before for single frames; one set later overrides it for its
+// frame.
 void RecordingBoard_SetFrameAnswer(uint32_t frame, uint32_t result,
                                    uint32_t bytes);
 
 // Called inside DIO_StreamFrame on the caller's thread, before it answers,
 // with the frame's number (1-based) and its words. May block, which holds the
-// caller in the transfer.
+// caller in the transfer. The frame is already counted and logged when the
+// hook runs, and its answer is looked up after the hook returns, so a hook
+// may still set it. The hook runs outside the library's lock and may call
+// any RecordingBoard_ function.
 typedef void (*RecordingBoard_FrameHook)(void *context, uint32_t frame,
                                          const uint16_t *words,
                                          uint32_t wordCount);
@@ -49,9 +56,12 @@ void RecordingBoard_SetFrameHook(RecordingBoard_FrameHook hook, void *context);
 //   "DIO_ConfigureEx(0, 04, FFFFFFFF, 01)" (the bytes behind the pointers)
 //   "DIO_StreamSetClocks(0, 40000000, 40000000)"
 //   "DIO_StreamClose(0)"
+// A null pointer shows as "null"; a clock that is a whole number shows as
+// plain digits, any other with 17 significant digits ("%.17g").
 // A run of consecutive frames is recorded as one entry
 //   "DIO_StreamFrame(0, 30720) x35"
-// whose count grows while frames keep coming.
+// whose count grows while frames keep coming with the same index and word
+// count; any other call, or a frame with other arguments, starts a new entry.
 size_t RecordingBoard_CallCount(void);
 // Copies entry i (terminated, cut to size) and returns its full length.
 size_t RecordingBoard_CallText(size_t i, char *buffer, size_t size);

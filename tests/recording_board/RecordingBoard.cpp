@@ -1,0 +1,246 @@
+// The recording test board: answers the driver calls from a table the test
+// sets and keeps a log of them. Frames arrive on a worker thread while the
+// test's thread reads the log, so everything sits under one lock; the frame
+// hook runs outside it because it may block.
+#include "tests/recording_board/RecordingBoard.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdarg>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "board/Velmar.h"
+
+namespace {
+
+struct DeviceInfo {
+    uint32_t productId = 0;
+    std::string name;
+    uint32_t reportedSize = 0;
+};
+
+struct FrameAnswer {
+    uint32_t result = 0;
+    bool allBytes = true;  // report the frame's full byte count
+    uint32_t bytes = 0;
+};
+
+// Consecutive frames with the same arguments share one log entry.
+struct Entry {
+    std::string text;
+    bool frames = false;
+    uint32_t frameIndex = 0;
+    uint32_t frameWords = 0;
+    uint32_t frameCount = 0;
+};
+
+struct State {
+    uint32_t devices = 1;
+    std::map<uint32_t, DeviceInfo> infos{{0, DeviceInfo{0x1234, "Recording board", 15}}};
+    FrameAnswer everyFrame;
+    std::map<uint32_t, FrameAnswer> frameAnswers;
+    RecordingBoard_FrameHook hook = nullptr;
+    void* hookContext = nullptr;
+    uint32_t frames = 0;
+    std::vector<Entry> log;
+};
+
+std::mutex Lock;
+State Board;
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+    char text[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+void Record(std::string text) {
+    std::lock_guard guard(Lock);
+    Board.log.push_back(Entry{std::move(text)});
+}
+
+// The bytes behind a pointer as upper-case hex, in memory order; "null" for none.
+std::string HexBytes(const void* bytes, size_t count) {
+    if (bytes == nullptr) {
+        return "null";
+    }
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += Format("%02X", static_cast<const unsigned char*>(bytes)[i]);
+    }
+    return text;
+}
+
+// Whole numbers of hertz as plain digits, anything else with full precision.
+std::string ClockText(const double* clock) {
+    if (clock == nullptr) {
+        return "null";
+    }
+    if (std::trunc(*clock) == *clock && std::fabs(*clock) < 1e15) {
+        return Format("%.0f", *clock);
+    }
+    return Format("%.17g", *clock);
+}
+
+void RecordFrame(uint32_t index, uint32_t words) {
+    Entry* last = Board.log.empty() ? nullptr : &Board.log.back();
+    if (last == nullptr || !last->frames || last->frameIndex != index ||
+        last->frameWords != words) {
+        Board.log.push_back(Entry{"", true, index, words, 0});
+        last = &Board.log.back();
+    }
+    ++last->frameCount;
+    last->text = Format("DIO_StreamFrame(%" PRIu32 ", %" PRIu32 ") x%" PRIu32, index, words,
+                        last->frameCount);
+}
+
+}  // namespace
+
+extern "C" {
+
+void RecordingBoard_Reset(void) {
+    std::lock_guard guard(Lock);
+    Board = State();
+}
+
+void RecordingBoard_SetDevices(uint32_t mask) {
+    std::lock_guard guard(Lock);
+    Board.devices = mask;
+}
+
+void RecordingBoard_SetDeviceInfo(uint32_t index, uint32_t productId, const char* name,
+                                  uint32_t nameBytes, uint32_t reportedSize) {
+    std::lock_guard guard(Lock);
+    Board.infos[index] = DeviceInfo{productId, std::string(name, nameBytes), reportedSize};
+}
+
+void RecordingBoard_SetFrameAnswer(uint32_t frame, uint32_t result, uint32_t bytes) {
+    std::lock_guard guard(Lock);
+    const FrameAnswer answer{result, false, bytes};
+    if (frame == 0) {
+        Board.everyFrame = answer;
+        Board.frameAnswers.clear();
+    } else {
+        Board.frameAnswers[frame] = answer;
+    }
+}
+
+void RecordingBoard_SetFrameHook(RecordingBoard_FrameHook hook, void* context) {
+    std::lock_guard guard(Lock);
+    Board.hook = hook;
+    Board.hookContext = context;
+}
+
+size_t RecordingBoard_CallCount(void) {
+    std::lock_guard guard(Lock);
+    return Board.log.size();
+}
+
+size_t RecordingBoard_CallText(size_t i, char* buffer, size_t size) {
+    std::lock_guard guard(Lock);
+    if (i >= Board.log.size()) {
+        if (buffer != nullptr && size > 0) {
+            buffer[0] = '\0';
+        }
+        return 0;
+    }
+    const std::string& text = Board.log[i].text;
+    if (buffer != nullptr && size > 0) {
+        const size_t copied = std::min(text.size(), size - 1);
+        std::memcpy(buffer, text.data(), copied);
+        buffer[copied] = '\0';
+    }
+    return text.size();
+}
+
+uint32_t RecordingBoard_FrameCount(void) {
+    std::lock_guard guard(Lock);
+    return Board.frames;
+}
+
+uint32_t GetDevices(void) {
+    Record("GetDevices()");
+    std::lock_guard guard(Lock);
+    return Board.devices;
+}
+
+uint32_t QueryDeviceInfo(uint32_t DeviceIndex, uint32_t* ProductId, uint32_t* NameSize,
+                         char* Name, void* /*Reserved1*/, void* /*Reserved2*/) {
+    Record(NameSize == nullptr
+               ? Format("QueryDeviceInfo(%" PRIu32 ", null)", DeviceIndex)
+               : Format("QueryDeviceInfo(%" PRIu32 ", %" PRIu32 ")", DeviceIndex, *NameSize));
+    std::lock_guard guard(Lock);
+    const auto found = Board.infos.find(DeviceIndex);
+    const DeviceInfo info = found == Board.infos.end() ? DeviceInfo() : found->second;
+    if (ProductId != nullptr) {
+        *ProductId = info.productId;
+    }
+    if (NameSize != nullptr) {
+        if (Name != nullptr) {
+            std::memcpy(Name, info.name.data(),
+                        std::min<size_t>(info.name.size(), *NameSize));
+        }
+        *NameSize = info.reportedSize;
+    }
+    return 0;
+}
+
+uint32_t DIO_StreamOpen(uint32_t DeviceIndex, uint32_t Mode) {
+    Record(Format("DIO_StreamOpen(%" PRIu32 ", %" PRIu32 ")", DeviceIndex, Mode));
+    return 0;
+}
+
+uint32_t DIO_ConfigureEx(uint32_t DeviceIndex, void* Outputs, void* Data, void* TristateMask) {
+    Record(Format("DIO_ConfigureEx(%" PRIu32 ", %s, %s, %s)", DeviceIndex,
+                  HexBytes(Outputs, 1).c_str(), HexBytes(Data, 4).c_str(),
+                  HexBytes(TristateMask, 1).c_str()));
+    return 0;
+}
+
+uint32_t DIO_StreamSetClocks(uint32_t DeviceIndex, double* ReadClockHz, double* WriteClockHz) {
+    Record(Format("DIO_StreamSetClocks(%" PRIu32 ", %s, %s)", DeviceIndex,
+                  ClockText(ReadClockHz).c_str(), ClockText(WriteClockHz).c_str()));
+    return 0;
+}
+
+uint32_t DIO_StreamFrame(uint32_t DeviceIndex, uint32_t FrameWords, uint16_t* Frame,
+                         uint32_t* BytesTransferred) {
+    uint32_t number = 0;
+    RecordingBoard_FrameHook hook = nullptr;
+    void* context = nullptr;
+    {
+        std::lock_guard guard(Lock);
+        number = ++Board.frames;
+        RecordFrame(DeviceIndex, FrameWords);
+        hook = Board.hook;
+        context = Board.hookContext;
+    }
+    if (hook != nullptr) {
+        hook(context, number, Frame, FrameWords);
+    }
+    // Looked up after the hook, so a hook may still decide this frame's answer.
+    std::lock_guard guard(Lock);
+    const auto found = Board.frameAnswers.find(number);
+    const FrameAnswer answer = found == Board.frameAnswers.end() ? Board.everyFrame : found->second;
+    if (BytesTransferred != nullptr) {
+        *BytesTransferred = answer.allBytes ? FrameWords * 2 : answer.bytes;
+    }
+    return answer.result;
+}
+
+uint32_t DIO_StreamClose(uint32_t DeviceIndex) {
+    Record(Format("DIO_StreamClose(%" PRIu32 ")", DeviceIndex));
+    return 0;
+}
+
+}  // extern "C"
