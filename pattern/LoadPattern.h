@@ -1,0 +1,28 @@
+// Loader of the pattern file ("DDS.txt").
+//
+// One line per entry: the first four characters are the word in hex (1 to 4
+// digits; the whole line if shorter); the first lower-case 'x' anywhere in
+// the line starts the repeat count (a signed 32-bit integer, 1 when there is
+// no 'x'); text between the fourth character and the 'x' is ignored. A
+// negative count drops that many words from the end.
+//
+// Errors throw PatternError. The table is filled in place, line by line, so
+// after an error it holds what the lines before the failing one produced.
+#pragma once
+
+#include "pattern/Pattern.h"
+
+#include <string>
+#include <string_view>
+
+// Builds the table from the file's bytes: the text ends at the first NUL;
+// lines end at CR LF, LF or CR. The lines act on the table's end, so an
+// empty table (as start-up passes) ends up holding exactly the file's words.
+void LoadPatternText(std::string_view bytes, PatternTable& table);
+
+// Reads the file whole and loads it with LoadPatternText. The file is opened
+// read-only under a shared advisory lock (a writer holding an exclusive one
+// keeps the loader out; Linux enforces no share modes beyond that). Throws
+// "Cannot open file <fileName>" when it is missing, not a regular file,
+// unreadable or locked, and "Out of memory" when its bytes do not fit.
+void LoadPattern(const std::string& fileName, PatternTable& table);

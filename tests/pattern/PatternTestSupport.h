@@ -1,0 +1,34 @@
+// Helpers shared by the pattern loader tests.
+#pragma once
+
+#include "pattern/Pattern.h"
+#include "pattern/PatternError.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+// A table written as runs of (word, repeat).
+inline PatternTable Runs(std::initializer_list<std::pair<uint16_t, size_t>> runs)
+{
+    PatternTable table;
+    for (const auto& [word, repeat] : runs)
+        table.insert(table.end(), repeat, word);
+    return table;
+}
+
+// Runs load(), expecting it to throw a PatternError with `error`, or to
+// succeed when `error` is empty.
+template <typename Load>
+void ExpectLoadOutcome(Load load, const std::string& error)
+{
+    try {
+        load();
+        EXPECT_EQ(error, "") << "no error raised";
+    } catch (const PatternError& e) {
+        EXPECT_EQ(std::string(e.what()), error);
+    }
+}
