@@ -2,12 +2,13 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "app/Application.h"
 #include "app/MainForm.h"
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QString());
+    InitialiseApplication();
     TMainForm form;
     const QRect screen = form.screen()->availableGeometry();
     form.move(screen.center() - form.rect().center());

@@ -2,6 +2,7 @@
 // the rate constant and the layout.
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTest>
 
+#include "app/Application.h"
 #include "app/MainUnit.h"
 
 BoxAnswerer::BoxAnswerer(QMessageBox::StandardButton answer) : Answer(answer)
@@ -44,6 +45,7 @@ WorkingFolder::~WorkingFolder()
 
 std::unique_ptr<TMainForm> CreateShownForm()
 {
+    InitialiseApplication();
     ResetMainUnit();
     auto form = std::make_unique<TMainForm>();
     form->show();

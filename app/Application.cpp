@@ -1,0 +1,8 @@
+#include "app/Application.h"
+
+#include <QApplication>
+
+void InitialiseApplication()
+{
+    QApplication::setApplicationDisplayName(QString());
+}
