@@ -1,0 +1,23 @@
+// Frame sizes, limits, window messages and the two values every frame report
+// carries: its interval and its status.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t FrameWords = 30720;
+constexpr int32_t TransferLimit = 0xFFFFF;
+constexpr uint32_t ShortFrameBase = 4200000;
+
+constexpr uint32_t WM_USER = 0x0400;
+constexpr uint32_t WM_STREAMDONE = WM_USER + 150;
+constexpr uint32_t WM_FRAMEDONE = WM_USER + 151;
+
+// Interval reported when the tick count does not fit in 32 bits.
+constexpr uint32_t IntervalTooLong = 0xFFFFFFFF;
+
+// A tick difference as a 32-bit interval, clamped to IntervalTooLong.
+uint32_t FrameInterval(int64_t ticks);
+
+// 0 for a whole frame, the driver's result when it failed, and
+// ShortFrameBase plus the word count when it succeeded with a different count.
+uint32_t FrameStatus(uint32_t result, uint32_t bytes);
