@@ -52,3 +52,34 @@ test-asan: deps
 
 clean:
 	rm -rf $(BUILD) build-tsan build-asan
+
+# Installing and removing (see README.md, "Installing"):
+#   make install [PREFIX=/usr/local]   build, then install under PREFIX (DESTDIR honoured)
+#   make uninstall                     remove what the last install listed in $(BUILD)/install_manifest.txt
+#   make screenshot                    render docs/window.png and docs/preview.png for the README
+PREFIX ?= /usr/local
+.PHONY: install uninstall screenshot
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes the files, then the folders of the program's own (".../ddsgen"
+# and below) that are left empty.
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "No $(BUILD)/install_manifest.txt: nothing installed from $(BUILD)."; exit 1; }
+	@while IFS= read -r file || [ -n "$$file" ]; do \
+	  [ -n "$$file" ] || continue; \
+	  rm -fv -- "$$file"; \
+	  dir=$$(dirname -- "$$file"); \
+	  while [[ "$$dir" == */ddsgen || "$$dir" == */ddsgen/* ]] && rmdir -- "$$dir" 2>/dev/null; do \
+	    dir=$$(dirname -- "$$dir"); \
+	  done; \
+	done < $(BUILD)/install_manifest.txt
+
+# The window during a run on the simulated board, under a virtual X display,
+# and the sample pattern's preview.
+screenshot: build
+	@$(MAKE) --no-print-directory deps PACKAGES="xvfb xauth"
+	mkdir -p docs
+	cd examples && xvfb-run -a -s "-screen 0 1280x1024x24" ../$(BUILD)/bin/ddsgen-screenshot ../docs/window.png
+	$(BUILD)/bin/ddspattern preview examples/DDS.txt -o docs/preview.png

@@ -133,6 +133,13 @@ bool ReadAll(int fd, size_t expectedSize, std::unique_ptr<char[]>& buffer, size_
 
 void LoadPatternText(std::string_view bytes, PatternTable& table)
 {
+    size_t lines = 0;
+    LoadPatternText(bytes, table, lines);
+}
+
+void LoadPatternText(std::string_view bytes, PatternTable& table, size_t& lines)
+{
+    lines = 0;
     const size_t nul = bytes.find('\0');
     if (nul != std::string_view::npos)
         bytes = bytes.substr(0, nul);
@@ -153,6 +160,7 @@ void LoadPatternText(std::string_view bytes, PatternTable& table)
                 separator = lineEnd;
             ++lineEnd;
         }
+        ++lines;
         LoadLine(std::string_view(p, static_cast<size_t>(lineEnd - p)),
                  separator != nullptr ? static_cast<size_t>(separator - p) : std::string_view::npos,
                  table);
@@ -166,6 +174,13 @@ void LoadPatternText(std::string_view bytes, PatternTable& table)
 
 void LoadPattern(const std::string& fileName, PatternTable& table)
 {
+    size_t lines = 0;
+    LoadPattern(fileName, table, lines);
+}
+
+void LoadPattern(const std::string& fileName, PatternTable& table, size_t& lines)
+{
+    lines = 0;
     const PatternError cannotOpen("Cannot open file " + fileName);
 
     // O_NONBLOCK only so that a FIFO cannot hold the open; it is refused
@@ -190,5 +205,5 @@ void LoadPattern(const std::string& fileName, PatternTable& table)
     } catch (const std::bad_alloc&) {
         throw PatternError("Out of memory");
     }
-    LoadPatternText(std::string_view(bytes.get(), size), table);
+    LoadPatternText(std::string_view(bytes.get(), size), table, lines);
 }

@@ -12,6 +12,7 @@
 
 #include "pattern/Pattern.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,3 +27,10 @@ void LoadPatternText(std::string_view bytes, PatternTable& table);
 // "Cannot open file <fileName>" when it is missing, not a regular file,
 // unreadable or locked, and "Out of memory" when its bytes do not fit.
 void LoadPattern(const std::string& fileName, PatternTable& table);
+
+// The same loads, counting into `lines` the lines they read, the failing one
+// included: after an error it is the failing line's number (from 1), or 0
+// when no line was read (the file could not be opened or read). Tools that
+// check a file report the failing line this way.
+void LoadPatternText(std::string_view bytes, PatternTable& table, size_t& lines);
+void LoadPattern(const std::string& fileName, PatternTable& table, size_t& lines);

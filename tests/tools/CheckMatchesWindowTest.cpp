@@ -1,0 +1,60 @@
+// `ddspattern check` against the window: for each bad file the window's
+// error box and check's report carry the same message, and for a file the
+// window cannot open as well.
+#include <QTest>
+
+#include "BadPatternFiles.h"
+#include "ToolsTestSupport.h"
+#include "tests/window/WindowFixture.h"
+
+namespace {
+
+// The box the window shows at start-up in the current folder.
+QString WindowErrorText()
+{
+    BoxAnswerer answerer(QMessageBox::Ok);
+    const auto form = CreateShownForm();
+    if (answerer.Seen.size() != 1)
+        return QStringLiteral("<%1 boxes>").arg(answerer.Seen.size());
+    return answerer.Seen[0].Text;
+}
+
+} // namespace
+
+class CheckMatchesWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void badFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("line");
+        for (const BadPatternFile& file : BadPatternFiles())
+            QTest::newRow(file.Name.c_str())
+                << QByteArray(file.Bytes.data(), qsizetype(file.Bytes.size()))
+                << QString::number(file.Line);
+    }
+
+    void badFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, line);
+        WorkingFolder folder(&bytes);
+        const QString shown = WindowErrorText();
+        const RunResult checked = RunTool({"check", "DDS.txt"});
+        QCOMPARE(checked.Status, 1);
+        QCOMPARE(QString::fromStdString(checked.Err),
+                 QStringLiteral("DDS.txt:%1: %2\n").arg(line, shown));
+    }
+
+    void missingFile()
+    {
+        WorkingFolder folder(nullptr);
+        const QString shown = WindowErrorText();
+        QCOMPARE(shown, QStringLiteral("Cannot open file DDS.txt."));
+        QCOMPARE(QString::fromStdString(RunTool({"check", "DDS.txt"}).Err), shown + QLatin1Char('\n'));
+    }
+};
+
+QTEST_MAIN(CheckMatchesWindowTest)
+#include "CheckMatchesWindowTest.moc"

@@ -1,0 +1,69 @@
+// The writer of pattern files: its lines, and that every kind's table loads
+// back from what it writes.
+#include "ToolsTestSupport.h"
+
+#include "pattern/LoadPattern.h"
+#include "tools/waveforms/PatternWriter.h"
+#include "tools/waveforms/Waveforms.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct WriteCase {
+    std::string Name;
+    PatternTable Words;
+    std::string Text;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class PatternWriterTest : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(PatternWriterTest, WritesTheLines)
+{
+    EXPECT_EQ(PatternText(GetParam().Words), GetParam().Text);
+}
+
+TEST_P(PatternWriterTest, LoadsBack)
+{
+    PatternTable loaded;
+    LoadPatternText(GetParam().Text, loaded);
+    EXPECT_EQ(loaded, GetParam().Words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, PatternWriterTest,
+    testing::Values(WriteCase{"Empty", {}, ""},
+                    WriteCase{"OneWordFourDigits", {0x000F}, "000F\n"},
+                    WriteCase{"UpperCase", {0xabcd, 0x1234}, "ABCD\n1234\n"},
+                    WriteCase{"RunOfTwo", {0x0001, 0x0001}, "0001x2\n"},
+                    WriteCase{"RunsApart", {0, 0, 1, 0}, "0000x2\n0001\n0000\n"},
+                    WriteCase{"LongRun", PatternTable(100000, 0xFFFF), "FFFFx100000\n"}),
+    [](const testing::TestParamInfo<WriteCase>& info) { return info.param.Name; });
+
+class KindRoundTripTest : public testing::TestWithParam<waveforms::Kind> {};
+
+TEST_P(KindRoundTripTest, EveryRunIsOneLineAndLoadsBack)
+{
+    waveforms::Parameters parameters;
+    parameters.Bits = 10; // short cycles, so the counters repeat too
+    parameters.Words = 3000;
+    const PatternTable words = waveforms::Generate(GetParam(), parameters);
+    const std::string text = PatternText(words);
+    PatternTable loaded;
+    size_t lines = 0;
+    LoadPatternText(text, loaded, lines);
+    EXPECT_EQ(loaded, words);
+    EXPECT_EQ(lines, CountRuns(words));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, KindRoundTripTest, testing::ValuesIn(waveforms::kAllKinds),
+                         [](const testing::TestParamInfo<waveforms::Kind>& info) {
+                             return std::string(waveforms::NameOf(info.param));
+                         });
+
+} // namespace

@@ -1,0 +1,50 @@
+// The command line of one subcommand: options, their values and the operands.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A command line that cannot be run; the message says why.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One option: its long name ("--words"), an optional short one ("-o") and
+// whether it takes a value.
+struct OptionSpec {
+    std::string_view Name;
+    bool TakesValue = false;
+    std::string_view ShortName = {};
+};
+
+// Accepts "--name VALUE", "--name=VALUE", "-o VALUE" and flags in any order
+// with the operands; "--" ends the options. The last of repeated options
+// counts. Throws UsageError for an unknown option or a missing value.
+class Arguments {
+public:
+    Arguments(std::span<const std::string> args, std::span<const OptionSpec> options);
+
+    // By long name.
+    bool Has(std::string_view name) const;
+    const std::string* Value(std::string_view name) const;
+    const std::vector<std::string>& Operands() const { return OperandList; }
+    // The operands, of which there must be exactly `names.size()`, named in
+    // the message otherwise ("FILE").
+    void ExpectOperands(std::initializer_list<std::string_view> names) const;
+
+private:
+    std::map<std::string, std::string, std::less<>> Given;
+    std::vector<std::string> OperandList;
+};
+
+// Numbers of options: a whole number, decimal or hexadecimal after "0x", or
+// (ParseNumber) a decimal fraction too. Throws UsageError naming the option.
+uint32_t ParseWholeNumber(std::string_view option, const std::string& text);
+double ParseNumber(std::string_view option, const std::string& text);

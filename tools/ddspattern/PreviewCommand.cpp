@@ -1,0 +1,116 @@
+#include "tools/ddspattern/Commands.h"
+#include "tools/ddspattern/ToolLoad.h"
+#include "tools/preview/PatternPreview.h"
+
+#include <QGuiApplication>
+
+#include <optional>
+#include <ostream>
+
+namespace {
+
+QSize ParseSize(const std::string& text)
+{
+    const size_t times = text.find('x');
+    if (times == std::string::npos)
+        throw UsageError("'" + text + "' is not a size WIDTHxHEIGHT (--size)");
+    const uint32_t width = ParseWholeNumber("--size", text.substr(0, times));
+    const uint32_t height = ParseWholeNumber("--size", text.substr(times + 1));
+    constexpr uint32_t kLargest = 16384;
+    if (width < uint32_t(kMinimumPreviewSize.width()) || height < uint32_t(kMinimumPreviewSize.height()) ||
+        width > kLargest || height > kLargest)
+        throw UsageError("the size must be at least " + std::to_string(kMinimumPreviewSize.width()) + "x" +
+                         std::to_string(kMinimumPreviewSize.height()) + " and at most " +
+                         std::to_string(kLargest) + "x" + std::to_string(kLargest));
+    return QSize(int(width), int(height));
+}
+
+// The range the options choose within a table of `size` words.
+PreviewRange ParseRange(const Arguments& arguments, size_t size)
+{
+    PreviewRange range;
+    if (const std::string* first = arguments.Value("--first"))
+        range.First = ParseWholeNumber("--first", *first);
+    if (range.First >= size)
+        throw UsageError("--first " + std::to_string(range.First) + " is not within the table's " +
+                         std::to_string(size) + " words");
+    range.Count = size - range.First;
+    if (const std::string* count = arguments.Value("--count")) {
+        range.Count = ParseWholeNumber("--count", *count);
+        if (range.Count == 0 || range.Count > size - range.First)
+            throw UsageError("--count must be 1 to " + std::to_string(size - range.First) +
+                             " from word " + std::to_string(range.First));
+    }
+    return range;
+}
+
+QString Title(const std::string& file, PreviewRange range, size_t size)
+{
+    return QStringLiteral("%1: words %2 to %3 of %4")
+        .arg(QString::fromLocal8Bit(file))
+        .arg(range.First)
+        .arg(range.First + range.Count - 1)
+        .arg(size);
+}
+
+int RunPreview(const Arguments& arguments, std::ostream&, std::ostream& err)
+{
+    arguments.ExpectOperands({"FILE"});
+    const std::string* output = arguments.Value("--output");
+    if (output == nullptr)
+        throw UsageError("missing -o OUT.png");
+    const QSize size = arguments.Has("--size") ? ParseSize(*arguments.Value("--size"))
+                                               : kDefaultPreviewSize;
+    const std::string& file = arguments.Operands()[0];
+    const auto loaded = LoadForTool(file, err);
+    if (!loaded)
+        return kExitFailed;
+    if (loaded->Words.empty()) {
+        err << file << ": the pattern table is empty, so there is nothing to preview.\n";
+        return kExitFailed;
+    }
+    const PreviewRange range = ParseRange(arguments, loaded->Words.size());
+
+    // Fonts need a GUI application; the offscreen platform needs no display.
+    std::optional<QGuiApplication> application;
+    static int argc = 3;
+    static char name[] = "ddspattern", platform[] = "-platform", offscreen[] = "offscreen";
+    static char* argv[] = {name, platform, offscreen, nullptr};
+    if (QCoreApplication::instance() == nullptr)
+        application.emplace(argc, argv);
+
+    const QImage image = RenderPreview(loaded->Words, range, size, Title(file, range, loaded->Words.size()));
+    if (!image.save(QString::fromLocal8Bit(*output), "PNG")) {
+        err << "ddspattern: cannot write " << *output << '\n';
+        return kExitFailed;
+    }
+    return kExitDone;
+}
+
+} // namespace
+
+const Command& PreviewCommand()
+{
+    static const Command command{
+        "preview",
+        "preview FILE -o OUT.png [OPTION]...",
+        "Draws the words FILE loads into as a PNG picture.",
+        "The words are drawn as an analog trace, as a DAC on the port would show\n"
+        "them (each word held until the next), over codes 0000 to FFFF, above the\n"
+        "16 bit lanes D15 to D0 as logic traces. Where the words are more than the\n"
+        "picture has columns, a column shows the span of its words.\n"
+        "\n"
+        "Options:\n"
+        "  -o, --output OUT.png   where to write the picture (required)\n"
+        "  --first N              the first word to draw, from 0 (default 0)\n"
+        "  --count N              how many words to draw (default: to the end)\n"
+        "  --size WIDTHxHEIGHT    the picture's size in pixels (default 1024x640,\n"
+        "                         at least 320x360)\n"
+        "\n"
+        "No display is needed. A file that does not load is reported as\n"
+        "'ddspattern check' reports it.\n",
+        {{"--output", true, "-o"}, {"--first", true}, {"--count", true}, {"--size", true}},
+        RunPreview,
+    };
+    return command;
+}

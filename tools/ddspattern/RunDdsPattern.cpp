@@ -1,0 +1,87 @@
+#include "tools/ddspattern/Commands.h"
+
+#include <array>
+#include <functional>
+#include <ostream>
+
+#ifndef DDSPATTERN_VERSION
+#define DDSPATTERN_VERSION "unknown"
+#endif
+
+namespace {
+
+const std::array<std::reference_wrapper<const Command>, 4>& AllCommands()
+{
+    static const std::array<std::reference_wrapper<const Command>, 4> commands{
+        CheckCommand(), MakeCommand(), ExpandCommand(), PreviewCommand()};
+    return commands;
+}
+
+const Command* CommandNamed(std::string_view name)
+{
+    for (const Command& command : AllCommands())
+        if (command.Name == name)
+            return &command;
+    return nullptr;
+}
+
+void WriteOverview(std::ostream& out)
+{
+    out << "Usage: ddspattern COMMAND [ARGUMENT]...\n"
+           "Makes, checks, expands and previews pattern files (DDS.txt) for ddsgen.\n"
+           "\n"
+           "Commands:\n";
+    for (const Command& command : AllCommands())
+        out << "  " << command.Synopsis << "\n      " << command.Summary << '\n';
+    out << "\n"
+           "'ddspattern COMMAND --help' describes a command.\n"
+           "Exit status: 0 done, 1 the file did not load or the output could not be\n"
+           "written, 2 a command line that cannot be run.\n";
+}
+
+int Usage(std::ostream& err, const std::string& message, std::string_view command)
+{
+    err << "ddspattern: " << message << "\nTry 'ddspattern " << command
+        << (command.empty() ? "" : " ") << "--help' for more information.\n";
+    return kExitUsage;
+}
+
+int RunCommand(const Command& command, std::span<const std::string> args, std::ostream& out,
+               std::ostream& err)
+{
+    try {
+        std::vector<OptionSpec> options = command.Options;
+        options.push_back({"--help", false, "-h"});
+        const Arguments arguments(args, options);
+        if (arguments.Has("--help")) {
+            out << "Usage: ddspattern " << command.Synopsis << '\n'
+                << command.Summary << "\n\n"
+                << command.Details;
+            return kExitDone;
+        }
+        return command.Run(arguments, out, err);
+    } catch (const UsageError& error) {
+        return Usage(err, error.what(), command.Name);
+    }
+}
+
+} // namespace
+
+int RunDdsPattern(std::span<const std::string> args, std::ostream& out, std::ostream& err)
+{
+    if (args.empty())
+        return Usage(err, "missing command", "");
+    const std::string& first = args.front();
+    if (first == "--help" || first == "-h") {
+        WriteOverview(out);
+        return kExitDone;
+    }
+    if (first == "--version") {
+        out << "ddspattern " DDSPATTERN_VERSION "\n";
+        return kExitDone;
+    }
+    const Command* command = CommandNamed(first);
+    if (command == nullptr)
+        return Usage(err, "unknown command '" + first + "'", "");
+    return RunCommand(*command, args.subspan(1), out, err);
+}

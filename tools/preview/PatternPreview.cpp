@@ -1,0 +1,228 @@
+#include "tools/preview/PatternPreview.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr int kBits = 16;
+constexpr unsigned kTopCode = 0xFFFF;
+constexpr int kLeftMargin = 64;
+constexpr int kRightMargin = 16;
+constexpr int kTitleBand = 28;
+constexpr int kAxisBand = 40;
+constexpr int kGap = 12;
+constexpr QRgb kGridColour = 0xFFDCDCDC;
+constexpr QRgb kFrameColour = 0xFF808080;
+constexpr QRgb kTextColour = 0xFF202020;
+// About one word label per this many pixels.
+constexpr int kPixelsPerTick = 90;
+
+// What the words of one pixel column hold, the last word of the column before
+// included, so that steps between columns are drawn as well.
+struct ColumnSpan {
+    uint16_t Low = 0;
+    uint16_t High = 0;
+    uint16_t AnyOne = 0;  // bits that are 1 in some word
+    uint16_t AllOne = 0;  // bits that are 1 in every word
+
+    explicit ColumnSpan(uint16_t word) : Low(word), High(word), AnyOne(word), AllOne(word) {}
+    void Add(uint16_t word)
+    {
+        Low = std::min(Low, word);
+        High = std::max(High, word);
+        AnyOne |= word;
+        AllOne &= word;
+    }
+};
+
+// The smallest 1, 2 or 5 times a power of ten that is at least `least`.
+size_t NiceStep(size_t least)
+{
+    for (size_t decade = 1;; decade *= 10)
+        for (const size_t factor : {1, 2, 5})
+            if (factor * decade >= least)
+                return factor * decade;
+}
+
+class PreviewPainter {
+public:
+    PreviewPainter(QImage& image, const PatternTable& table, PreviewRange range)
+        : Layout(image.size()), Painter(&image), Words(table), Range(range)
+    {
+        QFont font = Painter.font();
+        font.setPixelSize(11);
+        Painter.setFont(font);
+    }
+
+    void Title(const QString& title)
+    {
+        QFont font = Painter.font();
+        font.setPixelSize(13);
+        font.setBold(true);
+        Painter.save();
+        Painter.setFont(font);
+        Painter.setPen(QColor::fromRgb(kTextColour));
+        Painter.drawText(QRect(kLeftMargin, 0, Layout.Columns(), kTitleBand),
+                         Qt::AlignLeft | Qt::AlignVCenter, title);
+        Painter.restore();
+    }
+
+    void ValueAxis()
+    {
+        const QRect analog = Layout.Analog();
+        Frame(analog);
+        for (unsigned value = 0; value <= kTopCode + 1; value += 0x4000) {
+            const unsigned code = std::min(value, kTopCode);
+            const int y = Layout.ValueY(code);
+            if (code != 0 && code != kTopCode)
+                Painter.fillRect(analog.left(), y, analog.width(), 1, QColor::fromRgb(kGridColour));
+            Label(QRect(0, y - 8, kLeftMargin - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
+                  QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper());
+        }
+    }
+
+    void Lanes()
+    {
+        for (int bit = 0; bit < kBits; ++bit) {
+            const QRect lane = Layout.Lane(bit);
+            if (bit != 0)
+                Painter.fillRect(lane.left(), lane.bottom(), lane.width(), 1,
+                                 QColor::fromRgb(kGridColour));
+            Label(QRect(0, lane.top(), kLeftMargin - 6, lane.height()),
+                  Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("D%1").arg(bit));
+        }
+        Frame(Layout.Lane(kBits - 1).united(Layout.Lane(0)));
+    }
+
+    // Grid lines and labels at word boundaries of a round step.
+    void WordAxis()
+    {
+        const size_t step = NiceStep(std::max<size_t>(
+            1, Range.Count / std::max(2, Layout.Columns() / kPixelsPerTick)));
+        const QRect lanes = Layout.Lane(kBits - 1).united(Layout.Lane(0));
+        const size_t end = Range.First + Range.Count;
+        for (size_t word = (Range.First + step - 1) / step * step; word <= end; word += step) {
+            const int x = XOfBoundary(word);
+            if (word != Range.First && word != end)
+                for (const QRect& area : {Layout.Analog(), lanes})
+                    Painter.fillRect(x, area.top(), 1, area.height(), QColor::fromRgb(kGridColour));
+            Painter.fillRect(x, lanes.bottom() + 2, 1, 4, QColor::fromRgb(kFrameColour));
+            Label(QRect(x - 60, lanes.bottom() + 6, 120, 14), Qt::AlignHCenter | Qt::AlignTop,
+                  QString::number(word));
+        }
+        Label(QRect(0, lanes.bottom() + 20, kLeftMargin - 6, 14), Qt::AlignRight | Qt::AlignTop,
+              QStringLiteral("word"));
+    }
+
+    void Traces()
+    {
+        const size_t columns = static_cast<size_t>(Layout.Columns());
+        const int left = Layout.Analog().left();
+        uint16_t last = Words[Range.First];
+        for (size_t column = 0; column < columns; ++column) {
+            // The words whose span [i, i + 1) meets the column's span
+            // [column, column + 1) * Count / columns.
+            const size_t begin = column * Range.Count / columns;
+            const size_t end = ((column + 1) * Range.Count + columns - 1) / columns;
+            ColumnSpan span(last);
+            for (size_t i = begin; i < end; ++i)
+                span.Add(Words[Range.First + i]);
+            last = Words[Range.First + end - 1];
+            DrawColumn(left + static_cast<int>(column), span);
+        }
+    }
+
+private:
+    void DrawColumn(int x, const ColumnSpan& span)
+    {
+        const int high = Layout.ValueY(span.High);
+        Painter.fillRect(x, high, 1, Layout.ValueY(span.Low) - high + 1,
+                         QColor::fromRgb(kAnalogTraceColour));
+        for (int bit = 0; bit < kBits; ++bit) {
+            const bool one = (span.AnyOne >> bit) & 1;
+            const bool zero = !((span.AllOne >> bit) & 1);
+            const int top = one ? Layout.HighY(bit) : Layout.LowY(bit);
+            const int bottom = zero ? Layout.LowY(bit) : Layout.HighY(bit);
+            Painter.fillRect(x, top, 1, bottom - top + 1, QColor::fromRgb(kLaneTraceColour));
+        }
+    }
+
+    int XOfBoundary(size_t word) const
+    {
+        const auto columns = static_cast<size_t>(Layout.Columns());
+        const auto offset = static_cast<int>((word - Range.First) * columns / Range.Count);
+        return Layout.Analog().left() + std::min(offset, Layout.Columns() - 1);
+    }
+
+    // A one-pixel frame just outside the area, so it never covers a trace.
+    void Frame(const QRect& area)
+    {
+        Painter.save();
+        Painter.setPen(QColor::fromRgb(kFrameColour));
+        Painter.drawRect(area.adjusted(-1, -1, 0, 0));
+        Painter.restore();
+    }
+
+    void Label(const QRect& box, int flags, const QString& text)
+    {
+        Painter.setPen(QColor::fromRgb(kTextColour));
+        Painter.drawText(box, flags, text);
+    }
+
+    PreviewLayout Layout;
+    QPainter Painter;
+    const PatternTable& Words;
+    PreviewRange Range;
+};
+
+} // namespace
+
+PreviewLayout::PreviewLayout(QSize size)
+{
+    const int available = size.height() - kTitleBand - kAxisBand - kGap;
+    const int analogHeight = available * 2 / 5;
+    AnalogArea = QRect(kLeftMargin, kTitleBand, size.width() - kLeftMargin - kRightMargin,
+                       analogHeight);
+    LanesTop = AnalogArea.bottom() + 1 + kGap;
+    LaneHeight = (available - analogHeight) / kBits;
+}
+
+QRect PreviewLayout::Lane(int bit) const
+{
+    return QRect(AnalogArea.left(), LanesTop + (kBits - 1 - bit) * LaneHeight, AnalogArea.width(),
+                 LaneHeight);
+}
+
+int PreviewLayout::ValueY(unsigned value) const
+{
+    const auto rows = static_cast<unsigned>(AnalogArea.height() - 1);
+    return AnalogArea.bottom() - static_cast<int>((value * rows + kTopCode / 2) / kTopCode);
+}
+
+int PreviewLayout::HighY(int bit) const
+{
+    return Lane(bit).top() + 2;
+}
+
+int PreviewLayout::LowY(int bit) const
+{
+    return Lane(bit).bottom() - 2;
+}
+
+QImage RenderPreview(const PatternTable& table, PreviewRange range, QSize size,
+                     const QString& title)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(kPreviewBackground);
+    PreviewPainter painter(image, table, range);
+    painter.Title(title);
+    painter.ValueAxis();
+    painter.Lanes();
+    painter.WordAxis();
+    painter.Traces();
+    return image;
+}

@@ -1,0 +1,58 @@
+// A picture of a pattern table: the words as an analog trace, as a DAC on the
+// port would draw them (each word held until the next), above the 16 bit
+// lanes as logic traces, D15 at the top. The x axis counts words, the analog
+// trace's y axis spans the 16-bit codes 0000 to FFFF.
+//
+// Every pixel column of the plots stands for the words that fall into it; a
+// column that holds several words draws the span of their values (and a lane
+// both levels where its bit changes), so a long table shows its envelope and
+// no word is dropped. Drawing is not antialiased: a trace pixel has exactly
+// its trace's colour.
+#pragma once
+
+#include "pattern/Pattern.h"
+
+#include <QImage>
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+
+#include <cstddef>
+
+inline constexpr QRgb kPreviewBackground = 0xFFFFFFFF;
+inline constexpr QRgb kAnalogTraceColour = 0xFF1F5FBF;
+inline constexpr QRgb kLaneTraceColour = 0xFF1E7A32;
+inline constexpr QSize kMinimumPreviewSize{320, 360};
+inline constexpr QSize kDefaultPreviewSize{1024, 640};
+
+// The words [First, First + Count) of the table.
+struct PreviewRange {
+    size_t First = 0;
+    size_t Count = 0;
+};
+
+// Where the plots lie in an image of a given size (at least the minimum).
+class PreviewLayout {
+public:
+    explicit PreviewLayout(QSize size);
+
+    QRect Analog() const { return AnalogArea; }
+    QRect Lane(int bit) const;
+    // The plots share their columns: Analog().left() to Analog().right().
+    int Columns() const { return AnalogArea.width(); }
+    // The row of a 16-bit code in the analog plot, and a lane's two levels.
+    int ValueY(unsigned value) const;
+    int HighY(int bit) const;
+    int LowY(int bit) const;
+
+private:
+    QRect AnalogArea;
+    int LanesTop;
+    int LaneHeight;
+};
+
+// Renders the range (Count above 0, within the table) into an image of the
+// size, titled `title`. Needs a QGuiApplication for its fonts.
+QImage RenderPreview(const PatternTable& table, PreviewRange range, QSize size,
+                     const QString& title);
