@@ -9,6 +9,7 @@
 
 #include "board/Velmar.h"
 #include "board/simulated/BoardList.h"
+#include "board/simulated/CounterCheck.h"
 #include "board/simulated/Environment.h"
 #include "board/simulated/FaultPlan.h"
 #include "board/simulated/Fifo.h"
@@ -27,6 +28,7 @@ struct Board {
     uint32_t fifoWords = DefaultFifoWords;
     uint32_t frames = 0;      // frames of the open stream so far
     FaultPlan faults;
+    CounterCheck counter;
     Fifo fifo;
 };
 
@@ -95,6 +97,7 @@ uint32_t DIO_StreamOpen(uint32_t DeviceIndex, uint32_t Mode) {
         return VELMAR_SIM_STATUS_BAD_ARGUMENT;
     }
     FaultPlan faults = FaultPlan::FromEnvironment();
+    const std::optional<uint32_t> counterLength = ReadUnsigned("VELMAR_SIM_CHECK_COUNTER");
     uint32_t fifoWords = ReadUnsigned("VELMAR_SIM_FIFO_WORDS").value_or(DefaultFifoWords);
     if (fifoWords == 0) {
         fifoWords = DefaultFifoWords;
@@ -107,6 +110,7 @@ uint32_t DIO_StreamOpen(uint32_t DeviceIndex, uint32_t Mode) {
     board.streamOpen = true;
     board.frames = 0;
     board.faults = faults;
+    board.counter.Reset(counterLength);
     board.fifoWords = fifoWords;
     RestartFifo(board);
     return VELMAR_SIM_STATUS_OK;
@@ -176,6 +180,9 @@ uint32_t DIO_StreamFrame(uint32_t DeviceIndex, uint32_t FrameWords, uint16_t* Fr
             return VELMAR_SIM_STATUS_NOT_CONFIGURED;
         }
         fault = board.faults.For(++board.frames, FrameWords);
+        // Judged before the faults: a frame the board fails or takes short
+        // was still sent by the host and carries the count on.
+        const bool continues = board.counter.Continues(Frame, FrameWords);
         if (fault.failStatus) {
             status = *fault.failStatus;
             bytes = 0;
@@ -193,6 +200,9 @@ uint32_t DIO_StreamFrame(uint32_t DeviceIndex, uint32_t FrameWords, uint16_t* Fr
                     status = VELMAR_SIM_STATUS_UNDERRUN;
                 }
             }
+        }
+        if (!continues) {
+            status = VELMAR_SIM_STATUS_DISCONTINUITY;
         }
     }
     if (returnAtNs != 0) {

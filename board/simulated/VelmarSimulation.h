@@ -27,3 +27,8 @@
 // DIO_StreamFrame: an injected failure (VELMAR_SIM_FAIL_FRAME or
 // VELMAR_SIM_FAIL_EVERY) when VELMAR_SIM_FAIL_STATUS does not name another.
 #define VELMAR_SIM_STATUS_INJECTED_FAILURE 1008u
+// DIO_StreamFrame: the frame's words do not carry on the counter that
+// VELMAR_SIM_CHECK_COUNTER asks for (a frame was lost, repeated or reordered,
+// or its words are wrong). Takes the place of any other status; the byte
+// count is what it would have been.
+#define VELMAR_SIM_STATUS_DISCONTINUITY 1009u
