@@ -6,9 +6,9 @@ JOBS := -j2
 BUILD := build
 
 # Debian packages the build and the tests need.
-PACKAGES := cmake make g++ pkgconf qt6-base-dev googletest libgtest-dev
+PACKAGES := cmake make g++ pkgconf qt6-base-dev googletest libgtest-dev clang libclang-rt-14-dev
 
-.PHONY: all deps build run test test-plain test-tsan test-asan clean
+.PHONY: all deps build run test test-plain test-tsan test-asan test-fuzz fuzz clean
 
 all: build
 
@@ -31,7 +31,7 @@ build: deps
 run: build
 	cd examples && ../$(BUILD)/bin/ddsgen
 
-test: test-plain test-tsan test-asan
+test: test-plain test-tsan test-asan test-fuzz
 
 test-plain: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure $(JOBS)
@@ -50,8 +50,23 @@ test-asan: deps
 	cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 	  ctest --output-on-failure $(JOBS)
 
+# The pattern loader's fuzz target (libFuzzer, with AddressSanitizer and
+# UndefinedBehaviorSanitizer), built with clang in a folder of its own. New
+# inputs it finds collect in build-fuzz/corpus beside the seeds of tests/fuzz/corpus.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-fuzz $(JOBS)
+	mkdir -p build-fuzz/corpus
+	cd build-fuzz && UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" ./pattern_fuzzer \
+	  -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -rss_limit_mb=2048 -malloc_limit_mb=512 \
+	  -dict=../tests/fuzz/pattern.dict -print_final_stats=1 corpus ../tests/fuzz/corpus
+
+test-fuzz:
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=60
+
 clean:
-	rm -rf $(BUILD) build-tsan build-asan
+	rm -rf $(BUILD) build-tsan build-asan build-fuzz
 
 # Installing and removing (see README.md, "Installing"):
 #   make install [PREFIX=/usr/local]   build, then install under PREFIX (DESTDIR honoured)
