@@ -41,7 +41,10 @@ TWriteThread::~TWriteThread() {
 }
 
 uint16_t* TWriteThread::Take() {
-    FilledSlots.Wait();
+    if (!FilledSlots.TryWait()) {
+        emptyTakes_.fetch_add(1, std::memory_order_relaxed);
+        FilledSlots.Wait();
+    }
     uint16_t* buffer = TakeBuffer();
     FreeSlots.Release();
     return buffer;

@@ -6,6 +6,7 @@
 #include "platform/Thread.h"
 #include "stream/FrameRing.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,9 @@ public:
     // Stream thread only: waits for the oldest filled buffer, takes it and
     // gives its slot back.
     uint16_t* Take();
+    // How often Take found no filled buffer and had to wait for one. Once
+    // the fill queue is primed this stays 0 while the write thread keeps up.
+    uint64_t EmptyTakes() const { return emptyTakes_.load(std::memory_order_relaxed); }
     // Main thread: asks the thread to stop, wakes it if it waits for a slot,
     // and waits until it has ended.
     void StopAndWait();
@@ -33,4 +37,5 @@ protected:
 
 private:
     const std::vector<uint16_t>& Pattern;
+    std::atomic<uint64_t> emptyTakes_{0};
 };

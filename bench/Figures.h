@@ -1,0 +1,82 @@
+// The measurements the benchmark table is made of.
+#pragma once
+
+#include "pattern/Pattern.h"
+#include "platform/MessageQueue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace bench {
+
+// 1. One thread copying frames from an already expanded pattern into one
+// reused buffer: frames per second.
+double CeilingFramesPerSecond(double seconds);
+
+// A three-thread pipeline that posts one report per frame to a queue.
+class PipelineUnderTest {
+public:
+    virtual ~PipelineUnderTest() = default;
+    // Starts the threads and waits for the fill queue to be primed; the
+    // stream thread starts last.
+    virtual void Start(platform::MessageQueue& reports) = 0;
+    // Ends the threads the way Stop does.
+    virtual void Stop() = 0;
+    // How often the stream thread found the fill queue empty.
+    virtual uint64_t EmptyTakes() const { return 0; }
+};
+
+// 2. The design written as literally as possible.
+std::unique_ptr<PipelineUnderTest> MakeBaseline(const PatternTable& pattern);
+// 3. The program's own thread classes and queues.
+std::unique_ptr<PipelineUnderTest> MakeRealPipeline(const PatternTable& pattern);
+
+struct RunFigures {
+    double FramesPerSecond = 0;
+    uint64_t Frames = 0;
+    uint64_t FramesWithStatus = 0; // reports carrying the status asked for
+    uint64_t EmptyTakes = 0;
+};
+
+// Runs `pipeline` on board 0 at `clockHz` for `seconds`, a consumer thread
+// taking every report; counts the reports that carry `status`.
+RunFigures RunWithConsumer(PipelineUnderTest& pipeline, double clockHz, double seconds,
+                           uint32_t status = 0xFFFFFFFF);
+
+// 5. The report arithmetic and texts alone: reports per second.
+double ReportArithmeticPerSecond(double seconds);
+
+// 6. Seconds per LoadPattern of the file, and per plain read of it.
+struct LoadFigures {
+    double LoadSeconds = 0;
+    double ReadSeconds = 0;
+};
+LoadFigures LoadAgainstRead(const std::string& fileName, double seconds);
+
+// The window variants; the one application object lives inside.
+class WindowBench {
+public:
+    WindowBench(int& argc, char** argv);
+    ~WindowBench();
+
+    struct Run {
+        double FramesPerSecond = 0;
+        size_t MaxPending = 0;      // most reports seen waiting in the queue
+        size_t PendingAfterStop = 0; // must be 0: every report was handled
+    };
+    // 3 with the window: Start and Stop clicked on a window that loaded a
+    // pattern file of `pattern`, the clock at external.
+    Run Frames(const PatternTable& pattern, double seconds);
+    // 5 with the window: WMFrameDone called one report after another.
+    double HandlerReportsPerSecond(double seconds);
+    // An unpaced run of `seconds`: resident memory sampled once a second.
+    void SoakMemory(const PatternTable& pattern, double seconds);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace bench

@@ -1,0 +1,27 @@
+// 5 without the window: the arithmetic and the texts of one report.
+#include "app/readout/FrameReport.h"
+#include "app/readout/RateScale.h"
+#include "bench/Figures.h"
+#include "bench/Measure.h"
+#include "platform/PerformanceCounter.h"
+
+namespace bench {
+
+double ReportArithmeticPerSecond(double seconds)
+{
+    const int64_t frequency = platform::QueryPerformanceFrequency();
+    const float scale = ComputeRateScale(frequency);
+    ReportState state{true, 0.0f};
+    // Intervals of an unpaced run, a few to a few hundred microseconds.
+    uint32_t interval = 100;
+    size_t length = 0;
+    const double rate = ItemsPerSecond(seconds, 1, [&] {
+        interval = interval * 7 % 4001 + 50;
+        const ReportTexts texts = HandleFrameReport(interval, 0, frequency, scale, '.', state);
+        length += texts.RepLabel0.size() + texts.RepLabel2.size();
+    });
+    asm volatile("" : : "r"(length));
+    return rate;
+}
+
+} // namespace bench

@@ -1,0 +1,158 @@
+// 3, 5 and the memory check with the real window, offscreen: runs are
+// started and stopped by clicking its buttons, and its event loop handles
+// every report as the program does.
+#include "app/Application.h"
+#include "app/MainForm.h"
+#include "app/MainUnit.h"
+#include "bench/Figures.h"
+#include "bench/FrameCount.h"
+#include "bench/Measure.h"
+#include "stream/FrameConstants.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace bench {
+
+struct WindowBench::State {
+    int argc;
+    QApplication application;
+    State(int& argc, char** argv) : argc(argc), application(this->argc, argv) {}
+};
+
+namespace {
+
+// A window started, as the program starts, in a folder whose DDS.txt holds
+// `pattern`.
+struct OpenWindow {
+    QTemporaryDir folder;
+    std::unique_ptr<TMainForm> form;
+
+    explicit OpenWindow(const PatternTable& pattern)
+    {
+        const std::string text = PatternFileText(pattern);
+        QFile file(folder.filePath(QStringLiteral("DDS.txt")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()))
+            qFatal("cannot write DDS.txt");
+        file.close();
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(folder.path());
+        ResetMainUnit();
+        form = std::make_unique<TMainForm>();
+        QDir::setCurrent(previous);
+        form->show();
+        QApplication::processEvents();
+        if (size_t(Pattern.size()) != pattern.size())
+            qFatal("the window did not load the pattern");
+    }
+
+    // Runs the event loop for `seconds`, calling `sample` every millisecond.
+    template <typename Sample>
+    void RunEventLoop(double seconds, Sample sample)
+    {
+        QEventLoop loop;
+        QTimer sampler;
+        sampler.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&sampler, &QTimer::timeout, sample);
+        sampler.start(1);
+        QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    // Clicks Stop, then lets the event loop handle the reports still queued;
+    // returns how many are left over (0 when every report was handled).
+    size_t StopAndDrain()
+    {
+        form->StopButton->click();
+        const Clock::time_point start = Clock::now();
+        while (form->Messages().Pending() > 0 && SecondsSince(start) < 10)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents();
+        return form->Messages().Pending();
+    }
+};
+
+} // namespace
+
+WindowBench::WindowBench(int& argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    state_ = std::make_unique<State>(argc, argv);
+    InitialiseApplication();
+}
+
+WindowBench::~WindowBench()
+{
+    ResetMainUnit();
+}
+
+WindowBench::Run WindowBench::Frames(const PatternTable& pattern, double seconds)
+{
+    OpenWindow window(pattern);
+    Run run;
+    window.form->StartOutButton->click();
+    const uint64_t firstFrames = FramesSent();
+    const Clock::time_point start = Clock::now();
+    window.RunEventLoop(seconds, [&] {
+        run.MaxPending = std::max(run.MaxPending, window.form->Messages().Pending());
+    });
+    run.FramesPerSecond = double(FramesSent() - firstFrames) / SecondsSince(start);
+    run.PendingAfterStop = window.StopAndDrain();
+    return run;
+}
+
+double WindowBench::HandlerReportsPerSecond(double seconds)
+{
+    OpenWindow window(PatternTable(7, 0x1234));
+    FirstReport = true;
+    uint32_t interval = 100;
+    return ItemsPerSecond(seconds, 1, [&] {
+        interval = interval * 7 % 4001 + 50;
+        window.form->WMFrameDone({WM_FRAMEDONE, interval, 0});
+    });
+}
+
+void WindowBench::SoakMemory(const PatternTable& pattern, double seconds)
+{
+    OpenWindow window(pattern);
+    window.form->StartOutButton->click();
+    const uint64_t firstFrames = FramesSent();
+    const Clock::time_point start = Clock::now();
+    size_t maxPending = 0;
+    size_t first = 0, lowest = SIZE_MAX, highest = 0;
+    int lastSecond = 0;
+    window.RunEventLoop(seconds, [&] {
+        maxPending = std::max(maxPending, window.form->Messages().Pending());
+        const int second = int(SecondsSince(start));
+        if (second == lastSecond)
+            return;
+        lastSecond = second;
+        const size_t resident = ResidentBytes();
+        if (first == 0)
+            first = resident;
+        lowest = std::min(lowest, resident);
+        highest = std::max(highest, resident);
+        if (second % 10 == 0)
+            std::printf("  %3d s: %.1f MB resident, %llu frames, at most %zu reports waiting\n", second,
+                        resident / 1e6, (unsigned long long)(FramesSent() - firstFrames), maxPending);
+    });
+    const double elapsed = SecondsSince(start);
+    const uint64_t frames = FramesSent() - firstFrames;
+    const size_t left = window.StopAndDrain();
+    std::printf("Unpaced run of %.0f s through the window: %llu frames (%.0f frames/s)\n", elapsed,
+                (unsigned long long)frames, frames / elapsed);
+    std::printf("  resident memory after 1 s %.1f MB, lowest %.1f MB, highest %.1f MB: spread %.1f MB (goal: within 10 MB)\n",
+                first / 1e6, lowest / 1e6, highest / 1e6, (highest - lowest) / 1e6);
+    std::printf("  reports waiting: at most %zu during the run, %zu after Stop (goal: bounded, 0)\n",
+                maxPending, left);
+}
+
+} // namespace bench

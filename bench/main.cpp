@@ -1,0 +1,229 @@
+// ddsgen_bench: the figures of the pipeline, the window and the pattern
+// loader, each the median of several rounds, and the ratios between them
+// taken round by round, so that a machine's drift hits both sides alike.
+//
+//   ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] [--no-window]
+//   ddsgen_bench --soak-memory S
+#include "bench/Figures.h"
+#include "bench/Measure.h"
+#include "board/simulated/VelmarSimulation.h"
+#include "platform/Priority.h"
+#include "stream/FrameConstants.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace bench;
+
+struct Options {
+    int Runs = 5;
+    double Seconds = 1.0;
+    double BoardSeconds = 10.0;
+    bool Window = true;
+    std::optional<double> SoakSeconds;
+};
+
+Options Parse(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (option == "--runs" && hasValue)
+            options.Runs = std::max(1, std::atoi(argv[++i]));
+        else if (option == "--seconds" && hasValue)
+            options.Seconds = std::atof(argv[++i]);
+        else if (option == "--board-seconds" && hasValue)
+            options.BoardSeconds = std::atof(argv[++i]);
+        else if (option == "--soak-memory" && hasValue)
+            options.SoakSeconds = std::atof(argv[++i]);
+        else if (option == "--no-window")
+            options.Window = false;
+        else {
+            std::fprintf(stderr,
+                         "usage: ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] [--no-window]\n"
+                         "       ddsgen_bench --soak-memory S\n");
+            std::exit(2);
+        }
+    }
+    return options;
+}
+
+// Samples of every figure, one per round, under the row names of the table.
+using Samples = std::map<std::string, std::vector<double>>;
+
+constexpr size_t SmallTable = 7;
+constexpr size_t LargeTable = 1'000'000;
+
+std::string Rows(const char* what, size_t words)
+{
+    return std::string(what) + (words == SmallTable ? ", 7 words" : ", 1,000,000 words");
+}
+
+void OneRound(const Options& options, WindowBench* window, const std::string& patternFile,
+              Samples& samples)
+{
+    const double seconds = options.Seconds;
+    samples["1 ceiling: one thread, one reused buffer"].push_back(CeilingFramesPerSecond(seconds));
+    for (const size_t words : {SmallTable, LargeTable}) {
+        const PatternTable pattern = NumberedPattern(words);
+        const auto baseline = MakeBaseline(pattern);
+        samples[Rows("2 baseline", words)].push_back(RunWithConsumer(*baseline, 0, seconds).FramesPerSecond);
+        const auto real = MakeRealPipeline(pattern);
+        samples[Rows("3 pipeline, consumer thread", words)].push_back(RunWithConsumer(*real, 0, seconds).FramesPerSecond);
+        if (window) {
+            const WindowBench::Run run = window->Frames(pattern, seconds);
+            samples[Rows("3 pipeline, window", words)].push_back(run.FramesPerSecond);
+            samples[Rows("  most reports waiting", words)].push_back(double(run.MaxPending));
+            samples[Rows("  reports left after Stop", words)].push_back(double(run.PendingAfterStop));
+        }
+    }
+    samples["5 report arithmetic alone"].push_back(ReportArithmeticPerSecond(seconds));
+    if (window)
+        samples["5 WMFrameDone on the window"].push_back(window->HandlerReportsPerSecond(seconds));
+    const LoadFigures load = LoadAgainstRead(patternFile, seconds);
+    samples["6 LoadPattern, 1,000,000 lines"].push_back(load.LoadSeconds);
+    samples["6 read the same file"].push_back(load.ReadSeconds);
+}
+
+std::vector<double> Ratios(const Samples& samples, const std::string& over, const std::string& under)
+{
+    std::vector<double> ratios;
+    const auto top = samples.find(over);
+    const auto bottom = samples.find(under);
+    if (top == samples.end() || bottom == samples.end())
+        return ratios;
+    for (size_t i = 0; i < top->second.size() && i < bottom->second.size(); ++i)
+        ratios.push_back(top->second[i] / bottom->second[i]);
+    return ratios;
+}
+
+void PrintRate(const Samples& samples, const std::string& row, bool frames)
+{
+    const auto found = samples.find(row);
+    if (found == samples.end())
+        return;
+    const double median = Median(found->second);
+    if (frames)
+        std::printf("%-48s %14.0f %16.0f\n", row.c_str(), median, median * FrameWords);
+    else
+        std::printf("%-48s %14.0f\n", row.c_str(), median);
+}
+
+void PrintSeconds(const Samples& samples, const std::string& row)
+{
+    const auto found = samples.find(row);
+    if (found != samples.end())
+        std::printf("%-48s %11.2f ms\n", row.c_str(), Median(found->second) * 1e3);
+}
+
+// A ratio's median, and whether it meets its goal (at least / at most).
+void PrintRatio(const Samples& samples, const std::string& label, const std::string& over,
+                const std::string& under, double goal, bool atLeast)
+{
+    const std::vector<double> ratios = Ratios(samples, over, under);
+    if (ratios.empty())
+        return;
+    const double median = Median(ratios);
+    const bool met = atLeast ? median >= goal : median <= goal;
+    std::printf("%-48s %10.2f   %s %-6g %s\n", label.c_str(), median, atLeast ? ">=" : "<=", goal,
+                met ? "met" : "NOT MET");
+}
+
+void PrintTable(const Options& options, const Samples& samples, const RunFigures& board)
+{
+    std::printf("\nMedians of %d rounds of %.1f s each (frames of %u words)\n\n", options.Runs,
+                options.Seconds, FrameWords);
+    std::printf("%-48s %14s %16s\n", "Figure", "frames/s", "words/s");
+    PrintRate(samples, "1 ceiling: one thread, one reused buffer", true);
+    for (const size_t words : {SmallTable, LargeTable})
+        for (const char* row : {"2 baseline", "3 pipeline, consumer thread", "3 pipeline, window"})
+            PrintRate(samples, Rows(row, words), true);
+    std::printf("\n%-48s %14s\n", "Window queue", "reports");
+    for (const size_t words : {SmallTable, LargeTable})
+        for (const char* row : {"  most reports waiting", "  reports left after Stop"})
+            PrintRate(samples, Rows(row, words), false);
+    std::printf("\n%-48s %14s\n", "Report handler", "reports/s");
+    PrintRate(samples, "5 report arithmetic alone", false);
+    PrintRate(samples, "5 WMFrameDone on the window", false);
+    std::printf("\n%-48s %14s\n", "Pattern file", "per load");
+    PrintSeconds(samples, "6 LoadPattern, 1,000,000 lines");
+    PrintSeconds(samples, "6 read the same file");
+
+    std::printf("\n4 simulated board at 40000 kHz for %.0f s: %llu frames, %llu underruns, "
+                "%llu times the fill queue was empty\n",
+                options.BoardSeconds, (unsigned long long)board.Frames,
+                (unsigned long long)board.FramesWithStatus, (unsigned long long)board.EmptyTakes);
+
+    std::printf("\n%-48s %10s   %s\n", "Ratio (median of the rounds' ratios)", "value", "goal");
+    for (const size_t words : {SmallTable, LargeTable}) {
+        PrintRatio(samples, Rows("3 consumer thread / 2 baseline", words),
+                   Rows("3 pipeline, consumer thread", words), Rows("2 baseline", words), 20, true);
+        PrintRatio(samples, Rows("3 window / 2 baseline", words), Rows("3 pipeline, window", words),
+                   Rows("2 baseline", words), 20, true);
+    }
+    for (const size_t words : {SmallTable, LargeTable}) {
+        PrintRatio(samples, Rows("3 consumer thread / 1 ceiling", words),
+                   Rows("3 pipeline, consumer thread", words),
+                   "1 ceiling: one thread, one reused buffer", 0.25, true);
+        PrintRatio(samples, Rows("3 window / 1 ceiling", words), Rows("3 pipeline, window", words),
+                   "1 ceiling: one thread, one reused buffer", 0.25, true);
+    }
+    PrintRatio(samples, "6 LoadPattern / read", "6 LoadPattern, 1,000,000 lines",
+               "6 read the same file", 3, false);
+    std::printf("%-48s %10llu   == 0     %s\n", "4 underruns", (unsigned long long)board.FramesWithStatus,
+                board.FramesWithStatus == 0 ? "met" : "NOT MET");
+    std::printf("%-48s %10llu   == 0     %s\n", "4 fill queue found empty",
+                (unsigned long long)board.EmptyTakes, board.EmptyTakes == 0 ? "met" : "NOT MET");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = Parse(argc, argv);
+    // The program runs raised; so does every figure here, alike.
+    platform::RaiseProcessPriority();
+
+    if (options.SoakSeconds) {
+        WindowBench window(argc, argv);
+        window.SoakMemory(NumberedPattern(LargeTable), *options.SoakSeconds);
+        return 0;
+    }
+
+    const std::filesystem::path patternFile =
+        std::filesystem::temp_directory_path() / ("ddsgen_bench_" + std::to_string(getpid()) + ".txt");
+    {
+        std::ofstream file(patternFile, std::ios::binary);
+        file << PatternFileText(NumberedPattern(LargeTable));
+    }
+    std::optional<WindowBench> window;
+    if (options.Window)
+        window.emplace(argc, argv);
+
+    Samples samples;
+    for (int round = 1; round <= options.Runs; ++round) {
+        std::fprintf(stderr, "round %d of %d...\n", round, options.Runs);
+        OneRound(options, window ? &*window : nullptr, patternFile.string(), samples);
+    }
+    std::fprintf(stderr, "simulated board at 40000 kHz for %.0f s...\n", options.BoardSeconds);
+    const PatternTable pattern = NumberedPattern(1024);
+    const auto real = MakeRealPipeline(pattern);
+    const RunFigures board =
+        RunWithConsumer(*real, 40'000'000.0, options.BoardSeconds, VELMAR_SIM_STATUS_UNDERRUN);
+    std::filesystem::remove(patternFile);
+
+    PrintTable(options, samples, board);
+    return 0;
+}
