@@ -212,13 +212,19 @@ void TMainForm::DispatchPostedMessages()
     while (!Undelivered.empty()) {
         const platform::PostedMessage message = Undelivered.front();
         Undelivered.pop_front();
+        if (message.Msg == WM_FRAMEDONE) {
+            RunHandler([&] { TakeFrameReport(message); });
+            continue;
+        }
+        // Any other handler (Stop clears the title) comes after the reports
+        // posted before it, so it must find them shown.
+        ShowReadouts();
         RunHandler([&] {
-            if (message.Msg == WM_FRAMEDONE)
-                WMFrameDone(message);
-            else if (message.Msg == WM_STREAMDONE)
+            if (message.Msg == WM_STREAMDONE)
                 WMStreamDone(message);
         });
     }
+    ShowReadouts();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

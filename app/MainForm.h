@@ -3,6 +3,8 @@
 #pragma once
 
 #include <deque>
+#include <optional>
+#include <string>
 
 #include <QWidget>
 
@@ -69,10 +71,20 @@ private:
     void SetRunControlsEnabled(bool enabled);
     void DispatchPostedMessages();
     void EndWorkers();
+    // WMFrameDone in two halves: every report's arithmetic and texts, then
+    // the labels. The dispatch runs the first for each report of a batch and
+    // the second once, so the labels end up exactly as report-by-report
+    // handling would leave them, at a fraction of the widget work.
+    void TakeFrameReport(const platform::PostedMessage &Message);
+    void ShowReadouts();
 
     platform::MessageQueue MessageQueue;
     QSocketNotifier *MessageNotifier;
     // Messages taken from the queue but not yet handled; a handler that runs
     // a nested event loop continues from here, so the order always holds.
     std::deque<platform::PostedMessage> Undelivered;
+    // Texts taken from reports but not yet shown; empty ones are unchanged.
+    struct PendingReadouts {
+        std::optional<std::string> Title, RepLabel0, RepLabel1, RepLabel2, RepLabel3;
+    } Readouts;
 };

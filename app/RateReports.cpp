@@ -22,18 +22,43 @@ char DecimalSeparator()
 
 void TMainForm::WMFrameDone(const platform::PostedMessage &Message)
 {
+    TakeFrameReport(Message);
+    ShowReadouts();
+}
+
+void TMainForm::TakeFrameReport(const platform::PostedMessage &Message)
+{
     ReportState state{FirstReport, SmoothedInterval};
-    const ReportTexts texts = HandleFrameReport(Message.WParam, Message.LParam, TimerFrequency,
-                                                RateScale, DecimalSeparator(), state);
+    ReportTexts texts = HandleFrameReport(Message.WParam, Message.LParam, TimerFrequency,
+                                          RateScale, DecimalSeparator(), state);
     FirstReport = state.FirstReport;
     SmoothedInterval = state.SmoothedInterval;
 
+    // A later text replaces an earlier one; an absent text leaves it, just
+    // as the labels would keep their text.
     if (texts.Title)
-        setWindowTitle(QString::fromStdString(*texts.Title));
-    RepLabel0->setText(QString::fromStdString(texts.RepLabel0));
-    RepLabel2->setText(QString::fromStdString(texts.RepLabel2));
+        Readouts.Title = std::move(texts.Title);
+    Readouts.RepLabel0 = std::move(texts.RepLabel0);
+    Readouts.RepLabel2 = std::move(texts.RepLabel2);
     if (texts.RepLabel1)
-        RepLabel1->setText(QString::fromStdString(*texts.RepLabel1));
+        Readouts.RepLabel1 = std::move(texts.RepLabel1);
     if (texts.RepLabel3)
-        RepLabel3->setText(QString::fromStdString(*texts.RepLabel3));
+        Readouts.RepLabel3 = std::move(texts.RepLabel3);
+}
+
+void TMainForm::ShowReadouts()
+{
+    // Both setters return at once when the text is what they already show.
+    if (Readouts.Title)
+        setWindowTitle(QString::fromStdString(*Readouts.Title));
+    const std::pair<std::optional<std::string> *, QLabel *> labels[] = {
+        {&Readouts.RepLabel0, RepLabel0},
+        {&Readouts.RepLabel2, RepLabel2},
+        {&Readouts.RepLabel1, RepLabel1},
+        {&Readouts.RepLabel3, RepLabel3},
+    };
+    for (const auto &[text, label] : labels)
+        if (*text)
+            label->setText(QString::fromStdString(**text));
+    Readouts = PendingReadouts();
 }

@@ -2,7 +2,7 @@
 // loader, each the median of several rounds, and the ratios between them
 // taken round by round, so that a machine's drift hits both sides alike.
 //
-//   ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] [--no-window]
+//   ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] [--no-window] [--figure N]...
 //   ddsgen_bench --soak-memory S
 #include "bench/Figures.h"
 #include "bench/Measure.h"
@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct Options {
     double Seconds = 1.0;
     double BoardSeconds = 10.0;
     bool Window = true;
+    // The figures to measure (1 to 6); all when none is named.
+    std::set<int> Figures;
+    bool Wants(int figure) const { return Figures.empty() || Figures.count(figure); }
     std::optional<double> SoakSeconds;
 };
 
@@ -48,11 +52,13 @@ Options Parse(int argc, char** argv)
             options.BoardSeconds = std::atof(argv[++i]);
         else if (option == "--soak-memory" && hasValue)
             options.SoakSeconds = std::atof(argv[++i]);
+        else if (option == "--figure" && hasValue)
+            options.Figures.insert(std::atoi(argv[++i]));
         else if (option == "--no-window")
             options.Window = false;
         else {
             std::fprintf(stderr,
-                         "usage: ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] [--no-window]\n"
+                         "usage: ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] [--no-window] [--figure N]...\n"
                          "       ddsgen_bench --soak-memory S\n");
             std::exit(2);
         }
@@ -75,11 +81,16 @@ void OneRound(const Options& options, WindowBench* window, const std::string& pa
               Samples& samples)
 {
     const double seconds = options.Seconds;
-    samples["1 ceiling: one thread, one reused buffer"].push_back(CeilingFramesPerSecond(seconds));
+    if (options.Wants(1))
+        samples["1 ceiling: one thread, one reused buffer"].push_back(CeilingFramesPerSecond(seconds));
     for (const size_t words : {SmallTable, LargeTable}) {
         const PatternTable pattern = NumberedPattern(words);
-        const auto baseline = MakeBaseline(pattern);
-        samples[Rows("2 baseline", words)].push_back(RunWithConsumer(*baseline, 0, seconds).FramesPerSecond);
+        if (options.Wants(2)) {
+            const auto baseline = MakeBaseline(pattern);
+            samples[Rows("2 baseline", words)].push_back(RunWithConsumer(*baseline, 0, seconds).FramesPerSecond);
+        }
+        if (!options.Wants(3))
+            continue;
         const auto real = MakeRealPipeline(pattern);
         samples[Rows("3 pipeline, consumer thread", words)].push_back(RunWithConsumer(*real, 0, seconds).FramesPerSecond);
         if (window) {
@@ -89,9 +100,13 @@ void OneRound(const Options& options, WindowBench* window, const std::string& pa
             samples[Rows("  reports left after Stop", words)].push_back(double(run.PendingAfterStop));
         }
     }
-    samples["5 report arithmetic alone"].push_back(ReportArithmeticPerSecond(seconds));
-    if (window)
-        samples["5 WMFrameDone on the window"].push_back(window->HandlerReportsPerSecond(seconds));
+    if (options.Wants(5)) {
+        samples["5 report arithmetic alone"].push_back(ReportArithmeticPerSecond(seconds));
+        if (window)
+            samples["5 WMFrameDone on the window"].push_back(window->HandlerReportsPerSecond(seconds));
+    }
+    if (!options.Wants(6))
+        return;
     const LoadFigures load = LoadAgainstRead(patternFile, seconds);
     samples["6 LoadPattern, 1,000,000 lines"].push_back(load.LoadSeconds);
     samples["6 read the same file"].push_back(load.ReadSeconds);
@@ -141,7 +156,14 @@ void PrintRatio(const Samples& samples, const std::string& label, const std::str
                 met ? "met" : "NOT MET");
 }
 
-void PrintTable(const Options& options, const Samples& samples, const RunFigures& board)
+// A count whose goal is zero.
+void PrintCount(const char* label, uint64_t count)
+{
+    std::printf("%-48s %10llu   == 0     %s\n", label, (unsigned long long)count,
+                count == 0 ? "met" : "NOT MET");
+}
+
+void PrintTable(const Options& options, const Samples& samples, const std::optional<RunFigures>& board)
 {
     std::printf("\nMedians of %d rounds of %.1f s each (frames of %u words)\n\n", options.Runs,
                 options.Seconds, FrameWords);
@@ -161,10 +183,11 @@ void PrintTable(const Options& options, const Samples& samples, const RunFigures
     PrintSeconds(samples, "6 LoadPattern, 1,000,000 lines");
     PrintSeconds(samples, "6 read the same file");
 
-    std::printf("\n4 simulated board at 40000 kHz for %.0f s: %llu frames, %llu underruns, "
-                "%llu times the fill queue was empty\n",
-                options.BoardSeconds, (unsigned long long)board.Frames,
-                (unsigned long long)board.FramesWithStatus, (unsigned long long)board.EmptyTakes);
+    if (board)
+        std::printf("\n4 simulated board at 40000 kHz for %.0f s: %llu frames, %llu underruns, "
+                    "%llu times the fill queue was empty\n",
+                    options.BoardSeconds, (unsigned long long)board->Frames,
+                    (unsigned long long)board->FramesWithStatus, (unsigned long long)board->EmptyTakes);
 
     std::printf("\n%-48s %10s   %s\n", "Ratio (median of the rounds' ratios)", "value", "goal");
     for (const size_t words : {SmallTable, LargeTable}) {
@@ -182,10 +205,10 @@ void PrintTable(const Options& options, const Samples& samples, const RunFigures
     }
     PrintRatio(samples, "6 LoadPattern / read", "6 LoadPattern, 1,000,000 lines",
                "6 read the same file", 3, false);
-    std::printf("%-48s %10llu   == 0     %s\n", "4 underruns", (unsigned long long)board.FramesWithStatus,
-                board.FramesWithStatus == 0 ? "met" : "NOT MET");
-    std::printf("%-48s %10llu   == 0     %s\n", "4 fill queue found empty",
-                (unsigned long long)board.EmptyTakes, board.EmptyTakes == 0 ? "met" : "NOT MET");
+    if (!board)
+        return;
+    PrintCount("4 underruns", board->FramesWithStatus);
+    PrintCount("4 fill queue found empty", board->EmptyTakes);
 }
 
 } // namespace
@@ -217,11 +240,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "round %d of %d...\n", round, options.Runs);
         OneRound(options, window ? &*window : nullptr, patternFile.string(), samples);
     }
-    std::fprintf(stderr, "simulated board at 40000 kHz for %.0f s...\n", options.BoardSeconds);
-    const PatternTable pattern = NumberedPattern(1024);
-    const auto real = MakeRealPipeline(pattern);
-    const RunFigures board =
-        RunWithConsumer(*real, 40'000'000.0, options.BoardSeconds, VELMAR_SIM_STATUS_UNDERRUN);
+    std::optional<RunFigures> board;
+    if (options.Wants(4)) {
+        std::fprintf(stderr, "simulated board at 40000 kHz for %.0f s...\n", options.BoardSeconds);
+        const PatternTable pattern = NumberedPattern(1024);
+        const auto real = MakeRealPipeline(pattern);
+        board = RunWithConsumer(*real, 40'000'000.0, options.BoardSeconds, VELMAR_SIM_STATUS_UNDERRUN);
+    }
     std::filesystem::remove(patternFile);
 
     PrintTable(options, samples, board);

@@ -1,45 +1,72 @@
 #include "platform/Semaphore.h"
 
+#include <climits>
+#include <ctime>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace platform {
+
+namespace {
+
+// The futex calls work on the atomic's own 32-bit word.
+int* Word(std::atomic<int32_t>& count) {
+    static_assert(sizeof(std::atomic<int32_t>) == sizeof(int) && std::atomic<int32_t>::is_always_lock_free);
+    return reinterpret_cast<int*>(&count);
+}
+
+// Sleeps while the word still holds `expected`; spurious returns are fine,
+// the caller looks again.
+void SleepWhile(std::atomic<int32_t>& count, int32_t expected) {
+    syscall(SYS_futex, Word(count), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+}
+
+void WakeOne(std::atomic<int32_t>& count) {
+    syscall(SYS_futex, Word(count), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+} // namespace
 
 Semaphore::Semaphore(int32_t initialCount, int32_t maximumCount)
     : count_(initialCount), maximum_(maximumCount) {}
 
 void Semaphore::Wait() {
-    std::unique_lock guard(lock_);
-    if (count_ == 0) {
-        ++sleepers_;
-        available_.wait(guard, [this] { return count_ > 0; });
-        --sleepers_;
+    while (!TryWait()) {
+        // Announce the sleeper before the last look at the count; Release
+        // raises the count before it looks for sleepers. Both in sequential
+        // order, so either this look sees the new count or Release sees the
+        // sleeper, and a release is never missed.
+        sleepers_.fetch_add(1, std::memory_order_seq_cst);
+        if (count_.load(std::memory_order_seq_cst) == 0)
+            SleepWhile(count_, 0);
+        sleepers_.fetch_sub(1, std::memory_order_relaxed);
     }
-    --count_;
 }
 
 bool Semaphore::TryWait() {
-    std::lock_guard guard(lock_);
-    if (count_ == 0)
-        return false;
-    --count_;
-    return true;
+    int32_t count = count_.load(std::memory_order_relaxed);
+    while (count > 0)
+        if (count_.compare_exchange_weak(count, count - 1, std::memory_order_acquire,
+                                         std::memory_order_relaxed))
+            return true;
+    return false;
 }
 
 bool Semaphore::Release() {
-    bool wake;
-    {
-        std::lock_guard guard(lock_);
-        if (count_ >= maximum_)
+    int32_t count = count_.load(std::memory_order_relaxed);
+    do {
+        if (count >= maximum_)
             return false;
-        ++count_;
-        wake = sleepers_ > 0;
-    }
-    if (wake)
-        available_.notify_one();
+    } while (!count_.compare_exchange_weak(count, count + 1, std::memory_order_seq_cst,
+                                           std::memory_order_relaxed));
+    if (sleepers_.load(std::memory_order_seq_cst) > 0)
+        WakeOne(count_);
     return true;
 }
 
 int32_t Semaphore::Count() const {
-    std::lock_guard guard(lock_);
-    return count_;
+    return count_.load(std::memory_order_relaxed);
 }
 
 } // namespace platform

@@ -2,12 +2,14 @@
 // run and by the main thread's busy loops (priming and draining).
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 
 namespace platform {
 
+// The count lives in one atomic word, so taking and giving back cost no
+// system call unless a thread actually has to sleep (a futex on that word):
+// a pipeline passes a frame through two of these per frame.
 class Semaphore {
 public:
     Semaphore(int32_t initialCount, int32_t maximumCount);
@@ -23,12 +25,10 @@ public:
     int32_t Count() const;
 
 private:
-    mutable std::mutex lock_;
-    std::condition_variable available_;
-    int32_t count_;
+    std::atomic<int32_t> count_;
     const int32_t maximum_;
-    // Release only pays for a notify when somebody actually sleeps in Wait.
-    int32_t sleepers_ = 0;
+    // Threads inside Wait that may sleep; Release wakes only when there are any.
+    std::atomic<int32_t> sleepers_{0};
 };
 
 } // namespace platform
