@@ -98,3 +98,9 @@ screenshot: build
 	mkdir -p docs
 	cd examples && xvfb-run -a -s "-screen 0 1280x1024x24" ../$(BUILD)/bin/ddsgen-screenshot ../docs/window.png
 	$(BUILD)/bin/ddspattern preview examples/DDS.txt -o docs/preview.png
+
+# The benchmark (see README.md, "Performance"): builds $(BUILD)/ and prints
+# the table of figures; `make test` never runs it.
+.PHONY: bench
+bench: build
+	$(BUILD)/bin/ddsgen_bench

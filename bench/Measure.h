@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ double ItemsPerSecond(double seconds, double itemsPerCall, Work work)
         elapsed = SecondsSince(start);
     } while (elapsed < seconds);
     return items / elapsed;
+}
+
+// The interval in ticks of the n-th report of an unpaced run: about 10 us
+// with a jitter of 64 ticks, as the window sees them on this kind of machine.
+inline uint32_t UnpacedInterval(uint32_t n)
+{
+    return 70 + n * 37 % 64;
 }
 
 // A table of `length` words in which neighbours differ.

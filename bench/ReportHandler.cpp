@@ -12,11 +12,10 @@ double ReportArithmeticPerSecond(double seconds)
     const int64_t frequency = platform::QueryPerformanceFrequency();
     const float scale = ComputeRateScale(frequency);
     ReportState state{true, 0.0f};
-    // Intervals of an unpaced run, a few to a few hundred microseconds.
-    uint32_t interval = 100;
+    uint32_t report = 0;
     size_t length = 0;
     const double rate = ItemsPerSecond(seconds, 1, [&] {
-        interval = interval * 7 % 4001 + 50;
+        const uint32_t interval = UnpacedInterval(report++);
         const ReportTexts texts = HandleFrameReport(interval, 0, frequency, scale, '.', state);
         length += texts.RepLabel0.size() + texts.RepLabel2.size();
     });

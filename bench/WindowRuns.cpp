@@ -113,9 +113,9 @@ double WindowBench::HandlerReportsPerSecond(double seconds)
 {
     OpenWindow window(PatternTable(7, 0x1234));
     FirstReport = true;
-    uint32_t interval = 100;
+    uint32_t report = 0;
     return ItemsPerSecond(seconds, 1, [&] {
-        interval = interval * 7 % 4001 + 50;
+        const uint32_t interval = UnpacedInterval(report++);
         window.form->WMFrameDone({WM_FRAMEDONE, interval, 0});
     });
 }

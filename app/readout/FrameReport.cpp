@@ -4,6 +4,7 @@
 #include "app/readout/GroupDigits.h"
 #include "app/readout/NearestRounding.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -19,17 +20,62 @@ namespace {
 constexpr long double OldWeight = 0.99L;
 constexpr long double NewWeight = 0.01L;
 
+// Texts already made, by what they were made from. The intervals of a run
+// take few distinct tick counts, so most reports find their raw texts here
+// and skip the decimal conversions, the dearest part of a report.
+template <typename Key>
+class TextMemo {
+public:
+    template <typename Make>
+    const std::string &Get(const Key &key, size_t hash, Make make)
+    {
+        Entry &entry = Entries[hash % Entries.size()];
+        if (!entry.Used || !(entry.Made == key)) {
+            entry.Text = make();
+            entry.Made = key;
+            entry.Used = true;
+        }
+        return entry.Text;
+    }
+
+private:
+    struct Entry {
+        Key Made{};
+        std::string Text;
+        bool Used = false;
+    };
+    std::array<Entry, 256> Entries;
+};
+
+struct RateKey {
+    float RateScale;
+    long double Ticks;
+    bool operator==(const RateKey &) const = default;
+};
+
+struct SecondsKey {
+    long double Ticks;
+    long double Frequency;
+    char DecimalSeparator;
+    bool operator==(const SecondsKey &) const = default;
+};
+
 // Transfers per second for an interval of Ticks, rounded to an integer with
 // an exact half going to the even neighbour, grouped by threes.
-std::string RateText(float RateScale, long double Ticks)
+const std::string &RateText(float RateScale, long double Ticks)
 {
-    const long double Rate = static_cast<long double>(RateScale) / Ticks;
-    return GroupDigits(3, std::to_string(std::llrintl(Rate)));
+    thread_local TextMemo<RateKey> memo;
+    return memo.Get({RateScale, Ticks}, static_cast<size_t>(Ticks), [&] {
+        const long double Rate = static_cast<long double>(RateScale) / Ticks;
+        return GroupDigits(3, std::to_string(std::llrintl(Rate)));
+    });
 }
 
-std::string SecondsText(long double Ticks, long double Frequency, char DecimalSeparator)
+const std::string &SecondsText(long double Ticks, long double Frequency, char DecimalSeparator)
 {
-    return FormatG8(Ticks / Frequency, DecimalSeparator);
+    thread_local TextMemo<SecondsKey> memo;
+    return memo.Get({Ticks, Frequency, DecimalSeparator}, static_cast<size_t>(Ticks),
+                    [&] { return FormatG8(Ticks / Frequency, DecimalSeparator); });
 }
 
 } // namespace
