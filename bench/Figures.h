@@ -5,6 +5,7 @@
 #include "platform/MessageQueue.h"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +45,15 @@ struct RunFigures {
 // taking every report; counts the reports that carry `status`.
 RunFigures RunWithConsumer(PipelineUnderTest& pipeline, double clockHz, double seconds,
                            uint32_t status = 0xFFFFFFFF);
+
+// Beside 4: a thread sleeping to deadlines `periodNs` apart for `seconds`;
+// how often it woke more than `toleranceNs` late, and the worst.
+struct WakeUpFigures {
+    uint64_t WakeUps = 0;
+    uint64_t Late = 0;
+    int64_t WorstNs = 0;
+};
+WakeUpFigures LateWakeUps(int64_t periodNs, int64_t toleranceNs, double seconds);
 
 // 5. The report arithmetic and texts alone: reports per second.
 double ReportArithmeticPerSecond(double seconds);

@@ -69,6 +69,11 @@ Options Parse(int argc, char** argv)
 // Samples of every figure, one per round, under the row names of the table.
 using Samples = std::map<std::string, std::vector<double>>;
 
+// At 40,000 kHz a frame lasts 0.768 ms and the simulated board's FIFO of
+// 65,536 words holds 1.64 ms: a stream thread later than that underruns.
+constexpr int64_t FramePeriodNs = 768'000;
+constexpr int64_t FifoSlackNs = 1'638'400;
+
 constexpr size_t SmallTable = 7;
 constexpr size_t LargeTable = 1'000'000;
 
@@ -163,7 +168,8 @@ void PrintCount(const char* label, uint64_t count)
                 count == 0 ? "met" : "NOT MET");
 }
 
-void PrintTable(const Options& options, const Samples& samples, const std::optional<RunFigures>& board)
+void PrintTable(const Options& options, const Samples& samples, const std::optional<RunFigures>& board,
+                const WakeUpFigures& wakeUps)
 {
     std::printf("\nMedians of %d rounds of %.1f s each (frames of %u words)\n\n", options.Runs,
                 options.Seconds, FrameWords);
@@ -188,6 +194,11 @@ void PrintTable(const Options& options, const Samples& samples, const std::optio
                     "%llu times the fill queue was empty\n",
                     options.BoardSeconds, (unsigned long long)board->Frames,
                     (unsigned long long)board->FramesWithStatus, (unsigned long long)board->EmptyTakes);
+    if (board)
+        std::printf("  the machine alone: of %llu sleeps to a deadline every 0.768 ms, %llu woke more than "
+                    "1.64 ms late (the FIFO's depth); the worst %.2f ms\n",
+                    (unsigned long long)wakeUps.WakeUps, (unsigned long long)wakeUps.Late,
+                    wakeUps.WorstNs / 1e6);
 
     std::printf("\n%-48s %10s   %s\n", "Ratio (median of the rounds' ratios)", "value", "goal");
     for (const size_t words : {SmallTable, LargeTable}) {
@@ -241,14 +252,16 @@ int main(int argc, char** argv)
         OneRound(options, window ? &*window : nullptr, patternFile.string(), samples);
     }
     std::optional<RunFigures> board;
+    WakeUpFigures wakeUps;
     if (options.Wants(4)) {
         std::fprintf(stderr, "simulated board at 40000 kHz for %.0f s...\n", options.BoardSeconds);
         const PatternTable pattern = NumberedPattern(1024);
         const auto real = MakeRealPipeline(pattern);
         board = RunWithConsumer(*real, 40'000'000.0, options.BoardSeconds, VELMAR_SIM_STATUS_UNDERRUN);
+        wakeUps = LateWakeUps(FramePeriodNs, FifoSlackNs, options.BoardSeconds);
     }
     std::filesystem::remove(patternFile);
 
-    PrintTable(options, samples, board);
+    PrintTable(options, samples, board, wakeUps);
     return 0;
 }
