@@ -36,11 +36,16 @@ test: test-plain test-tsan test-asan test-fuzz
 test-plain: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure $(JOBS)
 
-# Threaded code (platform, pipeline, window) under ThreadSanitizer.
+# Threaded code (platform, pipeline, window, soak) under ThreadSanitizer.
+# QT_SCALE_FACTOR=0.5 keeps the offscreen window's images small enough that
+# Qt converts them on the main thread: larger ones go to Qt's own thread pool,
+# whose hand-overs happen in Qt code built without the sanitizer, which it
+# would report as races.
 test-tsan: deps
 	cmake -S . -B build-tsan -DDDSGEN_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-tsan $(JOBS)
-	cd build-tsan && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	cd build-tsan && QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=0.5 \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --output-on-failure $(JOBS) -L threaded
 
 # Everything under AddressSanitizer with UndefinedBehaviorSanitizer.
