@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "board/Velmar.h"
 #include "board/simulated/VelmarSimulation.h"
+#include "tests/board/BoardStream.h"
 #include "tests/board/CaseLabel.h"
 #include "tests/board/ScopedEnvironment.h"
 
 namespace {
 
-constexpr uint32_t FrameWords = 30720;
-constexpr uint32_t Whole = 61440;
-constexpr uint32_t Half = 30720;
+constexpr uint32_t Whole = FrameBytes;
+constexpr uint32_t Half = FrameBytes / 2;
 constexpr uint32_t Ok = VELMAR_SIM_STATUS_OK;
 constexpr uint32_t Broken = VELMAR_SIM_STATUS_DISCONTINUITY;
 constexpr uint32_t Injected = VELMAR_SIM_STATUS_INJECTED_FAILURE;
@@ -28,17 +27,6 @@ struct Frame {
     uint32_t first;
     std::optional<uint32_t> wrongWordAt = std::nullopt;
 };
-
-struct Answer {
-    uint32_t status;
-    uint32_t bytes;
-
-    bool operator==(const Answer&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Answer& a) {
-    return out << "{status " << a.status << ", bytes " << a.bytes << "}";
-}
 
 std::vector<uint16_t> CounterWords(uint32_t length, const Frame& frame) {
     std::vector<uint16_t> words(FrameWords);
@@ -51,24 +39,15 @@ std::vector<uint16_t> CounterWords(uint32_t length, const Frame& frame) {
     return words;
 }
 
-// Opens a stream on board 0 with the external clock, sends the frames and
-// closes it again; the answers in order.
-std::vector<Answer> SendStream(uint32_t length, const std::vector<Frame>& frames) {
-    EXPECT_EQ(DIO_StreamOpen(0, 0), Ok);
-    uint8_t outputs = 4;
-    uint32_t data = 0xFFFFFFFF;
-    uint8_t tristate = 1;
-    EXPECT_EQ(DIO_ConfigureEx(0, &outputs, &data, &tristate), Ok);
-    double clock = 0;
-    EXPECT_EQ(DIO_StreamSetClocks(0, &clock, &clock), Ok);
-    std::vector<Answer> answers;
+// Sends the frames on a stream of board 0 with the external clock; the
+// answers in order.
+std::vector<Result> SendStream(uint32_t length, const std::vector<Frame>& frames) {
+    Stream stream(0);
+    std::vector<Result> answers;
     for (const Frame& frame : frames) {
         std::vector<uint16_t> words = CounterWords(length, frame);
-        uint32_t bytes = 0;
-        const uint32_t status = DIO_StreamFrame(0, FrameWords, words.data(), &bytes);
-        answers.push_back(Answer{status, bytes});
+        answers.push_back(stream.Send(words));
     }
-    EXPECT_EQ(DIO_StreamClose(0), Ok);
     return answers;
 }
 
@@ -77,7 +56,7 @@ struct ContinuityCase {
     ScopedEnvironment::Variables variables;
     uint32_t length;  // of the counter the frames carry
     std::vector<Frame> frames;
-    std::vector<Answer> answers;
+    std::vector<Result> answers;
 };
 
 std::ostream& operator<<(std::ostream& out, const ContinuityCase& c) {
@@ -173,25 +152,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SimulatedStream, EveryStreamStartsCountingAtZero) {
     ScopedEnvironment environment;
     environment.Set("VELMAR_SIM_CHECK_COUNTER", "4093");
-    const std::vector<Answer> unbroken{{Ok, Whole}, {Ok, Whole}};
+    const std::vector<Result> unbroken{{Ok, Whole}, {Ok, Whole}};
     EXPECT_EQ(SendStream(4093, {{0}, {2069}}), unbroken);
     EXPECT_EQ(SendStream(4093, {{0}, {2069}}), unbroken) << "a new stream begins again at 0";
-    EXPECT_EQ(SendStream(4093, {{45}}), (std::vector<Answer>{{Broken, Whole}}))
+    EXPECT_EQ(SendStream(4093, {{45}}), (std::vector<Result>{{Broken, Whole}}))
         << "a new stream does not go on from the last one";
 }
 
 TEST(SimulatedStream, CounterLengthIsReadWhenTheStreamOpens) {
     ScopedEnvironment environment;
-    EXPECT_EQ(DIO_StreamOpen(0, 0), Ok);
+    Stream stream(0);
     environment.Set("VELMAR_SIM_CHECK_COUNTER", "4093");
-    uint8_t outputs = 4;
-    uint32_t data = 0xFFFFFFFF;
-    uint8_t tristate = 1;
-    EXPECT_EQ(DIO_ConfigureEx(0, &outputs, &data, &tristate), Ok);
     std::vector<uint16_t> words = CounterWords(4093, Frame{7});
-    uint32_t bytes = 0;
-    EXPECT_EQ(DIO_StreamFrame(0, FrameWords, words.data(), &bytes), Ok);
-    EXPECT_EQ(DIO_StreamClose(0), Ok);
+    EXPECT_EQ(stream.Send(words), (Result{Ok, Whole}));
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "board/Velmar.h"
 #include "board/simulated/VelmarSimulation.h"
+#include "tests/board/BoardStream.h"
 #include "tests/board/CaseLabel.h"
 #include "tests/board/ScopedEnvironment.h"
 
@@ -18,54 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
-
-constexpr uint32_t FrameWords = 30720;
-constexpr uint32_t FrameBytes = 61440;
-
-struct Result {
-    uint32_t status;
-    uint32_t bytes;
-
-    bool operator==(const Result&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Result& r) {
-    return out << "{status " << r.status << ", bytes " << r.bytes << "}";
-}
-
-// Opens and prepares a board's stream the way a run does, and closes it
-// again when the test ends, also when it fails half-way.
-class Stream {
-public:
-    explicit Stream(double clockHz, uint32_t index = 0) : index_(index), frame_(FrameWords) {
-        EXPECT_EQ(DIO_StreamOpen(index_, 0), VELMAR_SIM_STATUS_OK);
-        uint8_t outputs = 4;
-        uint32_t data = 0xFFFFFFFF;
-        uint8_t tristate = 1;
-        EXPECT_EQ(DIO_ConfigureEx(index_, &outputs, &data, &tristate), VELMAR_SIM_STATUS_OK);
-        SetClock(clockHz);
-    }
-    ~Stream() {
-        SetClock(0);
-        EXPECT_EQ(DIO_StreamClose(index_), VELMAR_SIM_STATUS_OK);
-    }
-
-    void SetClock(double clockHz) {
-        double read = clockHz;
-        double write = clockHz;
-        EXPECT_EQ(DIO_StreamSetClocks(index_, &read, &write), VELMAR_SIM_STATUS_OK);
-    }
-
-    Result Send() {
-        uint32_t bytes = 0;
-        const uint32_t status = DIO_StreamFrame(index_, FrameWords, frame_.data(), &bytes);
-        return Result{status, bytes};
-    }
-
-private:
-    uint32_t index_;
-    std::vector<uint16_t> frame_;
-};
 
 const Result Full{VELMAR_SIM_STATUS_OK, FrameBytes};
 

@@ -61,8 +61,20 @@ public:
         auto *list = ControlNamed<QListWidget>(*Form, "StatusList");
         return list->count() ? list->item(list->count() - 1)->text() : QString();
     }
-    // Lets the reports posted while Stop waited reach the window.
-    void Settle() { QTest::qWait(1); }
+    // After a run has stopped: lets the reports posted while Stop waited
+    // reach the window, and tells whether any of them showed a break in the
+    // board's count.
+    bool StoppedWithoutBreak()
+    {
+        if (LastStatusLine() != QStringLiteral("Stopped."))
+            return false;
+        QTest::qWait(1);
+        return !Titles.contains(Discontinuity);
+    }
+    bool SawInjectedStatuses() const
+    {
+        return Titles.contains(InjectedFailure) && Titles.contains(ShortFrame);
+    }
 
     QByteArray Pattern;
     WorkingFolder Folder;
@@ -108,13 +120,9 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(soak.Titles.size() >= before + changes, 10000);
             QTest::qWait(cycle % 3);
             soak.Click("StopButton");
-            QCOMPARE(soak.LastStatusLine(), QStringLiteral("Stopped."));
-            soak.Settle();
-            QVERIFY2(!soak.Titles.contains(Discontinuity),
-                     qPrintable(QStringLiteral("cycle %1").arg(cycle)));
+            QVERIFY2(soak.StoppedWithoutBreak(), qPrintable(QStringLiteral("cycle %1").arg(cycle)));
         }
-        QVERIFY(soak.Titles.contains(InjectedFailure));
-        QVERIFY(soak.Titles.contains(ShortFrame));
+        QVERIFY(soak.SawInjectedStatuses());
     }
 
     void sendOneMegaTransferRuns()
@@ -127,13 +135,9 @@ private slots:
             soak.Click("StartOutButton");
             QVERIFY(soak.Running());
             QTRY_VERIFY_WITH_TIMEOUT(!soak.Running(), 30000);
-            QCOMPARE(soak.LastStatusLine(), QStringLiteral("Stopped."));
-            soak.Settle();
-            QVERIFY2(!soak.Titles.contains(Discontinuity),
-                     qPrintable(QStringLiteral("run %1").arg(run)));
+            QVERIFY2(soak.StoppedWithoutBreak(), qPrintable(QStringLiteral("run %1").arg(run)));
         }
-        QVERIFY(soak.Titles.contains(InjectedFailure));
-        QVERIFY(soak.Titles.contains(ShortFrame));
+        QVERIFY(soak.SawInjectedStatuses());
     }
 
     // The third frame stalls for 2 s. The stream thread is then stuck in the
@@ -175,9 +179,7 @@ private slots:
         // Stop waits for the frame in transfer: only a stall that held the
         // whole time can keep it until now.
         QVERIFY2(run.elapsed() >= 2000, qPrintable(QString::number(run.elapsed())));
-        QCOMPARE(soak.LastStatusLine(), QStringLiteral("Stopped."));
-        soak.Settle();
-        QVERIFY(!soak.Titles.contains(Discontinuity));
+        QVERIFY(soak.StoppedWithoutBreak());
     }
 
     // The check itself: told to expect a counter one longer than the
