@@ -37,15 +37,19 @@ test-plain: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure $(JOBS)
 
 # Threaded code (platform, pipeline, window, soak) under ThreadSanitizer.
-# QT_SCALE_FACTOR=0.5 keeps the offscreen window's images small enough that
-# Qt converts them on the main thread: larger ones go to Qt's own thread pool,
-# whose hand-overs happen in Qt code built without the sanitizer, which it
-# would report as races.
+# Qt is not built with the sanitizer, so its own threads' hand-overs look like
+# races: QT_SCALE_FACTOR=0.5 keeps the offscreen window's images small enough
+# that Qt converts them on the main thread instead of its thread pool, and
+# tests/sanitizers/tsan.supp names Qt's wait conditions.
+# Only the executables of the tests labelled threaded are built here, which
+# keeps the third full build out of make test; a threaded test added later
+# goes into TSAN_TARGETS too (ctest reports it as not built otherwise).
+TSAN_TARGETS := platform_tests stream_tests StartUpTest DiscoveryTest RunControlTest RateReportsTest SoakTest
 test-tsan: deps
 	cmake -S . -B build-tsan -DDDSGEN_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build-tsan $(JOBS)
+	cmake --build build-tsan $(JOBS) --target $(TSAN_TARGETS)
 	cd build-tsan && QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=0.5 \
-	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/sanitizers/tsan.supp" \
 	  ctest --output-on-failure $(JOBS) -L threaded
 
 # Everything under AddressSanitizer with UndefinedBehaviorSanitizer.

@@ -60,12 +60,13 @@ TEST_F(Pipeline, RingsWrapWithoutBreakingTheStream) {
     ASSERT_TRUE(driver.WaitForFullFillQueue());
     driver.Write->StopAndWait();
     driver.Read->Drain();
+    // Ended before its ring is read: the indexes are its own while it runs.
+    driver.Read->StopAndWait();
     const uint32_t frames = RecordingBoardControl::FrameCount();
     EXPECT_EQ(driver.Write->TakeIndex, uint8_t(frames));
     EXPECT_EQ(driver.Write->PutIndex, uint8_t(frames + 30));
     EXPECT_EQ(driver.Read->PutIndex, uint8_t(frames));
     EXPECT_EQ(driver.Read->TakeIndex, uint8_t(frames));
-    driver.Read->StopAndWait();
     EXPECT_EQ(checker.FramesSeen(), frames);
     EXPECT_EQ(checker.BadFrames(), 0u) << checker.FirstMismatch();
     ASSERT_TRUE(driver.Collect(frames));
