@@ -5,10 +5,14 @@ SHELL := /bin/bash
 JOBS := -j2
 BUILD := build
 
+# Sanitizer builds only run tests: lighter optimisation and line tables only
+# (enough for the sanitizers' stack traces) keep their compile time down.
+SANITIZER_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+
 # Debian packages the build and the tests need.
 PACKAGES := cmake make g++ pkgconf qt6-base-dev googletest libgtest-dev clang libclang-rt-14-dev
 
-.PHONY: all deps build run test test-plain test-tsan test-asan test-fuzz fuzz clean
+.PHONY: all deps configure build run test test-plain test-tsan test-asan test-fuzz fuzz clean
 
 all: build
 
@@ -24,11 +28,15 @@ deps:
 	  $$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
 	fi
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD) $(JOBS)
 
-run: build
+# Only the program and its board library: a new user sees the window sooner.
+run: configure
+	cmake --build $(BUILD) $(JOBS) --target ddsgen
 	cd examples && ../$(BUILD)/bin/ddsgen
 
 test: test-plain test-tsan test-asan test-fuzz
@@ -46,7 +54,7 @@ test-plain: build
 # goes into TSAN_TARGETS too (ctest reports it as not built otherwise).
 TSAN_TARGETS := platform_tests stream_tests StartUpTest DiscoveryTest RunControlTest RateReportsTest SoakTest
 test-tsan: deps
-	cmake -S . -B build-tsan -DDDSGEN_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build-tsan -DDDSGEN_SANITIZE=thread $(SANITIZER_FLAGS)
 	cmake --build build-tsan $(JOBS) --target $(TSAN_TARGETS)
 	cd build-tsan && QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=0.5 \
 	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/sanitizers/tsan.supp" \
@@ -54,7 +62,7 @@ test-tsan: deps
 
 # Everything under AddressSanitizer with UndefinedBehaviorSanitizer.
 test-asan: deps
-	cmake -S . -B build-asan -DDDSGEN_SANITIZE=address -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build-asan -DDDSGEN_SANITIZE=address $(SANITIZER_FLAGS)
 	cmake --build build-asan $(JOBS)
 	cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 	  ctest --output-on-failure $(JOBS)
