@@ -102,26 +102,32 @@ private slots:
         QCOMPARE(ControlNamed<QLabel>(*form, "WriteClockLabel")->text(), QStringLiteral("&Output Clock: 5 KHz"));
     }
 
-    void badLineKeepsEarlierWords()
+    void badLineStopsTheLoad_data()
     {
-        const QByteArray file("1234\nFFFFx3 \n5678\n");
-        WorkingFolder folder(&file);
-        BoxAnswerer answerer(QMessageBox::Ok);
-        const auto form = CreateShownForm();
-        QCOMPARE(answerer.Seen.size(), size_t(1));
-        QCOMPARE(answerer.Seen[0].Text, QStringLiteral("'3 ' is not a valid integer value."));
-        QCOMPARE(Pattern, PatternTable{0x1234});
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<PatternTable>("words");
+        QTest::newRow("earlier words kept") << QByteArray("1234\nFFFFx3 \n5678\n")
+                                            << "'3 ' is not a valid integer value."
+                                            << PatternTable{0x1234};
+        // The box shows file bytes as they are, never as markup.
+        QTest::newRow("markup shown as text") << QByteArray("<b>1\n")
+                                              << "'$<b>1' is not a valid integer value."
+                                              << PatternTable{};
     }
 
-    void errorTextIsPlain()
+    void badLineStopsTheLoad()
     {
-        const QByteArray file("<b>1\n");
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        QFETCH(PatternTable, words);
         WorkingFolder folder(&file);
         BoxAnswerer answerer(QMessageBox::Ok);
         const auto form = CreateShownForm();
         QCOMPARE(answerer.Seen.size(), size_t(1));
-        QCOMPARE(answerer.Seen[0].Text, QStringLiteral("'$<b>1' is not a valid integer value."));
+        QCOMPARE(answerer.Seen[0].Text, message);
         QCOMPARE(answerer.Seen[0].Format, Qt::PlainText);
+        QCOMPARE(Pattern, words);
     }
 
     void layoutAtDesignSizeAndWider()
