@@ -10,9 +10,9 @@ BUILD := build
 SANITIZER_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 
 # Debian packages the build and the tests need.
-PACKAGES := cmake make g++ pkgconf qt6-base-dev googletest libgtest-dev clang libclang-rt-14-dev
+PACKAGES := cmake make g++ pkgconf qt6-base-dev googletest libgtest-dev clang libclang-rt-14-dev clang-format
 
-.PHONY: all deps configure build run test test-plain test-tsan test-asan test-fuzz fuzz clean
+.PHONY: all deps configure build run test test-format format test-plain test-tsan test-asan test-fuzz fuzz clean
 
 all: build
 
@@ -39,7 +39,16 @@ run: configure
 	cmake --build $(BUILD) $(JOBS) --target ddsgen
 	cd examples && ../$(BUILD)/bin/ddsgen
 
-test: test-plain test-tsan test-asan test-fuzz
+test: test-format test-plain test-tsan test-asan test-fuzz
+
+# The C++ sources in the style of .clang-format: `make format` rewrites them,
+# `make test` refuses a tree that is not formatted.
+FORMAT_SOURCES = $$(git ls-files '*.cpp' '*.h')
+format: deps
+	clang-format -i $(FORMAT_SOURCES)
+
+test-format: deps
+	clang-format --dry-run --Werror $(FORMAT_SOURCES)
 
 test-plain: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure $(JOBS)

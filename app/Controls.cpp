@@ -4,7 +4,7 @@
 #include <QStyle>
 #include <QStyleOption>
 
-void TMnemonicLabel::paintEvent(QPaintEvent *)
+void TMnemonicLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     QStyleOption option;
@@ -13,13 +13,13 @@ void TMnemonicLabel::paintEvent(QPaintEvent *)
                           option.palette, isEnabled(), text(), foregroundRole());
 }
 
-TFixedHeightItems::TFixedHeightItems(int height, QObject *parent)
+TFixedHeightItems::TFixedHeightItems(int height, QObject* parent)
     : QStyledItemDelegate(parent), Height(height)
 {
 }
 
-QSize TFixedHeightItems::sizeHint(const QStyleOptionViewItem &option,
-                                  const QModelIndex &index) const
+QSize TFixedHeightItems::sizeHint(const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setHeight(Height);

@@ -11,15 +11,14 @@ public:
     using QLabel::QLabel;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // Gives every item of a list box the same height.
 class TFixedHeightItems : public QStyledItemDelegate {
 public:
-    TFixedHeightItems(int height, QObject *parent);
-    QSize sizeHint(const QStyleOptionViewItem &option,
-                   const QModelIndex &index) const override;
+    TFixedHeightItems(int height, QObject* parent);
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     int Height;

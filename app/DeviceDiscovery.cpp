@@ -13,7 +13,7 @@ namespace {
 constexpr uint32_t NameBufferSize = 256;
 
 // "<index>: <name>[<id, upper-case hex, at least four digits>]"
-QString DeviceItemText(uint32_t index, uint32_t productId, const char *name, uint32_t nameSize)
+QString DeviceItemText(uint32_t index, uint32_t productId, const char* name, uint32_t nameSize)
 {
     return QString::number(index) + QStringLiteral(": ")
            + QString::fromLatin1(name, qsizetype(nameSize)) + QLatin1Char('[')
@@ -23,7 +23,7 @@ QString DeviceItemText(uint32_t index, uint32_t productId, const char *name, uin
 
 } // namespace
 
-void TMainForm::DetectButtonClick(QObject *)
+void TMainForm::DetectButtonClick(QObject*)
 {
     uint32_t mask = GetDevices();
     int remembered = -1;
@@ -48,9 +48,9 @@ void TMainForm::DetectButtonClick(QObject *)
     DeviceListClick(nullptr);
 }
 
-void TMainForm::DeviceListClick(QObject *)
+void TMainForm::DeviceListClick(QObject*)
 {
-    const QList<QListWidgetItem *> selected = DeviceList->selectedItems();
+    const QList<QListWidgetItem*> selected = DeviceList->selectedItems();
     if (selected.isEmpty()) {
         DeviceIndex = -1;
         return;

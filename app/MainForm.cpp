@@ -33,16 +33,16 @@ constexpr int ReadoutHeight = 17;
 constexpr int ListItemHeight = 13;
 constexpr int ClockMaximumKHz = 40000;
 
-QFrame *NewPanel(QWidget *parent, const char *name)
+QFrame* NewPanel(QWidget* parent, const char* name)
 {
-    auto *panel = new QFrame(parent);
+    auto* panel = new QFrame(parent);
     panel->setObjectName(QLatin1String(name));
     panel->setFrameShape(QFrame::NoFrame);
     return panel;
 }
 
 template <typename Control>
-Control *Named(Control *control, const char *name)
+Control* Named(Control* control, const char* name)
 {
     control->setObjectName(QLatin1String(name));
     return control;
@@ -90,7 +90,7 @@ void TMainForm::CreateControls()
     Panel2->setFixedHeight(DetectStripHeight);
     DetectButton = Named(new QPushButton(tr("Re&detect"), Panel2), "DetectButton");
     DetectButton->setGeometry(60, 0, 73, 25);
-    auto *deviceColumn = new QVBoxLayout(Panel1);
+    auto* deviceColumn = new QVBoxLayout(Panel1);
     deviceColumn->setContentsMargins(0, 0, 0, 0);
     deviceColumn->setSpacing(0);
     deviceColumn->addWidget(Panel2);
@@ -108,9 +108,9 @@ void TMainForm::CreateControls()
 
     Panel5 = NewPanel(this, "Panel5");
     Panel5->setFixedWidth(ReadoutColumnWidth);
-    QLabel **readouts[] = {&RepLabel0, &RepLabel1, &RepLabel2, &RepLabel3, &RepLabel4};
+    QLabel** readouts[] = {&RepLabel0, &RepLabel1, &RepLabel2, &RepLabel3, &RepLabel4};
     for (int i = 0; i < 5; ++i) {
-        auto *label = new QLabel(Panel5);
+        auto* label = new QLabel(Panel5);
         label->setObjectName(QStringLiteral("RepLabel%1").arg(i));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setGeometry(0, i * ReadoutHeight, ReadoutColumnWidth, ReadoutHeight);
@@ -130,13 +130,13 @@ void TMainForm::CreateControls()
     WriteClockTrack->setTickInterval(1000);
     WriteClockTrack->setTickPosition(QSlider::TicksBelow);
 
-    auto *columns = new QHBoxLayout;
+    auto* columns = new QHBoxLayout;
     columns->setSpacing(0);
     columns->addWidget(Panel1);
     columns->addWidget(Panel3);
     columns->addWidget(Panel5);
     columns->addWidget(StatusList, 1);
-    auto *window = new QVBoxLayout(this);
+    auto* window = new QVBoxLayout(this);
     window->setContentsMargins(0, 0, 0, 0);
     window->setSpacing(0);
     window->addWidget(WriteClockLabel);
@@ -170,7 +170,7 @@ void TMainForm::ConnectHandlers()
             [this] { DispatchPostedMessages(); });
 }
 
-void TMainForm::FormCreate(QObject *)
+void TMainForm::FormCreate(QObject*)
 {
     platform::RaiseProcessPriority();
     LoadPattern("DDS.txt", Pattern);
@@ -180,7 +180,7 @@ void TMainForm::FormCreate(QObject *)
     WriteClockTrackChange(nullptr);
 }
 
-void TMainForm::WriteClockTrackChange(QObject *)
+void TMainForm::WriteClockTrackChange(QObject*)
 {
     const int position = WriteClockTrack->value();
     if (position == 0)
@@ -189,7 +189,7 @@ void TMainForm::WriteClockTrackChange(QObject *)
         WriteClockLabel->setText(QStringLiteral("&Output Clock: %1 KHz").arg(position));
 }
 
-void TMainForm::Log(const QString &line)
+void TMainForm::Log(const QString& line)
 {
     StatusList->addItem(line);
     StatusList->setCurrentRow(StatusList->count() - 1);
@@ -197,17 +197,16 @@ void TMainForm::Log(const QString &line)
 
 void TMainForm::SetRunControlsEnabled(bool enabled)
 {
-    for (QWidget *control : {static_cast<QWidget *>(DetectButton),
-                             static_cast<QWidget *>(DeviceList),
-                             static_cast<QWidget *>(StartOutButton),
-                             static_cast<QWidget *>(WriteClockTrack),
-                             static_cast<QWidget *>(StopCheck)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(DetectButton), static_cast<QWidget*>(DeviceList),
+          static_cast<QWidget*>(StartOutButton), static_cast<QWidget*>(WriteClockTrack),
+          static_cast<QWidget*>(StopCheck)})
         control->setEnabled(enabled);
 }
 
 void TMainForm::DispatchPostedMessages()
 {
-    for (const platform::PostedMessage &message : MessageQueue.TakeAll())
+    for (const platform::PostedMessage& message : MessageQueue.TakeAll())
         Undelivered.push_back(message);
     while (!Undelivered.empty()) {
         const platform::PostedMessage message = Undelivered.front();
@@ -227,7 +226,7 @@ void TMainForm::DispatchPostedMessages()
     ShowReadouts();
 }
 
-void TMainForm::closeEvent(QCloseEvent *event)
+void TMainForm::closeEvent(QCloseEvent* event)
 {
     bool CanClose = true;
     RunHandler([&] { FormCloseQuery(this, CanClose); });

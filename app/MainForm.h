@@ -27,47 +27,47 @@ public:
     ~TMainForm() override;
 
     // The controls, in creation order.
-    QLabel *WriteClockLabel;
-    QFrame *Panel1;
-    QListWidget *DeviceList;
-    QFrame *Panel2;
-    QPushButton *DetectButton;
-    QFrame *Panel3;
-    QPushButton *StartOutButton;
-    QPushButton *StopButton;
-    QCheckBox *StopCheck;
-    QFrame *Panel5;
-    QLabel *RepLabel0;
-    QLabel *RepLabel1;
-    QLabel *RepLabel2;
-    QLabel *RepLabel3;
-    QLabel *RepLabel4;
-    QListWidget *StatusList;
-    QSlider *WriteClockTrack;
+    QLabel* WriteClockLabel;
+    QFrame* Panel1;
+    QListWidget* DeviceList;
+    QFrame* Panel2;
+    QPushButton* DetectButton;
+    QFrame* Panel3;
+    QPushButton* StartOutButton;
+    QPushButton* StopButton;
+    QCheckBox* StopCheck;
+    QFrame* Panel5;
+    QLabel* RepLabel0;
+    QLabel* RepLabel1;
+    QLabel* RepLabel2;
+    QLabel* RepLabel3;
+    QLabel* RepLabel4;
+    QListWidget* StatusList;
+    QSlider* WriteClockTrack;
 
     // Event handlers.
-    void FormCreate(QObject *Sender);
-    void DetectButtonClick(QObject *Sender);
-    void DeviceListClick(QObject *Sender);
-    void StartButtonClick(QObject *Sender);
-    void StopButtonClick(QObject *Sender);
-    void FormCloseQuery(QObject *Sender, bool &CanClose);
-    void WriteClockTrackChange(QObject *Sender);
+    void FormCreate(QObject* Sender);
+    void DetectButtonClick(QObject* Sender);
+    void DeviceListClick(QObject* Sender);
+    void StartButtonClick(QObject* Sender);
+    void StopButtonClick(QObject* Sender);
+    void FormCloseQuery(QObject* Sender, bool& CanClose);
+    void WriteClockTrackChange(QObject* Sender);
 
     // Window-message handlers.
-    void WMFrameDone(const platform::PostedMessage &Message);
-    void WMStreamDone(const platform::PostedMessage &Message);
+    void WMFrameDone(const platform::PostedMessage& Message);
+    void WMStreamDone(const platform::PostedMessage& Message);
 
     // Where worker threads post their messages to this window.
-    platform::MessageQueue &Messages() { return MessageQueue; }
+    platform::MessageQueue& Messages() { return MessageQueue; }
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateControls();
     void ConnectHandlers();
-    void Log(const QString &line);
+    void Log(const QString& line);
     void SetRunControlsEnabled(bool enabled);
     void DispatchPostedMessages();
     void EndWorkers();
@@ -75,11 +75,11 @@ private:
     // the labels. The dispatch runs the first for each report of a batch and
     // the second once, so the labels end up exactly as report-by-report
     // handling would leave them, at a fraction of the widget work.
-    void TakeFrameReport(const platform::PostedMessage &Message);
+    void TakeFrameReport(const platform::PostedMessage& Message);
     void ShowReadouts();
 
     platform::MessageQueue MessageQueue;
-    QSocketNotifier *MessageNotifier;
+    QSocketNotifier* MessageNotifier;
     // Messages taken from the queue but not yet handled; a handler that runs
     // a nested event loop continues from here, so the order always holds.
     std::deque<platform::PostedMessage> Undelivered;

@@ -13,7 +13,7 @@ float SmoothedInterval = 0.0f;
 std::unique_ptr<TWriteThread> WriteThread;
 std::unique_ptr<TReadThread> ReadThread;
 std::unique_ptr<TStreamThread> StreamThread;
-TMainForm *MainForm = nullptr;
+TMainForm* MainForm = nullptr;
 
 void ResetMainUnit()
 {

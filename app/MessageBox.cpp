@@ -2,10 +2,8 @@
 
 #include <QApplication>
 
-QMessageBox::StandardButton MessageBox(QWidget *parent, const QString &text,
-                                       const QString &title,
-                                       QMessageBox::Icon icon,
-                                       QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton MessageBox(QWidget* parent, const QString& text, const QString& title,
+                                       QMessageBox::Icon icon, QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setObjectName(QStringLiteral("MessageBox"));
@@ -15,7 +13,7 @@ QMessageBox::StandardButton MessageBox(QWidget *parent, const QString &text,
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-void ShowApplicationError(const QString &message)
+void ShowApplicationError(const QString& message)
 {
     QString text = message;
     if (!text.isEmpty() && text.back() > QLatin1Char('.'))

@@ -20,17 +20,17 @@ char DecimalSeparator()
 
 } // namespace
 
-void TMainForm::WMFrameDone(const platform::PostedMessage &Message)
+void TMainForm::WMFrameDone(const platform::PostedMessage& Message)
 {
     TakeFrameReport(Message);
     ShowReadouts();
 }
 
-void TMainForm::TakeFrameReport(const platform::PostedMessage &Message)
+void TMainForm::TakeFrameReport(const platform::PostedMessage& Message)
 {
     ReportState state{FirstReport, SmoothedInterval};
-    ReportTexts texts = HandleFrameReport(Message.WParam, Message.LParam, TimerFrequency,
-                                          RateScale, DecimalSeparator(), state);
+    ReportTexts texts = HandleFrameReport(Message.WParam, Message.LParam, TimerFrequency, RateScale,
+                                          DecimalSeparator(), state);
     FirstReport = state.FirstReport;
     SmoothedInterval = state.SmoothedInterval;
 
@@ -51,13 +51,13 @@ void TMainForm::ShowReadouts()
     // Both setters return at once when the text is what they already show.
     if (Readouts.Title)
         setWindowTitle(QString::fromStdString(*Readouts.Title));
-    const std::pair<std::optional<std::string> *, QLabel *> labels[] = {
+    const std::pair<std::optional<std::string>*, QLabel*> labels[] = {
         {&Readouts.RepLabel0, RepLabel0},
         {&Readouts.RepLabel2, RepLabel2},
         {&Readouts.RepLabel1, RepLabel1},
         {&Readouts.RepLabel3, RepLabel3},
     };
-    for (const auto &[text, label] : labels)
+    for (const auto& [text, label] : labels)
         if (*text)
             label->setText(QString::fromStdString(**text));
     Readouts = PendingReadouts();

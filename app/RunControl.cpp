@@ -38,15 +38,14 @@ QString WhyNoRunCanStart()
             "Start-up did not complete: the pattern file DDS.txt could not be loaded. "
             "Correct DDS.txt in the working folder and start the program again.");
     if (Pattern.empty())
-        return QStringLiteral(
-            "The pattern table is empty: DDS.txt holds no words. "
-            "Put at least one word into DDS.txt and start the program again.");
+        return QStringLiteral("The pattern table is empty: DDS.txt holds no words. "
+                              "Put at least one word into DDS.txt and start the program again.");
     return QString();
 }
 
 } // namespace
 
-void TMainForm::StartButtonClick(QObject *)
+void TMainForm::StartButtonClick(QObject*)
 {
     if (DeviceIndex == -1) {
         MessageBox(this, QStringLiteral("Please select a board(on the left) first."),
@@ -60,7 +59,7 @@ void TMainForm::StartButtonClick(QObject *)
     }
     Log(QStringLiteral("Starting output..."));
     SetRunControlsEnabled(false);
-    for (QLabel *readout : {RepLabel0, RepLabel1, RepLabel2, RepLabel3, RepLabel4})
+    for (QLabel* readout : {RepLabel0, RepLabel1, RepLabel2, RepLabel3, RepLabel4})
         readout->clear();
 
     DIO_StreamOpen(uint32_t(DeviceIndex), 0);
@@ -75,8 +74,8 @@ void TMainForm::StartButtonClick(QObject *)
     WriteThread->Resume();
     ReadThread = std::make_unique<TReadThread>();
     ReadThread->Resume();
-    StreamThread = std::make_unique<TStreamThread>(DeviceIndex, *WriteThread, *ReadThread,
-                                                   MessageQueue);
+    StreamThread =
+        std::make_unique<TStreamThread>(DeviceIndex, *WriteThread, *ReadThread, MessageQueue);
     StreamThread->StopAtLimit = StopCheck->isChecked();
 
     // Priming: wait until the write thread has claimed every free slot of the
@@ -91,7 +90,7 @@ void TMainForm::StartButtonClick(QObject *)
     Log(QStringLiteral("Started."));
 }
 
-void TMainForm::StopButtonClick(QObject *)
+void TMainForm::StopButtonClick(QObject*)
 {
     if (!StopButton->isEnabled())
         return;
@@ -121,12 +120,12 @@ void TMainForm::StopButtonClick(QObject *)
     Log(QStringLiteral("Stopped."));
 }
 
-void TMainForm::WMStreamDone(const platform::PostedMessage &)
+void TMainForm::WMStreamDone(const platform::PostedMessage&)
 {
     StopButton->click();
 }
 
-void TMainForm::FormCloseQuery(QObject *, bool &CanClose)
+void TMainForm::FormCloseQuery(QObject*, bool& CanClose)
 {
     if (!StopButton->isEnabled())
         return;

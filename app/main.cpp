@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "app/MainForm.h"
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     InitialiseApplication();

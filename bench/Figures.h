@@ -73,7 +73,7 @@ public:
 
     struct Run {
         double FramesPerSecond = 0;
-        size_t MaxPending = 0;      // most reports seen waiting in the queue
+        size_t MaxPending = 0;       // most reports seen waiting in the queue
         size_t PendingAfterStop = 0; // must be 0: every report was handled
     };
     // 3 with the window: Start and Stop clicked on a window that loaded a

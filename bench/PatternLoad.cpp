@@ -41,10 +41,10 @@ LoadFigures LoadAgainstRead(const std::string& fileName, double seconds)
     LoadFigures figures;
     size_t words = 0;
     figures.LoadSeconds = 1 / ItemsPerSecond(seconds, 1, [&] {
-        PatternTable table;
-        LoadPattern(fileName, table);
-        words += table.size();
-    });
+                              PatternTable table;
+                              LoadPattern(fileName, table);
+                              words += table.size();
+                          });
     size_t bytes = 0;
     figures.ReadSeconds = 1 / ItemsPerSecond(seconds, 1, [&] { bytes += ReadWhole(fileName); });
     asm volatile("" : : "r"(words), "r"(bytes));

@@ -5,7 +5,9 @@
 namespace bench {
 
 ReportConsumer::ReportConsumer(platform::MessageQueue& queue)
-    : queue_(queue), thread_([this] { Run(); }) {}
+    : queue_(queue), thread_([this] { Run(); })
+{
+}
 
 void ReportConsumer::Finish()
 {

@@ -40,7 +40,8 @@ struct OpenWindow {
     {
         const std::string text = PatternFileText(pattern);
         QFile file(folder.filePath(QStringLiteral("DDS.txt")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()))
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(text.data(), qint64(text.size())) != qint64(text.size()))
             qFatal("cannot write DDS.txt");
         file.close();
         const QString previous = QDir::currentPath();
@@ -141,18 +142,21 @@ void WindowBench::SoakMemory(const PatternTable& pattern, double seconds)
         lowest = std::min(lowest, resident);
         highest = std::max(highest, resident);
         if (second % 10 == 0)
-            std::printf("  %3d s: %.1f MB resident, %llu frames, at most %zu reports waiting\n", second,
-                        resident / 1e6, (unsigned long long)(FramesSent() - firstFrames), maxPending);
+            std::printf("  %3d s: %.1f MB resident, %llu frames, at most %zu reports waiting\n",
+                        second, resident / 1e6, (unsigned long long)(FramesSent() - firstFrames),
+                        maxPending);
     });
     const double elapsed = SecondsSince(start);
     const uint64_t frames = FramesSent() - firstFrames;
     const size_t left = window.StopAndDrain();
     std::printf("Unpaced run of %.0f s through the window: %llu frames (%.0f frames/s)\n", elapsed,
                 (unsigned long long)frames, frames / elapsed);
-    std::printf("  resident memory after 1 s %.1f MB, lowest %.1f MB, highest %.1f MB: spread %.1f MB (goal: within 10 MB)\n",
+    std::printf("  resident memory after 1 s %.1f MB, lowest %.1f MB, highest %.1f MB: spread %.1f "
+                "MB (goal: within 10 MB)\n",
                 first / 1e6, lowest / 1e6, highest / 1e6, (highest - lowest) / 1e6);
-    std::printf("  reports waiting: at most %zu during the run, %zu after Stop (goal: bounded, 0)\n",
-                maxPending, left);
+    std::printf(
+        "  reports waiting: at most %zu during the run, %zu after Stop (goal: bounded, 0)\n",
+        maxPending, left);
 }
 
 } // namespace bench

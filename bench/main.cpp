@@ -57,9 +57,9 @@ Options Parse(int argc, char** argv)
         else if (option == "--no-window")
             options.Window = false;
         else {
-            std::fprintf(stderr,
-                         "usage: ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] [--no-window] [--figure N]...\n"
-                         "       ddsgen_bench --soak-memory S\n");
+            std::fprintf(stderr, "usage: ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] "
+                                 "[--no-window] [--figure N]...\n"
+                                 "       ddsgen_bench --soak-memory S\n");
             std::exit(2);
         }
     }
@@ -87,28 +87,33 @@ void OneRound(const Options& options, WindowBench* window, const std::string& pa
 {
     const double seconds = options.Seconds;
     if (options.Wants(1))
-        samples["1 ceiling: one thread, one reused buffer"].push_back(CeilingFramesPerSecond(seconds));
+        samples["1 ceiling: one thread, one reused buffer"].push_back(
+            CeilingFramesPerSecond(seconds));
     for (const size_t words : {SmallTable, LargeTable}) {
         const PatternTable pattern = NumberedPattern(words);
         if (options.Wants(2)) {
             const auto baseline = MakeBaseline(pattern);
-            samples[Rows("2 baseline", words)].push_back(RunWithConsumer(*baseline, 0, seconds).FramesPerSecond);
+            samples[Rows("2 baseline", words)].push_back(
+                RunWithConsumer(*baseline, 0, seconds).FramesPerSecond);
         }
         if (!options.Wants(3))
             continue;
         const auto real = MakeRealPipeline(pattern);
-        samples[Rows("3 pipeline, consumer thread", words)].push_back(RunWithConsumer(*real, 0, seconds).FramesPerSecond);
+        samples[Rows("3 pipeline, consumer thread", words)].push_back(
+            RunWithConsumer(*real, 0, seconds).FramesPerSecond);
         if (window) {
             const WindowBench::Run run = window->Frames(pattern, seconds);
             samples[Rows("3 pipeline, window", words)].push_back(run.FramesPerSecond);
             samples[Rows("  most reports waiting", words)].push_back(double(run.MaxPending));
-            samples[Rows("  reports left after Stop", words)].push_back(double(run.PendingAfterStop));
+            samples[Rows("  reports left after Stop", words)].push_back(
+                double(run.PendingAfterStop));
         }
     }
     if (options.Wants(5)) {
         samples["5 report arithmetic alone"].push_back(ReportArithmeticPerSecond(seconds));
         if (window)
-            samples["5 WMFrameDone on the window"].push_back(window->HandlerReportsPerSecond(seconds));
+            samples["5 WMFrameDone on the window"].push_back(
+                window->HandlerReportsPerSecond(seconds));
     }
     if (!options.Wants(6))
         return;
@@ -117,7 +122,8 @@ void OneRound(const Options& options, WindowBench* window, const std::string& pa
     samples["6 read the same file"].push_back(load.ReadSeconds);
 }
 
-std::vector<double> Ratios(const Samples& samples, const std::string& over, const std::string& under)
+std::vector<double> Ratios(const Samples& samples, const std::string& over,
+                           const std::string& under)
 {
     std::vector<double> ratios;
     const auto top = samples.find(over);
@@ -168,8 +174,8 @@ void PrintCount(const char* label, uint64_t count)
                 count == 0 ? "met" : "NOT MET");
 }
 
-void PrintTable(const Options& options, const Samples& samples, const std::optional<RunFigures>& board,
-                const WakeUpFigures& wakeUps)
+void PrintTable(const Options& options, const Samples& samples,
+                const std::optional<RunFigures>& board, const WakeUpFigures& wakeUps)
 {
     std::printf("\nMedians of %d rounds of %.1f s each (frames of %u words)\n\n", options.Runs,
                 options.Seconds, FrameWords);
@@ -193,12 +199,14 @@ void PrintTable(const Options& options, const Samples& samples, const std::optio
         std::printf("\n4 simulated board at 40000 kHz for %.0f s: %llu frames, %llu underruns, "
                     "%llu times the fill queue was empty\n",
                     options.BoardSeconds, (unsigned long long)board->Frames,
-                    (unsigned long long)board->FramesWithStatus, (unsigned long long)board->EmptyTakes);
+                    (unsigned long long)board->FramesWithStatus,
+                    (unsigned long long)board->EmptyTakes);
     if (board)
-        std::printf("  the machine alone: of %llu sleeps to a deadline every 0.768 ms, %llu woke more than "
-                    "1.64 ms late (the FIFO's depth); the worst %.2f ms\n",
-                    (unsigned long long)wakeUps.WakeUps, (unsigned long long)wakeUps.Late,
-                    wakeUps.WorstNs / 1e6);
+        std::printf(
+            "  the machine alone: of %llu sleeps to a deadline every 0.768 ms, %llu woke more than "
+            "1.64 ms late (the FIFO's depth); the worst %.2f ms\n",
+            (unsigned long long)wakeUps.WakeUps, (unsigned long long)wakeUps.Late,
+            wakeUps.WorstNs / 1e6);
 
     std::printf("\n%-48s %10s   %s\n", "Ratio (median of the rounds' ratios)", "value", "goal");
     for (const size_t words : {SmallTable, LargeTable}) {
@@ -237,7 +245,8 @@ int main(int argc, char** argv)
     }
 
     const std::filesystem::path patternFile =
-        std::filesystem::temp_directory_path() / ("ddsgen_bench_" + std::to_string(getpid()) + ".txt");
+        std::filesystem::temp_directory_path()
+        / ("ddsgen_bench_" + std::to_string(getpid()) + ".txt");
     {
         std::ofstream file(patternFile, std::ios::binary);
         file << PatternFileText(NumberedPattern(LargeTable));
@@ -257,7 +266,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "simulated board at 40000 kHz for %.0f s...\n", options.BoardSeconds);
         const PatternTable pattern = NumberedPattern(1024);
         const auto real = MakeRealPipeline(pattern);
-        board = RunWithConsumer(*real, 40'000'000.0, options.BoardSeconds, VELMAR_SIM_STATUS_UNDERRUN);
+        board =
+            RunWithConsumer(*real, 40'000'000.0, options.BoardSeconds, VELMAR_SIM_STATUS_UNDERRUN);
         wakeUps = LateWakeUps(FramePeriodNs, FifoSlackNs, options.BoardSeconds);
     }
     std::filesystem::remove(patternFile);

@@ -25,27 +25,26 @@ VELMAR_API uint32_t GetDevices(void);
 // Fills *ProductId, the name (at most *NameSize bytes, no terminator) and
 // *NameSize (in: the buffer's size, out: the name's length). The last two
 // arguments are reserved and passed as null.
-VELMAR_API uint32_t QueryDeviceInfo(uint32_t DeviceIndex, uint32_t *ProductId,
-                                    uint32_t *NameSize, char *Name,
-                                    void *Reserved1, void *Reserved2);
+VELMAR_API uint32_t QueryDeviceInfo(uint32_t DeviceIndex, uint32_t* ProductId, uint32_t* NameSize,
+                                    char* Name, void* Reserved1, void* Reserved2);
 
 // Opens the board's frame stream; Mode is passed as 0.
 VELMAR_API uint32_t DIO_StreamOpen(uint32_t DeviceIndex, uint32_t Mode);
 
 // Configures the digital ports: one byte, four bytes and one byte lie behind
 // the three pointers.
-VELMAR_API uint32_t DIO_ConfigureEx(uint32_t DeviceIndex, void *Outputs,
-                                    void *Data, void *TristateMask);
+VELMAR_API uint32_t DIO_ConfigureEx(uint32_t DeviceIndex, void* Outputs, void* Data,
+                                    void* TristateMask);
 
 // Sets the stream clock in hertz; 0 selects the external clock. The two
 // values are the same; the library may write back what it achieved.
-VELMAR_API uint32_t DIO_StreamSetClocks(uint32_t DeviceIndex, double *ReadClockHz,
-                                        double *WriteClockHz);
+VELMAR_API uint32_t DIO_StreamSetClocks(uint32_t DeviceIndex, double* ReadClockHz,
+                                        double* WriteClockHz);
 
 // Sends one frame of FrameWords 16-bit words and returns once it has gone out
 // or failed: 0 for success. *BytesTransferred tells how much went out.
-VELMAR_API uint32_t DIO_StreamFrame(uint32_t DeviceIndex, uint32_t FrameWords,
-                                    uint16_t *Frame, uint32_t *BytesTransferred);
+VELMAR_API uint32_t DIO_StreamFrame(uint32_t DeviceIndex, uint32_t FrameWords, uint16_t* Frame,
+                                    uint32_t* BytesTransferred);
 
 // Ends the stream.
 VELMAR_API uint32_t DIO_StreamClose(uint32_t DeviceIndex);

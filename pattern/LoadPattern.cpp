@@ -63,7 +63,8 @@ void LoadLine(std::string_view line, size_t separator, PatternTable& table)
     // to the conversion's hex branch spares building that text per line.
     const std::string_view field = line.substr(0, kValueFieldLength);
     int32_t value = 0;
-    if (!integer_conversion_detail::ConvertHexDigits(field.data(), field.data() + field.size(), value))
+    if (!integer_conversion_detail::ConvertHexDigits(field.data(), field.data() + field.size(),
+                                                     value))
         ThrowNotInteger("$" + std::string(field));
     const auto word = static_cast<uint16_t>(value);
 

@@ -15,13 +15,15 @@ namespace {
 // to allocate while the lock is held.
 constexpr size_t SpareCapacity = 64;
 
-void Signal(int fd) {
+void Signal(int fd)
+{
     const uint64_t one = 1;
     while (write(fd, &one, sizeof one) < 0 && errno == EINTR) {
     }
 }
 
-void Unsignal(int fd) {
+void Unsignal(int fd)
+{
     uint64_t count;
     while (read(fd, &count, sizeof count) < 0 && errno == EINTR) {
     }
@@ -29,15 +31,18 @@ void Unsignal(int fd) {
 
 } // namespace
 
-MessageQueue::MessageQueue() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+MessageQueue::MessageQueue() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
     waiting_.reserve(SpareCapacity);
 }
 
-MessageQueue::~MessageQueue() {
+MessageQueue::~MessageQueue()
+{
     close(wakeFd_);
 }
 
-void MessageQueue::Post(uint32_t Msg, uint32_t WParam, uint32_t LParam) {
+void MessageQueue::Post(uint32_t Msg, uint32_t WParam, uint32_t LParam)
+{
     std::lock_guard guard(lock_);
     // The fd changes state under the lock, so it is readable exactly while
     // the queue holds something.
@@ -46,11 +51,13 @@ void MessageQueue::Post(uint32_t Msg, uint32_t WParam, uint32_t LParam) {
     waiting_.push_back({Msg, WParam, LParam});
 }
 
-int MessageQueue::WakeFd() const {
+int MessageQueue::WakeFd() const
+{
     return wakeFd_;
 }
 
-std::vector<PostedMessage> MessageQueue::TakeAll() {
+std::vector<PostedMessage> MessageQueue::TakeAll()
+{
     std::vector<PostedMessage> taken;
     taken.reserve(SpareCapacity);
     {
@@ -63,14 +70,16 @@ std::vector<PostedMessage> MessageQueue::TakeAll() {
     return taken;
 }
 
-bool MessageQueue::WaitForMessage(int timeoutMs) {
+bool MessageQueue::WaitForMessage(int timeoutMs)
+{
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
     pollfd watch{wakeFd_, POLLIN, 0};
     for (;;) {
         int left = -1;
         if (timeoutMs >= 0) {
-            const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            const auto remaining =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
             left = int(std::max<int64_t>(remaining.count(), 0));
         }
         const int ready = poll(&watch, 1, left);
@@ -81,7 +90,8 @@ bool MessageQueue::WaitForMessage(int timeoutMs) {
     }
 }
 
-size_t MessageQueue::Pending() const {
+size_t MessageQueue::Pending() const
+{
     std::lock_guard guard(lock_);
     return waiting_.size();
 }

@@ -9,13 +9,15 @@ constexpr int64_t TicksPerSecond = 10'000'000;
 constexpr int64_t NanosecondsPerTick = 1'000'000'000 / TicksPerSecond;
 } // namespace
 
-int64_t QueryPerformanceCounter() {
+int64_t QueryPerformanceCounter()
+{
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return int64_t(now.tv_sec) * TicksPerSecond + now.tv_nsec / NanosecondsPerTick;
 }
 
-int64_t QueryPerformanceFrequency() {
+int64_t QueryPerformanceFrequency()
+{
     return TicksPerSecond;
 }
 

@@ -16,7 +16,8 @@ constexpr int ThreadBoost = 2;
 
 // On Linux a nice value belongs to a thread: PRIO_PROCESS with a thread id
 // addresses that one thread.
-int NiceOf(pid_t tid) {
+int NiceOf(pid_t tid)
+{
     errno = 0;
     const int nice = getpriority(PRIO_PROCESS, id_t(tid));
     return errno == 0 ? nice : 0;
@@ -24,7 +25,8 @@ int NiceOf(pid_t tid) {
 
 // Tries the values from `lowest` up to (not including) the thread's current
 // one and keeps the first that the system accepts.
-void LowerNice(pid_t tid, int lowest) {
+void LowerNice(pid_t tid, int lowest)
+{
     const int current = NiceOf(tid);
     for (int nice = lowest; nice < current; ++nice)
         if (setpriority(PRIO_PROCESS, id_t(tid), nice) == 0)
@@ -33,7 +35,8 @@ void LowerNice(pid_t tid, int lowest) {
 
 } // namespace
 
-void RaiseProcessPriority() {
+void RaiseProcessPriority()
+{
     DIR* tasks = opendir("/proc/self/task");
     if (tasks == nullptr) {
         LowerNice(gettid(), HighestProcessNice);
@@ -47,7 +50,8 @@ void RaiseProcessPriority() {
     closedir(tasks);
 }
 
-void RaiseCurrentThreadPriority() {
+void RaiseCurrentThreadPriority()
+{
     const pid_t self = gettid();
     LowerNice(self, NiceOf(self) - ThreadBoost);
 }

@@ -11,27 +11,34 @@ namespace platform {
 namespace {
 
 // The futex calls work on the atomic's own 32-bit word.
-int* Word(std::atomic<int32_t>& count) {
-    static_assert(sizeof(std::atomic<int32_t>) == sizeof(int) && std::atomic<int32_t>::is_always_lock_free);
+int* Word(std::atomic<int32_t>& count)
+{
+    static_assert(sizeof(std::atomic<int32_t>) == sizeof(int)
+                  && std::atomic<int32_t>::is_always_lock_free);
     return reinterpret_cast<int*>(&count);
 }
 
 // Sleeps while the word still holds `expected`; spurious returns are fine,
 // the caller looks again.
-void SleepWhile(std::atomic<int32_t>& count, int32_t expected) {
+void SleepWhile(std::atomic<int32_t>& count, int32_t expected)
+{
     syscall(SYS_futex, Word(count), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
 }
 
-void WakeOne(std::atomic<int32_t>& count) {
+void WakeOne(std::atomic<int32_t>& count)
+{
     syscall(SYS_futex, Word(count), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 } // namespace
 
 Semaphore::Semaphore(int32_t initialCount, int32_t maximumCount)
-    : count_(initialCount), maximum_(maximumCount) {}
+    : count_(initialCount), maximum_(maximumCount)
+{
+}
 
-void Semaphore::Wait() {
+void Semaphore::Wait()
+{
     while (!TryWait()) {
         // Announce the sleeper before the last look at the count; Release
         // raises the count before it looks for sleepers. Both in sequential
@@ -44,7 +51,8 @@ void Semaphore::Wait() {
     }
 }
 
-bool Semaphore::TryWait() {
+bool Semaphore::TryWait()
+{
     int32_t count = count_.load(std::memory_order_relaxed);
     while (count > 0)
         if (count_.compare_exchange_weak(count, count - 1, std::memory_order_acquire,
@@ -53,7 +61,8 @@ bool Semaphore::TryWait() {
     return false;
 }
 
-bool Semaphore::Release() {
+bool Semaphore::Release()
+{
     int32_t count = count_.load(std::memory_order_relaxed);
     do {
         if (count >= maximum_)
@@ -65,7 +74,8 @@ bool Semaphore::Release() {
     return true;
 }
 
-int32_t Semaphore::Count() const {
+int32_t Semaphore::Count() const
+{
     return count_.load(std::memory_order_relaxed);
 }
 

@@ -5,7 +5,8 @@
 
 namespace platform {
 
-void Sleep(uint32_t milliseconds) {
+void Sleep(uint32_t milliseconds)
+{
     timespec left{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1'000'000L};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }

@@ -4,11 +4,13 @@ namespace platform {
 
 TThread::TThread() = default;
 
-TThread::~TThread() {
+TThread::~TThread()
+{
     TerminateAndWait();
 }
 
-void TThread::Resume() {
+void TThread::Resume()
+{
     std::lock_guard guard(controlLock_);
     if (worker_.joinable() || finished_)
         return;
@@ -18,25 +20,30 @@ void TThread::Resume() {
     });
 }
 
-void TThread::Terminate() {
+void TThread::Terminate()
+{
     terminated_ = true;
 }
 
-bool TThread::Terminated() const {
+bool TThread::Terminated() const
+{
     return terminated_;
 }
 
-void TThread::WaitFor() {
+void TThread::WaitFor()
+{
     std::lock_guard guard(controlLock_);
     if (worker_.joinable())
         worker_.join();
 }
 
-bool TThread::Finished() const {
+bool TThread::Finished() const
+{
     return finished_;
 }
 
-void TThread::TerminateAndWait() {
+void TThread::TerminateAndWait()
+{
     Terminate();
     WaitFor();
 }

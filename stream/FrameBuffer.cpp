@@ -60,13 +60,15 @@ FreeBlocks& Kept()
 
 } // namespace
 
-uint16_t* AllocateFrameBuffer() {
+uint16_t* AllocateFrameBuffer()
+{
     if (uint16_t* block = Kept().Take())
         return block;
     return new (std::nothrow) uint16_t[FrameWords];
 }
 
-void FreeFrameBuffer(uint16_t* buffer) {
+void FreeFrameBuffer(uint16_t* buffer)
+{
     if (buffer != nullptr && !Kept().Keep(buffer))
         delete[] buffer;
 }

@@ -1,12 +1,14 @@
 #include "stream/FrameConstants.h"
 
-uint32_t FrameInterval(int64_t ticks) {
+uint32_t FrameInterval(int64_t ticks)
+{
     if (ticks > int64_t(IntervalTooLong))
         return IntervalTooLong;
     return uint32_t(ticks);
 }
 
-uint32_t FrameStatus(uint32_t result, uint32_t bytes) {
+uint32_t FrameStatus(uint32_t result, uint32_t bytes)
+{
     const uint32_t words = bytes >> 1;
     if (result == 0 && words != FrameWords)
         return ShortFrameBase + words;

@@ -2,19 +2,22 @@
 
 #include "stream/FrameBuffer.h"
 
-void FrameRing::PutBuffer(uint16_t* buffer) {
+void FrameRing::PutBuffer(uint16_t* buffer)
+{
     std::lock_guard guard(QueueLock);
     Buffers[PutIndex++] = buffer;
 }
 
-uint16_t* FrameRing::TakeBuffer() {
+uint16_t* FrameRing::TakeBuffer()
+{
     std::lock_guard guard(QueueLock);
     uint16_t* buffer = Buffers[TakeIndex];
     Buffers[TakeIndex++] = nullptr;
     return buffer;
 }
 
-void FrameRing::FreeBuffers(unsigned count) {
+void FrameRing::FreeBuffers(unsigned count)
+{
     for (unsigned i = 0; i < count; ++i)
         FreeFrameBuffer(TakeBuffer());
 }

@@ -6,31 +6,36 @@
 
 TReadThread::TReadThread() = default;
 
-TReadThread::~TReadThread() {
+TReadThread::~TReadThread()
+{
     StopAndWait();
     FreeBuffers(unsigned(Buffers.size() - FreeSlots.Count()));
 }
 
-void TReadThread::Put(uint16_t* buffer) {
+void TReadThread::Put(uint16_t* buffer)
+{
     FreeSlots.Wait();
     PutBuffer(buffer);
     FilledSlots.Release();
 }
 
-void TReadThread::Drain() {
+void TReadThread::Drain()
+{
     while (FilledSlots.TryWait()) {
         FilledSlots.Release();
         std::this_thread::yield();
     }
 }
 
-void TReadThread::StopAndWait() {
+void TReadThread::StopAndWait()
+{
     Terminate();
     FilledSlots.Release();
     WaitFor();
 }
 
-void TReadThread::Execute() {
+void TReadThread::Execute()
+{
     do {
         FilledSlots.Wait();
         if (Terminated())

@@ -8,13 +8,17 @@
 TStreamThread::TStreamThread(int32_t DeviceIndex, TWriteThread& WriteThread,
                              TReadThread& ReadThread, platform::MessageQueue& MainWindow)
     : DeviceIndex(DeviceIndex), WriteThread(WriteThread), ReadThread(ReadThread),
-      MainWindow(MainWindow) {}
+      MainWindow(MainWindow)
+{
+}
 
-TStreamThread::~TStreamThread() {
+TStreamThread::~TStreamThread()
+{
     TerminateAndWait();
 }
 
-void TStreamThread::Execute() {
+void TStreamThread::Execute()
+{
     platform::RaiseCurrentThreadPriority();
     // Kept unsigned so the sum wraps like a 32-bit register; compared signed.
     uint32_t total = 0;

@@ -14,7 +14,8 @@ namespace {
 // whole runs: the first lap comes from the table, and from then on the frame
 // repeats itself with the table's length as period, so the filled part is
 // copied forward in ever larger blocks.
-size_t FillFrame(uint16_t* frame, const uint16_t* pattern, size_t length, size_t index) {
+size_t FillFrame(uint16_t* frame, const uint16_t* pattern, size_t length, size_t index)
+{
     size_t filled = std::min<size_t>(length - index, FrameWords);
     std::memcpy(frame, pattern + index, filled * sizeof *frame);
     if (filled < FrameWords) {
@@ -33,14 +34,18 @@ size_t FillFrame(uint16_t* frame, const uint16_t* pattern, size_t length, size_t
 
 } // namespace
 
-TWriteThread::TWriteThread(const std::vector<uint16_t>& Pattern) : Pattern(Pattern) {}
+TWriteThread::TWriteThread(const std::vector<uint16_t>& Pattern) : Pattern(Pattern)
+{
+}
 
-TWriteThread::~TWriteThread() {
+TWriteThread::~TWriteThread()
+{
     StopAndWait();
     FreeBuffers(uint8_t(PutIndex - TakeIndex));
 }
 
-uint16_t* TWriteThread::Take() {
+uint16_t* TWriteThread::Take()
+{
     if (!FilledSlots.TryWait()) {
         emptyTakes_.fetch_add(1, std::memory_order_relaxed);
         FilledSlots.Wait();
@@ -50,13 +55,15 @@ uint16_t* TWriteThread::Take() {
     return buffer;
 }
 
-void TWriteThread::StopAndWait() {
+void TWriteThread::StopAndWait()
+{
     Terminate();
     FreeSlots.Release();
     WaitFor();
 }
 
-void TWriteThread::Execute() {
+void TWriteThread::Execute()
+{
     const size_t length = Pattern.size();
     if (length == 0)
         return;

@@ -32,7 +32,7 @@ std::string FormatG8(long double Value, char DecimalSeparator)
     // Buffer is "d.ddddddddddddddddde[+-]x...": value = d.ddd... * 10^Exponent.
     std::string Digits(1, Buffer[0]);
     Digits.append(Buffer + 2, ExactDigits - 1);
-    const char *ExponentText = std::strchr(Buffer, 'e') + 1;
+    const char* ExponentText = std::strchr(Buffer, 'e') + 1;
     if (*ExponentText == '+')
         ++ExponentText;
     int Exponent = 0;

@@ -27,9 +27,9 @@ template <typename Key>
 class TextMemo {
 public:
     template <typename Make>
-    const std::string &Get(const Key &key, size_t hash, Make make)
+    const std::string& Get(const Key& key, size_t hash, Make make)
     {
-        Entry &entry = Entries[hash % Entries.size()];
+        Entry& entry = Entries[hash % Entries.size()];
         if (!entry.Used || !(entry.Made == key)) {
             entry.Text = make();
             entry.Made = key;
@@ -50,19 +50,19 @@ private:
 struct RateKey {
     float RateScale;
     long double Ticks;
-    bool operator==(const RateKey &) const = default;
+    bool operator==(const RateKey&) const = default;
 };
 
 struct SecondsKey {
     long double Ticks;
     long double Frequency;
     char DecimalSeparator;
-    bool operator==(const SecondsKey &) const = default;
+    bool operator==(const SecondsKey&) const = default;
 };
 
 // Transfers per second for an interval of Ticks, rounded to an integer with
 // an exact half going to the even neighbour, grouped by threes.
-const std::string &RateText(float RateScale, long double Ticks)
+const std::string& RateText(float RateScale, long double Ticks)
 {
     thread_local TextMemo<RateKey> memo;
     return memo.Get({RateScale, Ticks}, static_cast<size_t>(Ticks), [&] {
@@ -71,7 +71,7 @@ const std::string &RateText(float RateScale, long double Ticks)
     });
 }
 
-const std::string &SecondsText(long double Ticks, long double Frequency, char DecimalSeparator)
+const std::string& SecondsText(long double Ticks, long double Frequency, char DecimalSeparator)
 {
     thread_local TextMemo<SecondsKey> memo;
     return memo.Get({Ticks, Frequency, DecimalSeparator}, static_cast<size_t>(Ticks),
@@ -81,7 +81,7 @@ const std::string &SecondsText(long double Ticks, long double Frequency, char De
 } // namespace
 
 ReportTexts HandleFrameReport(uint32_t WParam, uint32_t LParam, int64_t TimerFrequency,
-                              float RateScale, char DecimalSeparator, ReportState &state)
+                              float RateScale, char DecimalSeparator, ReportState& state)
 {
     NearestRounding Nearest;
     ReportTexts Texts;
@@ -92,7 +92,8 @@ ReportTexts HandleFrameReport(uint32_t WParam, uint32_t LParam, int64_t TimerFre
     // A frame quicker than one tick still took some time; one tick avoids the
     // division by zero. Start refuses a zero frequency, but stay defined.
     const uint32_t W = WParam == 0 ? 1 : WParam;
-    const long double Frequency = TimerFrequency > 0 ? static_cast<long double>(TimerFrequency) : 1.0L;
+    const long double Frequency =
+        TimerFrequency > 0 ? static_cast<long double>(TimerFrequency) : 1.0L;
 
     Texts.RepLabel0 = "Throughput: " + RateText(RateScale, W) + " T/s";
     if (W == IntervalTooLong) {
@@ -111,6 +112,7 @@ ReportTexts HandleFrameReport(uint32_t WParam, uint32_t LParam, int64_t TimerFre
     }
 
     Texts.RepLabel1 = "(Smoothed): " + RateText(RateScale, state.SmoothedInterval) + " T/s";
-    Texts.RepLabel3 = "(Smoothed): " + SecondsText(state.SmoothedInterval, Frequency, DecimalSeparator) + "s";
+    Texts.RepLabel3 =
+        "(Smoothed): " + SecondsText(state.SmoothedInterval, Frequency, DecimalSeparator) + "s";
     return Texts;
 }

@@ -29,4 +29,4 @@ struct ReportTexts {
 // 0 counts as one tick and a TimerFrequency below 1 as 1, so that neither
 // divides by zero.
 ReportTexts HandleFrameReport(uint32_t WParam, uint32_t LParam, int64_t TimerFrequency,
-                              float RateScale, char DecimalSeparator, ReportState &state);
+                              float RateScale, char DecimalSeparator, ReportState& state);

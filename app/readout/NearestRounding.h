@@ -18,8 +18,8 @@ public:
         if (Saved != FE_TONEAREST)
             std::fesetround(Saved);
     }
-    NearestRounding(const NearestRounding &) = delete;
-    NearestRounding &operator=(const NearestRounding &) = delete;
+    NearestRounding(const NearestRounding&) = delete;
+    NearestRounding& operator=(const NearestRounding&) = delete;
 
 private:
     int Saved;

@@ -6,8 +6,8 @@ float ComputeRateScale(int64_t TimerFrequency)
 {
     // Multiplied in unsigned so that an absurd frequency wraps like the
     // two's-complement product instead of being undefined.
-    const int64_t Product = static_cast<int64_t>(
-        static_cast<uint64_t>(FrameWords) * static_cast<uint64_t>(TimerFrequency));
+    const int64_t Product = static_cast<int64_t>(static_cast<uint64_t>(FrameWords)
+                                                 * static_cast<uint64_t>(TimerFrequency));
     NearestRounding Nearest;
     return static_cast<float>(Product);
 }

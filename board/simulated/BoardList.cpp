@@ -11,7 +11,8 @@ constexpr const char* BoardsVariable = "VELMAR_SIM_BOARDS";
 constexpr uint32_t DefaultProductId = 0x1610;
 constexpr const char* DefaultName = "Velmar DIO-16 (simulated)";
 
-void AddEntry(std::string_view entry, BoardList& list) {
+void AddEntry(std::string_view entry, BoardList& list)
+{
     const size_t first = entry.find(':');
     const size_t last = entry.rfind(':');
     if (first == std::string_view::npos || first == last) {
@@ -27,9 +28,10 @@ void AddEntry(std::string_view entry, BoardList& list) {
     list.boards[*index] = BoardInfo{*id, std::string(name.substr(0, MaxNameLength))};
 }
 
-}  // namespace
+} // namespace
 
-BoardList ParseBoardList(std::string_view text) {
+BoardList ParseBoardList(std::string_view text)
+{
     BoardList list;
     while (!text.empty()) {
         const size_t comma = text.find(',');
@@ -39,7 +41,8 @@ BoardList ParseBoardList(std::string_view text) {
     return list;
 }
 
-BoardList CurrentBoards() {
+BoardList CurrentBoards()
+{
     if (const char* text = std::getenv(BoardsVariable)) {
         return ParseBoardList(text);
     }
@@ -49,4 +52,4 @@ BoardList CurrentBoards() {
     return list;
 }
 
-}  // namespace simulated
+} // namespace simulated

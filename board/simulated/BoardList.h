@@ -18,8 +18,8 @@ struct BoardInfo {
 };
 
 struct BoardList {
-    uint32_t mask = 0;  // bit n: a board with driver index n
-    std::array<BoardInfo, 32> boards;  // meaningful where the mask has a bit
+    uint32_t mask = 0;                // bit n: a board with driver index n
+    std::array<BoardInfo, 32> boards; // meaningful where the mask has a bit
 
     bool Has(uint32_t index) const { return index < 32 && (mask >> index & 1u) != 0; }
 };
@@ -27,12 +27,12 @@ struct BoardList {
 // Comma-separated entries "index:name:hexid". The name runs from the first
 // to the last colon of the entry, so it may hold colons itself; it is cut to
 // MaxNameLength. Entries that do not parse (index not decimal or above 31, id
-// not hexadecimal or above 32 bits, fewer than two colons) are skipped; a later entry for the same index
-// replaces an earlier one. An empty text gives no boards.
+// not hexadecimal or above 32 bits, fewer than two colons) are skipped; a later entry for the same
+// index replaces an earlier one. An empty text gives no boards.
 BoardList ParseBoardList(std::string_view text);
 
 // The boards that VELMAR_SIM_BOARDS describes now, or the default board when
 // the variable is unset.
 BoardList CurrentBoards();
 
-}  // namespace simulated
+} // namespace simulated

@@ -2,12 +2,14 @@
 
 namespace simulated {
 
-void CounterCheck::Reset(std::optional<uint32_t> length) {
+void CounterCheck::Reset(std::optional<uint32_t> length)
+{
     length_ = length && *length >= 1 && *length <= MaxCounterLength ? *length : 0;
     next_ = 0;
 }
 
-bool CounterCheck::Continues(const uint16_t* words, uint32_t count) {
+bool CounterCheck::Continues(const uint16_t* words, uint32_t count)
+{
     if (length_ == 0 || count == 0) {
         return true;
     }
@@ -24,4 +26,4 @@ bool CounterCheck::Continues(const uint16_t* words, uint32_t count) {
     return continues;
 }
 
-}  // namespace simulated
+} // namespace simulated

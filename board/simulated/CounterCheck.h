@@ -25,8 +25,8 @@ public:
     bool Continues(const uint16_t* words, uint32_t count);
 
 private:
-    uint32_t length_ = 0;  // 0: off
-    uint32_t next_ = 0;    // the value the next word must have
+    uint32_t length_ = 0; // 0: off
+    uint32_t next_ = 0;   // the value the next word must have
 };
 
-}  // namespace simulated
+} // namespace simulated

@@ -5,7 +5,8 @@
 
 namespace simulated {
 
-std::optional<uint32_t> ParseDigits(std::string_view text, int base) {
+std::optional<uint32_t> ParseDigits(std::string_view text, int base)
+{
     uint32_t value = 0;
     const char* end = text.data() + text.size();
     // from_chars takes no sign, blank or prefix into an unsigned value.
@@ -16,14 +17,16 @@ std::optional<uint32_t> ParseDigits(std::string_view text, int base) {
     return value;
 }
 
-std::optional<uint32_t> ParseUnsigned(std::string_view text) {
+std::optional<uint32_t> ParseUnsigned(std::string_view text)
+{
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         return ParseDigits(text.substr(2), 16);
     }
     return ParseDigits(text, 10);
 }
 
-std::optional<uint32_t> ReadUnsigned(const char* name) {
+std::optional<uint32_t> ReadUnsigned(const char* name)
+{
     const char* text = std::getenv(name);
     if (text == nullptr) {
         return std::nullopt;
@@ -31,4 +34,4 @@ std::optional<uint32_t> ReadUnsigned(const char* name) {
     return ParseUnsigned(text);
 }
 
-}  // namespace simulated
+} // namespace simulated

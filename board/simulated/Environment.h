@@ -20,4 +20,4 @@ std::optional<uint32_t> ParseUnsigned(std::string_view text);
 // The variable's value parsed by ParseUnsigned; nothing when unset or invalid.
 std::optional<uint32_t> ReadUnsigned(const char* name);
 
-}  // namespace simulated
+} // namespace simulated

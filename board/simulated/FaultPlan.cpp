@@ -8,14 +8,16 @@ namespace {
 
 constexpr uint32_t DefaultStallMs = 1000;
 
-FrameChoice ReadChoice(const char* frameVariable, const char* everyVariable) {
+FrameChoice ReadChoice(const char* frameVariable, const char* everyVariable)
+{
     return FrameChoice{ReadUnsigned(frameVariable).value_or(0),
                        ReadUnsigned(everyVariable).value_or(0)};
 }
 
-}  // namespace
+} // namespace
 
-FaultPlan FaultPlan::FromEnvironment() {
+FaultPlan FaultPlan::FromEnvironment()
+{
     FaultPlan plan;
     plan.fail_ = ReadChoice("VELMAR_SIM_FAIL_FRAME", "VELMAR_SIM_FAIL_EVERY");
     plan.failStatus_ =
@@ -27,7 +29,8 @@ FaultPlan FaultPlan::FromEnvironment() {
     return plan;
 }
 
-FrameFault FaultPlan::For(uint32_t number, uint32_t frameWords) const {
+FrameFault FaultPlan::For(uint32_t number, uint32_t frameWords) const
+{
     FrameFault fault;
     if (fail_.Picks(number)) {
         fault.failStatus = failStatus_;
@@ -41,4 +44,4 @@ FrameFault FaultPlan::For(uint32_t number, uint32_t frameWords) const {
     return fault;
 }
 
-}  // namespace simulated
+} // namespace simulated

@@ -11,8 +11,8 @@ namespace simulated {
 class Fifo {
 public:
     struct Admission {
-        int64_t returnAtNs;  // when the frame's last word has entered
-        bool underrun;       // the FIFO had run empty before the frame came
+        int64_t returnAtNs; // when the frame's last word has entered
+        bool underrun;      // the FIFO had run empty before the frame came
     };
 
     // Empties the FIFO for a new clock (above 0 Hz). The next frame starts
@@ -33,4 +33,4 @@ private:
     bool started_ = false;
 };
 
-}  // namespace simulated
+} // namespace simulated

@@ -5,13 +5,15 @@
 
 namespace simulated {
 
-int64_t MonotonicNs() {
+int64_t MonotonicNs()
+{
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
-void SleepUntilNs(int64_t deadlineNs) {
+void SleepUntilNs(int64_t deadlineNs)
+{
     const timespec deadline{static_cast<time_t>(deadlineNs / 1'000'000'000),
                             static_cast<long>(deadlineNs % 1'000'000'000)};
     // An absolute deadline survives interruption by signals unchanged.
@@ -19,4 +21,4 @@ void SleepUntilNs(int64_t deadlineNs) {
     }
 }
 
-}  // namespace simulated
+} // namespace simulated

@@ -11,4 +11,4 @@ int64_t MonotonicNs();
 // it already has.
 void SleepUntilNs(int64_t deadlineNs);
 
-}  // namespace simulated
+} // namespace simulated

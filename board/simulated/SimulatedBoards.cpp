@@ -22,11 +22,11 @@ namespace {
 constexpr uint32_t DefaultFifoWords = 65536;
 
 struct Board {
-    bool configured = false;  // the ports were set up once; it stays so
+    bool configured = false; // the ports were set up once; it stays so
     bool streamOpen = false;
-    double clockHz = 0;       // 0: external clock, frames go in at once
+    double clockHz = 0; // 0: external clock, frames go in at once
     uint32_t fifoWords = DefaultFifoWords;
-    uint32_t frames = 0;      // frames of the open stream so far
+    uint32_t frames = 0; // frames of the open stream so far
     FaultPlan faults;
     CounterCheck counter;
     Fifo fifo;
@@ -35,38 +35,44 @@ struct Board {
 std::mutex Lock;
 std::array<Board, 32> Boards;
 
-bool Present(uint32_t index) {
+bool Present(uint32_t index)
+{
     return CurrentBoards().Has(index);
 }
 
 // The status of a stream call that finds no open stream.
-uint32_t NoStream(uint32_t index) {
+uint32_t NoStream(uint32_t index)
+{
     return Present(index) ? VELMAR_SIM_STATUS_STREAM_NOT_OPEN : VELMAR_SIM_STATUS_NO_BOARD;
 }
 
-void RestartFifo(Board& board) {
+void RestartFifo(Board& board)
+{
     if (board.clockHz > 0) {
         board.fifo.Reset(board.clockHz, board.fifoWords);
     }
 }
 
-uint32_t FrameBytes(uint32_t words) {
+uint32_t FrameBytes(uint32_t words)
+{
     return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{words} * 2, UINT32_MAX));
 }
 
-}  // namespace
-}  // namespace simulated
+} // namespace
+} // namespace simulated
 
 using namespace simulated;
 
 extern "C" {
 
-uint32_t GetDevices(void) {
+uint32_t GetDevices(void)
+{
     return CurrentBoards().mask;
 }
 
-uint32_t QueryDeviceInfo(uint32_t DeviceIndex, uint32_t* ProductId, uint32_t* NameSize,
-                         char* Name, void* /*Reserved1*/, void* /*Reserved2*/) {
+uint32_t QueryDeviceInfo(uint32_t DeviceIndex, uint32_t* ProductId, uint32_t* NameSize, char* Name,
+                         void* /*Reserved1*/, void* /*Reserved2*/)
+{
     const BoardList list = CurrentBoards();
     if (!list.Has(DeviceIndex)) {
         return VELMAR_SIM_STATUS_NO_BOARD;
@@ -89,7 +95,8 @@ uint32_t QueryDeviceInfo(uint32_t DeviceIndex, uint32_t* ProductId, uint32_t* Na
     return length > room ? VELMAR_SIM_STATUS_NAME_TRUNCATED : VELMAR_SIM_STATUS_OK;
 }
 
-uint32_t DIO_StreamOpen(uint32_t DeviceIndex, uint32_t Mode) {
+uint32_t DIO_StreamOpen(uint32_t DeviceIndex, uint32_t Mode)
+{
     if (!Present(DeviceIndex)) {
         return VELMAR_SIM_STATUS_NO_BOARD;
     }
@@ -116,7 +123,8 @@ uint32_t DIO_StreamOpen(uint32_t DeviceIndex, uint32_t Mode) {
     return VELMAR_SIM_STATUS_OK;
 }
 
-uint32_t DIO_ConfigureEx(uint32_t DeviceIndex, void* Outputs, void* Data, void* TristateMask) {
+uint32_t DIO_ConfigureEx(uint32_t DeviceIndex, void* Outputs, void* Data, void* TristateMask)
+{
     if (!Present(DeviceIndex)) {
         return VELMAR_SIM_STATUS_NO_BOARD;
     }
@@ -128,7 +136,8 @@ uint32_t DIO_ConfigureEx(uint32_t DeviceIndex, void* Outputs, void* Data, void* 
     return VELMAR_SIM_STATUS_OK;
 }
 
-uint32_t DIO_StreamSetClocks(uint32_t DeviceIndex, double* ReadClockHz, double* WriteClockHz) {
+uint32_t DIO_StreamSetClocks(uint32_t DeviceIndex, double* ReadClockHz, double* WriteClockHz)
+{
     if (!Present(DeviceIndex)) {
         return VELMAR_SIM_STATUS_NO_BOARD;
     }
@@ -154,7 +163,8 @@ uint32_t DIO_StreamSetClocks(uint32_t DeviceIndex, double* ReadClockHz, double* 
 }
 
 uint32_t DIO_StreamFrame(uint32_t DeviceIndex, uint32_t FrameWords, uint16_t* Frame,
-                         uint32_t* BytesTransferred) {
+                         uint32_t* BytesTransferred)
+{
     if (BytesTransferred == nullptr) {
         return VELMAR_SIM_STATUS_BAD_ARGUMENT;
     }
@@ -215,7 +225,8 @@ uint32_t DIO_StreamFrame(uint32_t DeviceIndex, uint32_t FrameWords, uint16_t* Fr
     return status;
 }
 
-uint32_t DIO_StreamClose(uint32_t DeviceIndex) {
+uint32_t DIO_StreamClose(uint32_t DeviceIndex)
+{
     if (DeviceIndex > 31) {
         return VELMAR_SIM_STATUS_NO_BOARD;
     }
@@ -230,4 +241,4 @@ uint32_t DIO_StreamClose(uint32_t DeviceIndex) {
     return NoStream(DeviceIndex);
 }
 
-}  // extern "C"
+} // extern "C"

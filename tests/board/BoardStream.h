@@ -23,13 +23,15 @@ struct Result {
     bool operator==(const Result&) const = default;
 };
 
-inline std::ostream& operator<<(std::ostream& out, const Result& r) {
+inline std::ostream& operator<<(std::ostream& out, const Result& r)
+{
     return out << "{status " << r.status << ", bytes " << r.bytes << "}";
 }
 
 class Stream {
 public:
-    explicit Stream(double clockHz, uint32_t index = 0) : index_(index), frame_(FrameWords) {
+    explicit Stream(double clockHz, uint32_t index = 0) : index_(index), frame_(FrameWords)
+    {
         EXPECT_EQ(DIO_StreamOpen(index_, 0), VELMAR_SIM_STATUS_OK);
         uint8_t outputs = 4;
         uint32_t data = 0xFFFFFFFF;
@@ -37,14 +39,16 @@ public:
         EXPECT_EQ(DIO_ConfigureEx(index_, &outputs, &data, &tristate), VELMAR_SIM_STATUS_OK);
         SetClock(clockHz);
     }
-    ~Stream() {
+    ~Stream()
+    {
         SetClock(0);
         EXPECT_EQ(DIO_StreamClose(index_), VELMAR_SIM_STATUS_OK);
     }
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
-    void SetClock(double clockHz) {
+    void SetClock(double clockHz)
+    {
         double read = clockHz;
         double write = clockHz;
         EXPECT_EQ(DIO_StreamSetClocks(index_, &read, &write), VELMAR_SIM_STATUS_OK);
@@ -53,7 +57,8 @@ public:
     // Sends a frame of zeros.
     Result Send() { return Send(frame_); }
 
-    Result Send(std::vector<uint16_t>& words) {
+    Result Send(std::vector<uint16_t>& words)
+    {
         uint32_t bytes = 0;
         const uint32_t status =
             DIO_StreamFrame(index_, static_cast<uint32_t>(words.size()), words.data(), &bytes);

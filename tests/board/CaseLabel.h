@@ -9,7 +9,8 @@
 
 struct CaseLabel {
     template <typename Case>
-    std::string operator()(const testing::TestParamInfo<Case>& info) const {
+    std::string operator()(const testing::TestParamInfo<Case>& info) const
+    {
         std::string name = info.param.label;
         std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
         return name;

@@ -26,11 +26,13 @@ struct Answer {
     bool operator==(const Answer&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Answer& a) {
+std::ostream& operator<<(std::ostream& out, const Answer& a)
+{
     return out << "{result " << a.result << ", bytes " << a.bytes << "}";
 }
 
-Answer SendFrame(uint32_t index, std::vector<uint16_t>& frame) {
+Answer SendFrame(uint32_t index, std::vector<uint16_t>& frame)
+{
     uint32_t bytes = 0xDEAD;
     const uint32_t result =
         DIO_StreamFrame(index, static_cast<uint32_t>(frame.size()), frame.data(), &bytes);
@@ -42,7 +44,8 @@ protected:
     void SetUp() override { control::Reset(); }
 };
 
-TEST_F(RecordingBoard, RecordsARunAsThePipelineMakesIt) {
+TEST_F(RecordingBoard, RecordsARunAsThePipelineMakesIt)
+{
     char name[256];
     uint32_t size = sizeof name;
     uint32_t productId = 0;
@@ -67,18 +70,16 @@ TEST_F(RecordingBoard, RecordsARunAsThePipelineMakesIt) {
     DIO_StreamSetClocks(0, &read, &write);
     DIO_StreamClose(0);
 
-    EXPECT_EQ(control::Calls(), (Calls{"GetDevices()",
-                                       "QueryDeviceInfo(0, 256)",
-                                       "DIO_StreamOpen(0, 0)",
-                                       "DIO_ConfigureEx(0, 04, FFFFFFFF, 01)",
-                                       "DIO_StreamSetClocks(0, 40000000, 40000000)",
-                                       "DIO_StreamFrame(0, 30720) x35",
-                                       "DIO_StreamSetClocks(0, 0, 0)",
-                                       "DIO_StreamClose(0)"}));
+    EXPECT_EQ(control::Calls(),
+              (Calls{"GetDevices()", "QueryDeviceInfo(0, 256)", "DIO_StreamOpen(0, 0)",
+                     "DIO_ConfigureEx(0, 04, FFFFFFFF, 01)",
+                     "DIO_StreamSetClocks(0, 40000000, 40000000)", "DIO_StreamFrame(0, 30720) x35",
+                     "DIO_StreamSetClocks(0, 0, 0)", "DIO_StreamClose(0)"}));
     EXPECT_EQ(control::FrameCount(), 35u);
 }
 
-TEST_F(RecordingBoard, OtherArgumentsAndOtherCallsSplitFrameEntries) {
+TEST_F(RecordingBoard, OtherArgumentsAndOtherCallsSplitFrameEntries)
+{
     std::vector<uint16_t> full(30720);
     std::vector<uint16_t> small(100);
     SendFrame(0, full);
@@ -92,14 +93,11 @@ TEST_F(RecordingBoard, OtherArgumentsAndOtherCallsSplitFrameEntries) {
     double odd = 1234.5;
     DIO_StreamSetClocks(3, nullptr, &odd);
     QueryDeviceInfo(3, nullptr, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(control::Calls(), (Calls{"DIO_StreamFrame(0, 30720) x2",
-                                       "DIO_StreamFrame(0, 100) x1",
-                                       "DIO_StreamFrame(7, 100) x1",
-                                       "GetDevices()",
-                                       "DIO_StreamFrame(7, 100) x1",
-                                       "DIO_ConfigureEx(3, A5, null, A5)",
-                                       "DIO_StreamSetClocks(3, null, 1234.5)",
-                                       "QueryDeviceInfo(3, null)"}));
+    EXPECT_EQ(control::Calls(),
+              (Calls{"DIO_StreamFrame(0, 30720) x2", "DIO_StreamFrame(0, 100) x1",
+                     "DIO_StreamFrame(7, 100) x1", "GetDevices()", "DIO_StreamFrame(7, 100) x1",
+                     "DIO_ConfigureEx(3, A5, null, A5)", "DIO_StreamSetClocks(3, null, 1234.5)",
+                     "QueryDeviceInfo(3, null)"}));
     EXPECT_EQ(control::FrameCount(), 5u);
 }
 
@@ -112,13 +110,15 @@ struct InfoCase {
     std::string written;
 };
 
-std::ostream& operator<<(std::ostream& out, const InfoCase& c) {
+std::ostream& operator<<(std::ostream& out, const InfoCase& c)
+{
     return out << c.label;
 }
 
 class RecordingBoardInfo : public RecordingBoard, public testing::WithParamInterface<InfoCase> {};
 
-TEST_P(RecordingBoardInfo, WritesNoMoreThanTheCallerAllows) {
+TEST_P(RecordingBoardInfo, WritesNoMoreThanTheCallerAllows)
+{
     const InfoCase& c = GetParam();
     control::SetDevices(0x80000021);
     control::SetDeviceInfo(31, 0xABCDE, "Board: one", c.reportedSize);
@@ -136,15 +136,15 @@ TEST_P(RecordingBoardInfo, WritesNoMoreThanTheCallerAllows) {
               (Calls{"GetDevices()", "QueryDeviceInfo(31, " + std::to_string(c.callerSize) + ")"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RecordingBoard, RecordingBoardInfo,
-    testing::Values(InfoCase{"AsGiven", 256, 10, "Board: one"},
-                    InfoCase{"ReportedBelowName", 256, 5, "Board: one"},
-                    InfoCase{"ReportedAboveBuffer", 4, 300, "Boar"},
-                    InfoCase{"NoRoom", 0, 10, ""}),
-    CaseLabel());
+INSTANTIATE_TEST_SUITE_P(RecordingBoard, RecordingBoardInfo,
+                         testing::Values(InfoCase{"AsGiven", 256, 10, "Board: one"},
+                                         InfoCase{"ReportedBelowName", 256, 5, "Board: one"},
+                                         InfoCase{"ReportedAboveBuffer", 4, 300, "Boar"},
+                                         InfoCase{"NoRoom", 0, 10, ""}),
+                         CaseLabel());
 
-TEST_F(RecordingBoard, UnknownBoardAnswersEmpty) {
+TEST_F(RecordingBoard, UnknownBoardAnswersEmpty)
+{
     char name[8] = "#######";
     uint32_t size = sizeof name;
     uint32_t productId = 99;
@@ -154,7 +154,8 @@ TEST_F(RecordingBoard, UnknownBoardAnswersEmpty) {
     EXPECT_EQ(std::string(name), "#######");
 }
 
-TEST_F(RecordingBoard, FrameAnswersFollowTheTable) {
+TEST_F(RecordingBoard, FrameAnswersFollowTheTable)
+{
     control::SetFrameAnswer(2, 5, 100);
     control::SetFrameAnswer(4, 0, 40000);
     std::vector<uint16_t> frame(30720);
@@ -162,8 +163,8 @@ TEST_F(RecordingBoard, FrameAnswersFollowTheTable) {
     for (int i = 0; i < 5; ++i) {
         answers.push_back(SendFrame(0, frame));
     }
-    EXPECT_EQ(answers, (std::vector<Answer>{{0, 61440}, {5, 100}, {0, 61440}, {0, 40000},
-                                            {0, 61440}}));
+    EXPECT_EQ(answers,
+              (std::vector<Answer>{{0, 61440}, {5, 100}, {0, 61440}, {0, 40000}, {0, 61440}}));
 
     control::SetFrameAnswer(0, 9, 12);
     control::SetFrameAnswer(7, 1, 2);
@@ -174,7 +175,8 @@ TEST_F(RecordingBoard, FrameAnswersFollowTheTable) {
     EXPECT_EQ(answers, (std::vector<Answer>{{9, 12}, {1, 2}, {9, 12}}));
 }
 
-TEST_F(RecordingBoard, ResetRestoresTheDefaults) {
+TEST_F(RecordingBoard, ResetRestoresTheDefaults)
+{
     int hookCalls = 0;
     control::SetDevices(0);
     control::SetDeviceInfo(0, 7, "Other");
@@ -199,12 +201,13 @@ TEST_F(RecordingBoard, ResetRestoresTheDefaults) {
     EXPECT_EQ(control::FrameCount(), 1u);
 }
 
-TEST_F(RecordingBoard, HookSeesTheFrameBeforeTheAnswer) {
+TEST_F(RecordingBoard, HookSeesTheFrameBeforeTheAnswer)
+{
     std::vector<uint16_t> frame{1, 2, 0xFFFF};
     std::vector<std::string> seen;
     control::ScopedFrameHook hook([&](uint32_t number, const uint16_t* words, uint32_t count) {
-        seen.push_back(std::to_string(number) + ":" + std::to_string(count) + ":" +
-                       std::to_string(words[0]) + "," + std::to_string(words[2]));
+        seen.push_back(std::to_string(number) + ":" + std::to_string(count) + ":"
+                       + std::to_string(words[0]) + "," + std::to_string(words[2]));
         EXPECT_EQ(words, frame.data()) << "the frame itself, not a copy";
         // The hook runs outside the library's lock and may still set the
         // answer of its own frame.
@@ -218,7 +221,8 @@ TEST_F(RecordingBoard, HookSeesTheFrameBeforeTheAnswer) {
     EXPECT_EQ(seen, (std::vector<std::string>{"1:3:1,65535", "2:3:1,65535"}));
 }
 
-TEST_F(RecordingBoard, BlockingHookHoldsOnlyTheCaller) {
+TEST_F(RecordingBoard, BlockingHookHoldsOnlyTheCaller)
+{
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::promise<void> entered;
@@ -243,7 +247,8 @@ TEST_F(RecordingBoard, BlockingHookHoldsOnlyTheCaller) {
     EXPECT_EQ(hookThread, senderThread);
 }
 
-TEST_F(RecordingBoard, LogIsReadWhileFramesArrive) {
+TEST_F(RecordingBoard, LogIsReadWhileFramesArrive)
+{
     constexpr uint32_t Frames = 2000;
     std::vector<uint16_t> frame(16);
     std::thread sender([&] {
@@ -258,4 +263,4 @@ TEST_F(RecordingBoard, LogIsReadWhileFramesArrive) {
     EXPECT_EQ(control::Calls(), Calls{"DIO_StreamFrame(1, 16) x2000"});
 }
 
-}  // namespace
+} // namespace

@@ -12,20 +12,23 @@ public:
     using Variables = std::vector<std::pair<std::string, std::string>>;
 
     ScopedEnvironment() = default;
-    explicit ScopedEnvironment(const Variables& variables) {
+    explicit ScopedEnvironment(const Variables& variables)
+    {
         for (const auto& [name, value] : variables) {
             Set(name, value);
         }
     }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-    ~ScopedEnvironment() {
+    ~ScopedEnvironment()
+    {
         for (const std::string& name : names_) {
             unsetenv(name.c_str());
         }
     }
 
-    void Set(const std::string& name, const std::string& value) {
+    void Set(const std::string& name, const std::string& value)
+    {
         setenv(name.c_str(), value.c_str(), 1);
         names_.push_back(name);
     }

@@ -27,12 +27,13 @@ struct ExpectedBoard {
 
 struct DiscoveryCase {
     const char* label;
-    std::optional<std::string> boards;  // VELMAR_SIM_BOARDS; nothing: unset
+    std::optional<std::string> boards; // VELMAR_SIM_BOARDS; nothing: unset
     uint32_t mask;
     std::vector<ExpectedBoard> expected;
 };
 
-std::ostream& operator<<(std::ostream& out, const DiscoveryCase& c) {
+std::ostream& operator<<(std::ostream& out, const DiscoveryCase& c)
+{
     return out << c.label;
 }
 
@@ -42,7 +43,8 @@ struct Info {
     std::string name;
 };
 
-Info Query(uint32_t index) {
+Info Query(uint32_t index)
+{
     std::array<char, 256> buffer{};
     uint32_t productId = 0;
     uint32_t size = buffer.size();
@@ -56,7 +58,8 @@ protected:
     ScopedEnvironment environment_;
 };
 
-TEST_P(Discovery, ReportsTheBoardsOfTheEnvironment) {
+TEST_P(Discovery, ReportsTheBoardsOfTheEnvironment)
+{
     const DiscoveryCase& c = GetParam();
     if (c.boards) {
         environment_.Set("VELMAR_SIM_BOARDS", *c.boards);
@@ -113,7 +116,8 @@ struct NameSizeCase {
 
 class NameSize : public testing::TestWithParam<NameSizeCase> {};
 
-TEST_P(NameSize, WritesNoMoreThanTheGivenSize) {
+TEST_P(NameSize, WritesNoMoreThanTheGivenSize)
+{
     const std::string name = "Velmar DIO-16 (simulated)";
     const NameSizeCase c = GetParam();
     std::array<char, 300> buffer;
@@ -137,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(SimulatedBoard, NameSize,
                                          NameSizeCase{26, VELMAR_SIM_STATUS_OK},
                                          NameSizeCase{256, VELMAR_SIM_STATUS_OK}));
 
-TEST(SimulatedBoardInfo, NullPointersAreSurvived) {
+TEST(SimulatedBoardInfo, NullPointersAreSurvived)
+{
     char name[256];
     uint32_t size = sizeof name;
     uint32_t productId = 0;
@@ -162,7 +167,8 @@ struct BoardCall {
     std::function<uint32_t(uint32_t index)> call;
 };
 
-const std::vector<BoardCall>& BoardCalls() {
+const std::vector<BoardCall>& BoardCalls()
+{
     static const std::vector<BoardCall> calls{
         {"QueryDeviceInfo",
          [](uint32_t index) {
@@ -198,7 +204,8 @@ const std::vector<BoardCall>& BoardCalls() {
 
 class AbsentBoard : public testing::TestWithParam<uint32_t> {};
 
-TEST_P(AbsentBoard, EveryCallIsRefused) {
+TEST_P(AbsentBoard, EveryCallIsRefused)
+{
     ScopedEnvironment environment;
     environment.Set("VELMAR_SIM_BOARDS", "0:Zero:1,31:Top:2");
     for (const BoardCall& call : BoardCalls()) {
@@ -206,10 +213,10 @@ TEST_P(AbsentBoard, EveryCallIsRefused) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SimulatedBoard, AbsentBoard,
-                         testing::Values(1u, 30u, 32u, 0xFFFFFFFFu));
+INSTANTIATE_TEST_SUITE_P(SimulatedBoard, AbsentBoard, testing::Values(1u, 30u, 32u, 0xFFFFFFFFu));
 
-TEST(SimulatedBoardState, VanishedBoardRefusesItsCalls) {
+TEST(SimulatedBoardState, VanishedBoardRefusesItsCalls)
+{
     ScopedEnvironment environment;
     environment.Set("VELMAR_SIM_BOARDS", "");
     for (const BoardCall& call : BoardCalls()) {
@@ -217,7 +224,8 @@ TEST(SimulatedBoardState, VanishedBoardRefusesItsCalls) {
     }
 }
 
-TEST(SimulatedBoardState, StreamCallsNeedAnOpenStream) {
+TEST(SimulatedBoardState, StreamCallsNeedAnOpenStream)
+{
     uint16_t word = 0;
     uint32_t bytes = 99;
     EXPECT_EQ(DIO_StreamFrame(0, 1, &word, &bytes), VELMAR_SIM_STATUS_STREAM_NOT_OPEN);
@@ -231,7 +239,8 @@ TEST(SimulatedBoardState, StreamCallsNeedAnOpenStream) {
     EXPECT_EQ(DIO_StreamFrame(0, 1, &word, &bytes), VELMAR_SIM_STATUS_STREAM_NOT_OPEN);
 }
 
-TEST(SimulatedBoardState, FramesWaitForThePortsToBeConfigured) {
+TEST(SimulatedBoardState, FramesWaitForThePortsToBeConfigured)
+{
     // A board of its own, so no other test has configured it yet.
     ScopedEnvironment environment;
     environment.Set("VELMAR_SIM_BOARDS", "12:Unconfigured:1");
@@ -249,7 +258,8 @@ TEST(SimulatedBoardState, FramesWaitForThePortsToBeConfigured) {
     EXPECT_EQ(DIO_StreamClose(12), VELMAR_SIM_STATUS_OK);
 }
 
-TEST(SimulatedBoardState, BadArgumentsAreRefused) {
+TEST(SimulatedBoardState, BadArgumentsAreRefused)
+{
     uint8_t byte = 0;
     uint32_t data = 0;
     EXPECT_EQ(DIO_StreamOpen(0, 1), VELMAR_SIM_STATUS_BAD_ARGUMENT);
@@ -272,7 +282,8 @@ TEST(SimulatedBoardState, BadArgumentsAreRefused) {
     EXPECT_EQ(DIO_StreamClose(0), VELMAR_SIM_STATUS_OK);
 }
 
-TEST(SimulatedBoardState, ClockFollowsTheWriteClock) {
+TEST(SimulatedBoardState, ClockFollowsTheWriteClock)
+{
     double read = 5000;
     double write = 7000;
     EXPECT_EQ(DIO_StreamSetClocks(0, &read, &write), VELMAR_SIM_STATUS_OK);
@@ -287,9 +298,10 @@ TEST(SimulatedBoardState, ClockFollowsTheWriteClock) {
 
 // The test runs against the shipped library, which lacks the recording
 // board's control functions: the helper must say so instead of crashing.
-TEST(RecordingBoardControlHelper, FailsLoudlyWithoutTheRecordingBoard) {
+TEST(RecordingBoardControlHelper, FailsLoudlyWithoutTheRecordingBoard)
+{
     EXPECT_THROW(RecordingBoardControl::Reset(), std::runtime_error);
     EXPECT_THROW(RecordingBoardControl::Calls(), std::runtime_error);
 }
 
-}  // namespace
+} // namespace

@@ -28,7 +28,8 @@ struct Frame {
     std::optional<uint32_t> wrongWordAt = std::nullopt;
 };
 
-std::vector<uint16_t> CounterWords(uint32_t length, const Frame& frame) {
+std::vector<uint16_t> CounterWords(uint32_t length, const Frame& frame)
+{
     std::vector<uint16_t> words(FrameWords);
     for (uint32_t i = 0; i < FrameWords; ++i) {
         words[i] = static_cast<uint16_t>((frame.first + i) % length);
@@ -41,7 +42,8 @@ std::vector<uint16_t> CounterWords(uint32_t length, const Frame& frame) {
 
 // Sends the frames on a stream of board 0 with the external clock; the
 // answers in order.
-std::vector<Result> SendStream(uint32_t length, const std::vector<Frame>& frames) {
+std::vector<Result> SendStream(uint32_t length, const std::vector<Frame>& frames)
+{
     Stream stream(0);
     std::vector<Result> answers;
     for (const Frame& frame : frames) {
@@ -54,18 +56,20 @@ std::vector<Result> SendStream(uint32_t length, const std::vector<Frame>& frames
 struct ContinuityCase {
     const char* label;
     ScopedEnvironment::Variables variables;
-    uint32_t length;  // of the counter the frames carry
+    uint32_t length; // of the counter the frames carry
     std::vector<Frame> frames;
     std::vector<Result> answers;
 };
 
-std::ostream& operator<<(std::ostream& out, const ContinuityCase& c) {
+std::ostream& operator<<(std::ostream& out, const ContinuityCase& c)
+{
     return out << c.label;
 }
 
 class Continuity : public testing::TestWithParam<ContinuityCase> {};
 
-TEST_P(Continuity, AnswersEachFrame) {
+TEST_P(Continuity, AnswersEachFrame)
+{
     const ContinuityCase& c = GetParam();
     ScopedEnvironment environment(c.variables);
     EXPECT_EQ(SendStream(c.length, c.frames), c.answers);
@@ -132,11 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {{0}, {0}, {1}},
                        {{Ok, Whole}, {Broken, 0}, {Broken, Half}}},
         ContinuityCase{"OffWhenUnset", {}, 4093, {{5}, {5}}, {{Ok, Whole}, {Ok, Whole}}},
-        ContinuityCase{"OffForZero",
-                       {{"VELMAR_SIM_CHECK_COUNTER", "0"}},
-                       4093,
-                       {{5}},
-                       {{Ok, Whole}}},
+        ContinuityCase{
+            "OffForZero", {{"VELMAR_SIM_CHECK_COUNTER", "0"}}, 4093, {{5}}, {{Ok, Whole}}},
         ContinuityCase{"OffAboveSixteenBits",
                        {{"VELMAR_SIM_CHECK_COUNTER", "65537"}},
                        4093,
@@ -149,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {{Ok, Whole}}}),
     CaseLabel());
 
-TEST(SimulatedStream, EveryStreamStartsCountingAtZero) {
+TEST(SimulatedStream, EveryStreamStartsCountingAtZero)
+{
     ScopedEnvironment environment;
     environment.Set("VELMAR_SIM_CHECK_COUNTER", "4093");
     const std::vector<Result> unbroken{{Ok, Whole}, {Ok, Whole}};
@@ -159,7 +161,8 @@ TEST(SimulatedStream, EveryStreamStartsCountingAtZero) {
         << "a new stream does not go on from the last one";
 }
 
-TEST(SimulatedStream, CounterLengthIsReadWhenTheStreamOpens) {
+TEST(SimulatedStream, CounterLengthIsReadWhenTheStreamOpens)
+{
     ScopedEnvironment environment;
     Stream stream(0);
     environment.Set("VELMAR_SIM_CHECK_COUNTER", "4093");
@@ -167,4 +170,4 @@ TEST(SimulatedStream, CounterLengthIsReadWhenTheStreamOpens) {
     EXPECT_EQ(stream.Send(words), (Result{Ok, Whole}));
 }
 
-}  // namespace
+} // namespace

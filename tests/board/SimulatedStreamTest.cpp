@@ -21,7 +21,8 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 
 const Result Full{VELMAR_SIM_STATUS_OK, FrameBytes};
 
-double MillisecondsSince(Clock::time_point start) {
+double MillisecondsSince(Clock::time_point start)
+{
     return Milliseconds(Clock::now() - start).count();
 }
 
@@ -42,7 +43,8 @@ struct PacingCase {
 
 class Pacing : public testing::TestWithParam<PacingCase> {};
 
-TEST_P(Pacing, FramesLeaveAtTheClockRate) {
+TEST_P(Pacing, FramesLeaveAtTheClockRate)
+{
     const PacingCase c = GetParam();
     ScopedEnvironment environment;
     environment.Set("VELMAR_SIM_FIFO_WORDS", std::to_string(c.fifoWords));
@@ -71,16 +73,17 @@ TEST_P(Pacing, FramesLeaveAtTheClockRate) {
     EXPECT_LT(steadyMs, c.frameMs * 1.3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SimulatedStream, Pacing,
-    testing::Values(PacingCase{"1000kHz", 1e6, 65536, 2, 8, 180.224, 30.72},
-                    PacingCase{"10000kHz", 1e7, 65536, 2, 40, 116.3264, 3.072},
-                    PacingCase{"40000kHz", 4e7, 262144, 8, 100, 70.2464, 0.768}),
-    CaseLabel());
+INSTANTIATE_TEST_SUITE_P(SimulatedStream, Pacing,
+                         testing::Values(PacingCase{"1000kHz", 1e6, 65536, 2, 8, 180.224, 30.72},
+                                         PacingCase{"10000kHz", 1e7, 65536, 2, 40, 116.3264, 3.072},
+                                         PacingCase{"40000kHz", 4e7, 262144, 8, 100, 70.2464,
+                                                    0.768}),
+                         CaseLabel());
 
-TEST(SimulatedStream, LateFrameReportsAnUnderrunButGoesOut) {
+TEST(SimulatedStream, LateFrameReportsAnUnderrunButGoesOut)
+{
     ScopedEnvironment environment;
-    environment.Set("VELMAR_SIM_FIFO_WORDS", "30720");  // one frame: 30.72 ms at 1 MHz
+    environment.Set("VELMAR_SIM_FIFO_WORDS", "30720"); // one frame: 30.72 ms at 1 MHz
     Stream stream(1e6);
     EXPECT_EQ(stream.Send(), Full) << "the first frame starts the output";
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
@@ -88,7 +91,8 @@ TEST(SimulatedStream, LateFrameReportsAnUnderrunButGoesOut) {
     EXPECT_EQ(stream.Send(), Full) << "sent in time, the next frame is fine";
 }
 
-TEST(SimulatedStream, NewClockRestartsTheOutput) {
+TEST(SimulatedStream, NewClockRestartsTheOutput)
+{
     ScopedEnvironment environment;
     environment.Set("VELMAR_SIM_FIFO_WORDS", "30720");
     Stream stream(1e6);
@@ -98,7 +102,8 @@ TEST(SimulatedStream, NewClockRestartsTheOutput) {
     EXPECT_EQ(stream.Send(), Full) << "the first frame after a clock change is never late";
 }
 
-TEST(SimulatedStream, ExternalClockTakesFramesAtOnce) {
+TEST(SimulatedStream, ExternalClockTakesFramesAtOnce)
+{
     Stream stream(0);
     EXPECT_EQ(stream.Send(), Full);
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
@@ -117,7 +122,8 @@ struct FaultCase {
     std::vector<Result> results;
 };
 
-std::ostream& operator<<(std::ostream& out, const FaultCase& c) {
+std::ostream& operator<<(std::ostream& out, const FaultCase& c)
+{
     return out << c.label;
 }
 
@@ -125,7 +131,8 @@ constexpr uint32_t Injected = VELMAR_SIM_STATUS_INJECTED_FAILURE;
 
 class Faults : public testing::TestWithParam<FaultCase> {};
 
-TEST_P(Faults, HitTheChosenFrames) {
+TEST_P(Faults, HitTheChosenFrames)
+{
     const FaultCase& c = GetParam();
     ScopedEnvironment environment(c.variables);
     Stream stream(0);
@@ -136,37 +143,38 @@ TEST_P(Faults, HitTheChosenFrames) {
 
 INSTANTIATE_TEST_SUITE_P(
     SimulatedStream, Faults,
-    testing::Values(
-        FaultCase{"None", {}, {Full, Full, Full, Full, Full, Full}},
-        FaultCase{"FailFrame",
-                  {{"VELMAR_SIM_FAIL_FRAME", "3"}},
-                  {Full, Full, {Injected, 0}, Full, Full, Full}},
-        FaultCase{"FailFrameWithStatus",
-                  {{"VELMAR_SIM_FAIL_FRAME", "2"}, {"VELMAR_SIM_FAIL_STATUS", "0x2A"}},
-                  {Full, {42, 0}, Full, Full, Full, Full}},
-        FaultCase{"FailEvery",
-                  {{"VELMAR_SIM_FAIL_EVERY", "2"}, {"VELMAR_SIM_FAIL_STATUS", "77"}},
-                  {Full, {77, 0}, Full, {77, 0}, Full, {77, 0}}},
-        FaultCase{"ShortFrame",
-                  {{"VELMAR_SIM_SHORT_FRAME", "4"}, {"VELMAR_SIM_SHORT_BYTES", "40000"}},
-                  {Full, Full, Full, {0, 40000}, Full, Full}},
-        FaultCase{"ShortEveryHalfByDefault",
-                  {{"VELMAR_SIM_SHORT_EVERY", "3"}},
-                  {Full, Full, {0, 30720}, Full, Full, {0, 30720}}},
-        FaultCase{"FailingBeatsShort",
-                  {{"VELMAR_SIM_FAIL_FRAME", "2"}, {"VELMAR_SIM_SHORT_EVERY", "2"}},
-                  {Full, {Injected, 0}, Full, {0, 30720}, Full, {0, 30720}}},
-        FaultCase{"FrameAndEveryTogether",
-                  {{"VELMAR_SIM_FAIL_FRAME", "1"}, {"VELMAR_SIM_FAIL_EVERY", "5"}},
-                  {{Injected, 0}, Full, Full, Full, {Injected, 0}, Full}},
-        FaultCase{"InvalidValuesIgnored",
-                  {{"VELMAR_SIM_FAIL_FRAME", "2x"},
-                   {"VELMAR_SIM_FAIL_EVERY", "-2"},
-                   {"VELMAR_SIM_SHORT_FRAME", ""}},
-                  {Full, Full, Full, Full, Full, Full}}),
+    testing::Values(FaultCase{"None", {}, {Full, Full, Full, Full, Full, Full}},
+                    FaultCase{"FailFrame",
+                              {{"VELMAR_SIM_FAIL_FRAME", "3"}},
+                              {Full, Full, {Injected, 0}, Full, Full, Full}},
+                    FaultCase{"FailFrameWithStatus",
+                              {{"VELMAR_SIM_FAIL_FRAME", "2"}, {"VELMAR_SIM_FAIL_STATUS", "0x2A"}},
+                              {Full, {42, 0}, Full, Full, Full, Full}},
+                    FaultCase{"FailEvery",
+                              {{"VELMAR_SIM_FAIL_EVERY", "2"}, {"VELMAR_SIM_FAIL_STATUS", "77"}},
+                              {Full, {77, 0}, Full, {77, 0}, Full, {77, 0}}},
+                    FaultCase{
+                        "ShortFrame",
+                        {{"VELMAR_SIM_SHORT_FRAME", "4"}, {"VELMAR_SIM_SHORT_BYTES", "40000"}},
+                        {Full, Full, Full, {0, 40000}, Full, Full}},
+                    FaultCase{"ShortEveryHalfByDefault",
+                              {{"VELMAR_SIM_SHORT_EVERY", "3"}},
+                              {Full, Full, {0, 30720}, Full, Full, {0, 30720}}},
+                    FaultCase{"FailingBeatsShort",
+                              {{"VELMAR_SIM_FAIL_FRAME", "2"}, {"VELMAR_SIM_SHORT_EVERY", "2"}},
+                              {Full, {Injected, 0}, Full, {0, 30720}, Full, {0, 30720}}},
+                    FaultCase{"FrameAndEveryTogether",
+                              {{"VELMAR_SIM_FAIL_FRAME", "1"}, {"VELMAR_SIM_FAIL_EVERY", "5"}},
+                              {{Injected, 0}, Full, Full, Full, {Injected, 0}, Full}},
+                    FaultCase{"InvalidValuesIgnored",
+                              {{"VELMAR_SIM_FAIL_FRAME", "2x"},
+                               {"VELMAR_SIM_FAIL_EVERY", "-2"},
+                               {"VELMAR_SIM_SHORT_FRAME", ""}},
+                              {Full, Full, Full, Full, Full, Full}}),
     CaseLabel());
 
-TEST(SimulatedStream, FaultsCountFramesFromTheStreamsOpening) {
+TEST(SimulatedStream, FaultsCountFramesFromTheStreamsOpening)
+{
     ScopedEnvironment environment;
     environment.Set("VELMAR_SIM_FAIL_FRAME", "2");
     for (int run = 1; run <= 2; ++run) {
@@ -177,7 +185,8 @@ TEST(SimulatedStream, FaultsCountFramesFromTheStreamsOpening) {
     }
 }
 
-TEST(SimulatedStream, FaultsAreReadWhenTheStreamOpens) {
+TEST(SimulatedStream, FaultsAreReadWhenTheStreamOpens)
+{
     ScopedEnvironment environment;
     Stream stream(0);
     environment.Set("VELMAR_SIM_FAIL_EVERY", "1");
@@ -188,17 +197,19 @@ TEST(SimulatedStream, FaultsAreReadWhenTheStreamOpens) {
 struct StallCase {
     const char* label;
     ScopedEnvironment::Variables variables;
-    std::vector<bool> stalled;  // frames 1, 2, ...
+    std::vector<bool> stalled; // frames 1, 2, ...
     double stallMs;
 };
 
-std::ostream& operator<<(std::ostream& out, const StallCase& c) {
+std::ostream& operator<<(std::ostream& out, const StallCase& c)
+{
     return out << c.label;
 }
 
 class Stall : public testing::TestWithParam<StallCase> {};
 
-TEST_P(Stall, HoldsTheChosenFrames) {
+TEST_P(Stall, HoldsTheChosenFrames)
+{
     const StallCase& c = GetParam();
     ScopedEnvironment environment(c.variables);
     Stream stream(0);
@@ -217,19 +228,20 @@ TEST_P(Stall, HoldsTheChosenFrames) {
 
 INSTANTIATE_TEST_SUITE_P(
     SimulatedStream, Stall,
-    testing::Values(
-        StallCase{"Frame",
-                  {{"VELMAR_SIM_STALL_FRAME", "2"}, {"VELMAR_SIM_STALL_MS", "150"}},
-                  {false, true, false},
-                  150},
-        StallCase{"Every",
-                  {{"VELMAR_SIM_STALL_EVERY", "2"}, {"VELMAR_SIM_STALL_MS", "80"}},
-                  {false, true, false, true},
-                  80},
-        StallCase{"OneSecondByDefault", {{"VELMAR_SIM_STALL_FRAME", "1"}}, {true}, 1000}),
+    testing::Values(StallCase{"Frame",
+                              {{"VELMAR_SIM_STALL_FRAME", "2"}, {"VELMAR_SIM_STALL_MS", "150"}},
+                              {false, true, false},
+                              150},
+                    StallCase{"Every",
+                              {{"VELMAR_SIM_STALL_EVERY", "2"}, {"VELMAR_SIM_STALL_MS", "80"}},
+                              {false, true, false, true},
+                              80},
+                    StallCase{
+                        "OneSecondByDefault", {{"VELMAR_SIM_STALL_FRAME", "1"}}, {true}, 1000}),
     CaseLabel());
 
-TEST(SimulatedStream, StalledFrameDoesNotBlockOtherBoards) {
+TEST(SimulatedStream, StalledFrameDoesNotBlockOtherBoards)
+{
     ScopedEnvironment environment;
     environment.Set("VELMAR_SIM_BOARDS", "0:Stalled:1,1:Other:2");
     environment.Set("VELMAR_SIM_STALL_FRAME", "1");
@@ -255,4 +267,4 @@ TEST(SimulatedStream, StalledFrameDoesNotBlockOtherBoards) {
     EXPECT_EQ(frame.get(), Full);
 }
 
-}  // namespace
+} // namespace

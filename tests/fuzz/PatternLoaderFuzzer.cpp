@@ -32,13 +32,13 @@ constexpr size_t kMaxTableLength = size_t{1} << 30;
 constexpr int32_t kMaxFuzzedCount = 4096;
 constexpr std::string_view kNotInteger = "' is not a valid integer value";
 
-[[noreturn]] void Fail(const char *what, std::string_view detail)
+[[noreturn]] void Fail(const char* what, std::string_view detail)
 {
     std::fprintf(stderr, "%s: [%.*s]\n", what, int(detail.size()), detail.data());
     std::abort();
 }
 
-void Require(bool condition, const char *what, std::string_view detail)
+void Require(bool condition, const char* what, std::string_view detail)
 {
     if (!condition)
         Fail(what, detail);
@@ -54,8 +54,9 @@ void CheckConversion(std::string_view text)
     const std::optional<int32_t> value = ConvertInteger(text);
     try {
         const int32_t converted = StrToInt(text);
-        Require(value && *value == converted, "StrToInt accepted what ConvertInteger refused", text);
-    } catch (const PatternError &error) {
+        Require(value && *value == converted, "StrToInt accepted what ConvertInteger refused",
+                text);
+    } catch (const PatternError& error) {
         Require(!value, "StrToInt refused what ConvertInteger accepted", text);
         // what() ends at a NUL the text may hold; so does the expectation.
         Require(std::strcmp(error.what(), NotIntegerMessage(text).c_str()) == 0,
@@ -104,7 +105,7 @@ std::optional<std::string_view> CountField(std::string_view line)
 // own conversion, not from a copy of the loader: smaller counts keep every
 // table within a few megabytes, and larger ones still reach the range check,
 // which refuses them before allocating.
-bool NeedsHugeTable(const std::vector<std::string_view> &lines)
+bool NeedsHugeTable(const std::vector<std::string_view>& lines)
 {
     for (const std::string_view line : lines) {
         const std::optional<std::string_view> field = CountField(line);
@@ -117,7 +118,7 @@ bool NeedsHugeTable(const std::vector<std::string_view> &lines)
 
 // The error the failing line must have raised, given which of its fields
 // convert; the range check and the allocation come after both conversions.
-void CheckError(std::string_view line, const std::string &message)
+void CheckError(std::string_view line, const std::string& message)
 {
     const std::optional<std::string_view> count = CountField(line);
     if (count && !ConvertInteger(*count)) {
@@ -143,7 +144,7 @@ void CheckLoad(std::string_view bytes)
     try {
         LoadPatternText(bytes, table, linesRead);
         Require(linesRead == lines.size(), "lines read", bytes);
-    } catch (const PatternError &error) {
+    } catch (const PatternError& error) {
         Require(linesRead >= 1 && linesRead <= lines.size(), "failing line's number", bytes);
         CheckError(lines[linesRead - 1], error.what());
     } catch (...) {
@@ -154,9 +155,9 @@ void CheckLoad(std::string_view bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     CheckConversion(bytes);
     CheckLoad(bytes);
     return 0;

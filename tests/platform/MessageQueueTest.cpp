@@ -9,12 +9,14 @@
 
 namespace {
 
-bool Readable(int fd) {
+bool Readable(int fd)
+{
     pollfd watch{fd, POLLIN, 0};
     return poll(&watch, 1, 0) == 1 && (watch.revents & POLLIN) != 0;
 }
 
-TEST(MessageQueue, DeliversInPostingOrder) {
+TEST(MessageQueue, DeliversInPostingOrder)
+{
     platform::MessageQueue queue;
     for (uint32_t i = 0; i < 200; ++i)
         queue.Post(0x497, i, i * 3);
@@ -30,7 +32,8 @@ TEST(MessageQueue, DeliversInPostingOrder) {
     EXPECT_TRUE(queue.TakeAll().empty());
 }
 
-TEST(MessageQueue, WakeFdIsReadableExactlyWhileMessagesWait) {
+TEST(MessageQueue, WakeFdIsReadableExactlyWhileMessagesWait)
+{
     platform::MessageQueue queue;
     EXPECT_FALSE(Readable(queue.WakeFd()));
     queue.Post(1, 0, 0);
@@ -43,7 +46,8 @@ TEST(MessageQueue, WakeFdIsReadableExactlyWhileMessagesWait) {
     EXPECT_TRUE(Readable(queue.WakeFd()));
 }
 
-TEST(MessageQueue, WaitForMessageTimesOutWhenNothingComes) {
+TEST(MessageQueue, WaitForMessageTimesOutWhenNothingComes)
+{
     platform::MessageQueue queue;
     EXPECT_FALSE(queue.WaitForMessage(10));
     queue.Post(1, 0, 0);
@@ -51,7 +55,8 @@ TEST(MessageQueue, WaitForMessageTimesOutWhenNothingComes) {
 }
 
 // Each poster's messages keep their order, whatever the interleaving.
-TEST(MessageQueue, KeepsEachPostersOrderAcrossThreads) {
+TEST(MessageQueue, KeepsEachPostersOrderAcrossThreads)
+{
     constexpr uint32_t Posters = 3;
     constexpr uint32_t PerPoster = 5000;
     platform::MessageQueue queue;

@@ -12,13 +12,15 @@
 
 namespace {
 
-int NiceOf(pid_t tid) {
+int NiceOf(pid_t tid)
+{
     errno = 0;
     return getpriority(PRIO_PROCESS, id_t(tid));
 }
 
 // Whether this thread may lower its nice value to `nice`; leaves it unchanged.
-bool MayLowerTo(int nice) {
+bool MayLowerTo(int nice)
+{
     const pid_t self = gettid();
     const int before = NiceOf(self);
     if (setpriority(PRIO_PROCESS, id_t(self), nice) != 0)
@@ -28,7 +30,8 @@ bool MayLowerTo(int nice) {
 }
 
 // Runs in a fresh thread, so the test process keeps its own priority.
-TEST(Priority, CurrentThreadGoesTwoStepsAboveWhereItStood) {
+TEST(Priority, CurrentThreadGoesTwoStepsAboveWhereItStood)
+{
     bool permitted = false;
     int before = 0, after = 0, sibling = 0;
     std::thread([&] {
@@ -44,7 +47,8 @@ TEST(Priority, CurrentThreadGoesTwoStepsAboveWhereItStood) {
     EXPECT_EQ(sibling, before);
 }
 
-TEST(Priority, ProcessReachesEveryThreadAndNeverLowersIt) {
+TEST(Priority, ProcessReachesEveryThreadAndNeverLowersIt)
+{
     std::mutex lock;
     std::condition_variable changed;
     bool raised = false;

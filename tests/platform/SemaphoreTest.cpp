@@ -17,7 +17,8 @@ struct ReleaseCase {
 
 class SemaphoreRelease : public testing::TestWithParam<ReleaseCase> {};
 
-TEST_P(SemaphoreRelease, StopsAtTheMaximumAndKeepsTheCount) {
+TEST_P(SemaphoreRelease, StopsAtTheMaximumAndKeepsTheCount)
+{
     const ReleaseCase c = GetParam();
     platform::Semaphore semaphore(c.initial, c.maximum);
     int accepted = 0;
@@ -42,7 +43,8 @@ struct TakeCase {
 
 class SemaphoreTryWait : public testing::TestWithParam<TakeCase> {};
 
-TEST_P(SemaphoreTryWait, TakesOnlyWhatIsThere) {
+TEST_P(SemaphoreTryWait, TakesOnlyWhatIsThere)
+{
     const TakeCase c = GetParam();
     platform::Semaphore semaphore(c.initial, 32);
     int taken = 0;
@@ -53,10 +55,11 @@ TEST_P(SemaphoreTryWait, TakesOnlyWhatIsThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, SemaphoreTryWait,
-                         testing::Values(TakeCase{0, 1, 0}, TakeCase{0, 3, 0},
-                                         TakeCase{2, 3, 2}, TakeCase{30, 30, 30}));
+                         testing::Values(TakeCase{0, 1, 0}, TakeCase{0, 3, 0}, TakeCase{2, 3, 2},
+                                         TakeCase{30, 30, 30}));
 
-TEST(Semaphore, WaitSleepsUntilAnotherThreadReleases) {
+TEST(Semaphore, WaitSleepsUntilAnotherThreadReleases)
+{
     platform::Semaphore semaphore(0, 32);
     std::atomic<bool> woke{false};
     std::thread waiter([&] {
@@ -71,7 +74,8 @@ TEST(Semaphore, WaitSleepsUntilAnotherThreadReleases) {
     EXPECT_EQ(semaphore.Count(), 0);
 }
 
-TEST(Semaphore, EveryReleaseWakesOneWaiter) {
+TEST(Semaphore, EveryReleaseWakesOneWaiter)
+{
     constexpr int Waiters = 4;
     platform::Semaphore semaphore(0, 32);
     std::atomic<int> woke{0};

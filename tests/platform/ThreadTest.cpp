@@ -14,11 +14,14 @@ using namespace std::chrono_literals;
 class CountingThread : public platform::TThread {
 public:
     CountingThread(std::atomic<int>& runs, std::atomic<bool>& returned, bool untilTerminated)
-        : runs_(runs), returned_(returned), untilTerminated_(untilTerminated) {}
+        : runs_(runs), returned_(returned), untilTerminated_(untilTerminated)
+    {
+    }
     ~CountingThread() override { TerminateAndWait(); }
 
 protected:
-    void Execute() override {
+    void Execute() override
+    {
         ++runs_;
         while (untilTerminated_ && !Terminated())
             std::this_thread::sleep_for(1ms);
@@ -37,7 +40,8 @@ protected:
     std::atomic<bool> returned{false};
 };
 
-TEST_F(ThreadTest, IsCreatedSuspended) {
+TEST_F(ThreadTest, IsCreatedSuspended)
+{
     CountingThread thread(runs, returned, false);
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(runs, 0);
@@ -48,7 +52,8 @@ TEST_F(ThreadTest, IsCreatedSuspended) {
     EXPECT_TRUE(thread.Finished());
 }
 
-TEST_F(ThreadTest, SecondResumeDoesNotRunTheBodyAgain) {
+TEST_F(ThreadTest, SecondResumeDoesNotRunTheBodyAgain)
+{
     CountingThread thread(runs, returned, false);
     thread.Resume();
     thread.Resume();
@@ -58,14 +63,16 @@ TEST_F(ThreadTest, SecondResumeDoesNotRunTheBodyAgain) {
     EXPECT_EQ(runs, 1);
 }
 
-TEST_F(ThreadTest, WaitForWithoutResumeReturnsAtOnce) {
+TEST_F(ThreadTest, WaitForWithoutResumeReturnsAtOnce)
+{
     CountingThread thread(runs, returned, true);
     thread.WaitFor();
     EXPECT_EQ(runs, 0);
     EXPECT_FALSE(thread.Finished());
 }
 
-TEST_F(ThreadTest, TerminateOnlySetsTheFlag) {
+TEST_F(ThreadTest, TerminateOnlySetsTheFlag)
+{
     CountingThread thread(runs, returned, true);
     thread.Resume();
     thread.Terminate();
@@ -75,7 +82,8 @@ TEST_F(ThreadTest, TerminateOnlySetsTheFlag) {
     EXPECT_TRUE(thread.Finished());
 }
 
-TEST_F(ThreadTest, DestroyingARunningThreadStopsAndWaitsForIt) {
+TEST_F(ThreadTest, DestroyingARunningThreadStopsAndWaitsForIt)
+{
     {
         CountingThread thread(runs, returned, true);
         thread.Resume();
@@ -86,13 +94,17 @@ TEST_F(ThreadTest, DestroyingARunningThreadStopsAndWaitsForIt) {
     EXPECT_TRUE(returned);
 }
 
-TEST_F(ThreadTest, DestroyingAnUnstartedThreadNeverRunsIt) {
-    { CountingThread thread(runs, returned, true); }
+TEST_F(ThreadTest, DestroyingAnUnstartedThreadNeverRunsIt)
+{
+    {
+        CountingThread thread(runs, returned, true);
+    }
     EXPECT_EQ(runs, 0);
     EXPECT_FALSE(returned);
 }
 
-TEST_F(ThreadTest, WaitForAfterTheBodyEndedReturns) {
+TEST_F(ThreadTest, WaitForAfterTheBodyEndedReturns)
+{
     CountingThread thread(runs, returned, false);
     thread.Resume();
     thread.WaitFor();

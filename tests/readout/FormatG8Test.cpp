@@ -12,10 +12,10 @@ namespace {
 struct G8Case {
     long double Value;
     char Separator;
-    const char *Expected;
+    const char* Expected;
 };
 
-void PrintTo(const G8Case &c, std::ostream *os)
+void PrintTo(const G8Case& c, std::ostream* os)
 {
     *os << std::setprecision(21) << c.Value << " '" << c.Separator << "'";
 }
@@ -24,7 +24,7 @@ class FormatG8Test : public testing::TestWithParam<G8Case> {};
 
 TEST_P(FormatG8Test, RendersEightSignificantDigits)
 {
-    const G8Case &c = GetParam();
+    const G8Case& c = GetParam();
     EXPECT_EQ(FormatG8(c.Value, c.Separator), c.Expected);
 }
 
@@ -37,10 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                     G8Case{7517.0L / 3579545.0L, '.', "0.0020999876"},
                     // 12.3456785L lies just below 12.3456785; its 18-digit
                     // rounding ends in ...85000..., which then goes up.
-                    G8Case{12.3456785L, '.', "12.345679"},
-                    G8Case{429.4967294L, '.', "429.49673"},
-                    G8Case{123456789.0L, '.', "1.2345679E8"},
-                    G8Case{99999999.5L, '.', "1E8"}));
+                    G8Case{12.3456785L, '.', "12.345679"}, G8Case{429.4967294L, '.', "429.49673"},
+                    G8Case{123456789.0L, '.', "1.2345679E8"}, G8Case{99999999.5L, '.', "1E8"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Boundaries, FormatG8Test,
@@ -49,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         G8Case{99999999.0L, '.', "99999999"}, G8Case{12345678.4L, '.', "12345678"},
         G8Case{100000000.0L, '.', "1E8"}, G8Case{0.00099999999L, '.', "0.00099999999"},
         // Carry out of the first digit moves the exponent: 9.99999995E-5 -> 1E-4.
-        G8Case{0.0000999999995L, '.', "0.0001"},
-        G8Case{0.00001L, '.', "1E-5"},
+        G8Case{0.0000999999995L, '.', "0.0001"}, G8Case{0.00001L, '.', "1E-5"},
         // Integers keep their zeros; no trailing separator.
         G8Case{100.0L, '.', "100"}, G8Case{1.0L, '.', "1"}, G8Case{1234.5L, '.', "1234.5"},
         // Exponent: no '+', no padding, several digits when needed.
@@ -59,11 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Below an exact half at the ninth digit: down.
         G8Case{1.2345678499L, '.', "1.2345678"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Separator, FormatG8Test,
-    testing::Values(G8Case{0.0021L, ',', "0,0021"}, G8Case{0.0000025L, ',', "2,5E-6"},
-                    G8Case{123456789.0L, ',', "1,2345679E8"}, G8Case{1234.5L, ',', "1234,5"},
-                    G8Case{1.0L, ',', "1"}));
+INSTANTIATE_TEST_SUITE_P(Separator, FormatG8Test,
+                         testing::Values(G8Case{0.0021L, ',', "0,0021"},
+                                         G8Case{0.0000025L, ',', "2,5E-6"},
+                                         G8Case{123456789.0L, ',', "1,2345679E8"},
+                                         G8Case{1234.5L, ',', "1234,5"}, G8Case{1.0L, ',', "1"}));
 
 // The 18-digit step must round to nearest whatever mode the caller runs in:
 // rounded down, the value just below 12.3456785 would show 12.345678.

@@ -27,14 +27,14 @@ struct ReportRow {
 // Reports handled in order, starting from the state Start leaves
 // (FirstReport true) unless the sequence says otherwise.
 struct ReportSequence {
-    const char *Name;
+    const char* Name;
     int64_t TimerFrequency;
     char DecimalSeparator;
     ReportState Initial;
     std::vector<ReportRow> Rows;
 };
 
-void PrintTo(const ReportSequence &s, std::ostream *os)
+void PrintTo(const ReportSequence& s, std::ostream* os)
 {
     *os << s.Name;
 }
@@ -50,7 +50,10 @@ const std::nullopt_t Unchanged = std::nullopt;
 // blend rounded once to a 24-bit significand; seconds rounded to 18 decimal
 // digits, then cut to 8 with the half going up.
 const std::vector<ReportSequence> Sequences = {
-    {"AfterStartAt10MHz", 10000000, '.', AfterStart,
+    {"AfterStartAt10MHz",
+     10000000,
+     '.',
+     AfterStart,
      {
          {TooLong, 0, Unchanged, "Throughput: 72 T/s", "Interval too long", Unchanged, Unchanged,
           true, 0.0f},
@@ -61,7 +64,10 @@ const std::vector<ReportSequence> Sequences = {
          {21000, 4201000, "4201000", "Throughput: 14 628 571 T/s", "Interval: 0.0021s",
           "(Smoothed): 201 992 T/s", "(Smoothed): 0.1520851s", false, 1520851.0f},
      }},
-    {"AfterStartAt3579545Hz", 3579545, '.', AfterStart,
+    {"AfterStartAt3579545Hz",
+     3579545,
+     '.',
+     AfterStart,
      {
          {TooLong, 0, Unchanged, "Throughput: 26 T/s", "Interval too long", Unchanged, Unchanged,
           true, 0.0f},
@@ -73,37 +79,58 @@ const std::vector<ReportSequence> Sequences = {
           "(Smoothed): 72 304 T/s", "(Smoothed): 0.42487271s", false, 1520851.0f},
      }},
     // 307,200,000,000 / 1,572,864 is exactly 195,312.5: the even neighbour.
-    {"RateTieGoesToEven", 10000000, '.', AfterStart,
+    {"RateTieGoesToEven",
+     10000000,
+     '.',
+     AfterStart,
      {{1572864, 0, Unchanged, "Throughput: 195 312 T/s", "Interval: 0.1572864s",
        "(Smoothed): 195 312 T/s", "(Smoothed): 0.1572864s", false, 1572864.0f}}},
-    {"ShortIntervalIsScientific", 10000000, '.', AfterStart,
+    {"ShortIntervalIsScientific",
+     10000000,
+     '.',
+     AfterStart,
      {{25, 0, Unchanged, "Throughput: 12 288 000 000 T/s", "Interval: 2.5E-6s",
        "(Smoothed): 12 288 000 000 T/s", "(Smoothed): 2.5E-6s", false, 25.0f}}},
-    {"CommaDecimalSymbol", 10000000, ',', AfterStart,
+    {"CommaDecimalSymbol",
+     10000000,
+     ',',
+     AfterStart,
      {{21000, 4201000, "4201000", "Throughput: 14 628 571 T/s", "Interval: 0,0021s",
        "(Smoothed): 14 628 571 T/s", "(Smoothed): 0,0021s", false, 21000.0f}}},
     // An overflowed interval in mid-run leaves the smoothing alone; its status
     // shows unsigned.
-    {"TooLongInMidRun", 10000000, '.', AfterStart,
+    {"TooLongInMidRun",
+     10000000,
+     '.',
+     AfterStart,
      {
          {1536000, 0, Unchanged, "Throughput: 200 000 T/s", "Interval: 0.1536s",
           "(Smoothed): 200 000 T/s", "(Smoothed): 0.1536s", false, 1536000.0f},
-         {TooLong, 0xFFFFFFFF, "4294967295", "Throughput: 72 T/s", "Interval too long",
-          Unchanged, Unchanged, false, 1536000.0f},
+         {TooLong, 0xFFFFFFFF, "4294967295", "Throughput: 72 T/s", "Interval too long", Unchanged,
+          Unchanged, false, 1536000.0f},
          {1536100, 0, Unchanged, "Throughput: 199 987 T/s", "Interval: 0.15361s",
           "(Smoothed): 200 000 T/s", "(Smoothed): 0.1536001s", false, 1536001.0f},
      }},
     // Without a seed the blend starts from 0.
-    {"BlendFromZero", 10000000, '.', ReportState{false, 0.0f},
+    {"BlendFromZero",
+     10000000,
+     '.',
+     ReportState{false, 0.0f},
      {{1536100, 0, Unchanged, "Throughput: 199 987 T/s", "Interval: 0.15361s",
        "(Smoothed): 19 998 698 T/s", "(Smoothed): 0.0015361s", false, 15361.0f}}},
     // Blends whose exact value is a float midpoint: with the extended weights
     // the sum lands on the midpoint and goes to the even float; double weights
     // would miss it and round the other way.
-    {"BlendTieFromZero", 10000000, '.', ReportState{false, 0.0f},
+    {"BlendTieFromZero",
+     10000000,
+     '.',
+     ReportState{false, 0.0f},
      {{1677721700, 0, Unchanged, "Throughput: 183 T/s", "Interval: 167.77217s",
        "(Smoothed): 18 311 T/s", "(Smoothed): 1.6777216s", false, 16777216.0f}}},
-    {"BlendTieAfterSeed", 10000000, '.', AfterStart,
+    {"BlendTieAfterSeed",
+     10000000,
+     '.',
+     AfterStart,
      {
          {16777216, 0, Unchanged, "Throughput: 18 311 T/s", "Interval: 1.6777216s",
           "(Smoothed): 18 311 T/s", "(Smoothed): 1.6777216s", false, 16777216.0f},
@@ -112,23 +139,35 @@ const std::vector<ReportSequence> Sequences = {
      }},
     // The blend lies just above the midpoint of 1536012.75 and 1536012.875;
     // narrowed through a double it would land on the midpoint and go down.
-    {"BlendNarrowedOnce", 10000000, '.', ReportState{false, 1536012.75f},
+    {"BlendNarrowedOnce",
+     10000000,
+     '.',
+     ReportState{false, 1536012.75f},
      {{1536019, 0, Unchanged, "Throughput: 199 998 T/s", "Interval: 0.1536019s",
        "(Smoothed): 199 998 T/s", "(Smoothed): 0.15360129s", false, 1536012.875f}}},
     // 36,940,109 / 2,000,000,000 is exactly 0.0184700545: its extended
     // quotient rounds to ...5450000 at 18 digits and goes up, a double
     // would end in ...44999 and go down. The seed narrows W to 36,940,108.
-    {"SecondsStayExtended", 2000000000, '.', AfterStart,
+    {"SecondsStayExtended",
+     2000000000,
+     '.',
+     AfterStart,
      {{36940109, 0, Unchanged, "Throughput: 1 663 233 T/s", "Interval: 0.018470055s",
        "(Smoothed): 1 663 233 T/s", "(Smoothed): 0.018470054s", false, 36940108.0f}}},
     // A counter of 10^12 ticks per second: the rate exceeds 2^53, so a double
     // quotient would lose the fraction .33 and round to ...174.
-    {"RateStaysExtended", 1000000000000, '.', AfterStart,
+    {"RateStaysExtended",
+     1000000000000,
+     '.',
+     AfterStart,
      {{3, 0, Unchanged, "Throughput: 10 240 000 181 753 173 T/s", "Interval: 3E-12s",
        "(Smoothed): 10 240 000 181 753 173 T/s", "(Smoothed): 3E-12s", false, 3.0f}}},
     // A zero interval counts as one tick; the blend of 1 and 10 then narrows
     // 1.09 to the float 9143583 / 2^23.
-    {"ZeroIntervalIsOneTick", 10000000, '.', AfterStart,
+    {"ZeroIntervalIsOneTick",
+     10000000,
+     '.',
+     AfterStart,
      {
          {0, 0, Unchanged, "Throughput: 307 200 000 000 T/s", "Interval: 1E-7s",
           "(Smoothed): 307 200 000 000 T/s", "(Smoothed): 1E-7s", false, 1.0f},
@@ -138,12 +177,18 @@ const std::vector<ReportSequence> Sequences = {
           "(Smoothed): 281 834 853 755 T/s", "(Smoothed): 1.09E-7s", false,
           9143583.0f / 8388608.0f},
      }},
-    {"ZeroIntervalAt3579545Hz", 3579545, '.', AfterStart,
+    {"ZeroIntervalAt3579545Hz",
+     3579545,
+     '.',
+     AfterStart,
      {{0, 0, Unchanged, "Throughput: 109 963 624 448 T/s", "Interval: 2.7936511E-7s",
        "(Smoothed): 109 963 624 448 T/s", "(Smoothed): 2.7936511E-7s", false, 1.0f}}},
     // A zero frequency (start-up failed before reading the counter) reads as
     // one tick per second over a RateScale of 0.
-    {"ZeroFrequency", 0, '.', AfterStart,
+    {"ZeroFrequency",
+     0,
+     '.',
+     AfterStart,
      {
          {3, 0, Unchanged, "Throughput: 0 T/s", "Interval: 3s", "(Smoothed): 0 T/s",
           "(Smoothed): 3s", false, 3.0f},
@@ -158,11 +203,11 @@ class FrameReportTest : public testing::TestWithParam<std::tuple<ReportSequence,
 
 TEST_P(FrameReportTest, ProducesReadOutsAndSmoothing)
 {
-    const auto &[Sequence, Mode] = GetParam();
+    const auto& [Sequence, Mode] = GetParam();
     const float RateScale = ComputeRateScale(Sequence.TimerFrequency);
     ReportState State = Sequence.Initial;
     for (std::size_t Row = 0; Row < Sequence.Rows.size(); ++Row) {
-        const ReportRow &Expected = Sequence.Rows[Row];
+        const ReportRow& Expected = Sequence.Rows[Row];
         SCOPED_TRACE(testing::Message() << "row " << Row << ", WParam " << Expected.WParam);
 
         ASSERT_EQ(std::fesetround(Mode), 0);
@@ -186,19 +231,24 @@ TEST_P(FrameReportTest, ProducesReadOutsAndSmoothing)
 std::string ModeName(int Mode)
 {
     switch (Mode) {
-    case FE_TONEAREST: return "Nearest";
-    case FE_DOWNWARD: return "Down";
-    case FE_UPWARD: return "Up";
-    default: return "TowardZero";
+    case FE_TONEAREST:
+        return "Nearest";
+    case FE_DOWNWARD:
+        return "Down";
+    case FE_UPWARD:
+        return "Up";
+    default:
+        return "TowardZero";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reports, FrameReportTest,
-    testing::Combine(testing::ValuesIn(Sequences),
-                     testing::Values(FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO)),
-    [](const testing::TestParamInfo<FrameReportTest::ParamType> &Info) {
-        return std::string(std::get<0>(Info.param).Name) + "_" + ModeName(std::get<1>(Info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Reports, FrameReportTest,
+                         testing::Combine(testing::ValuesIn(Sequences),
+                                          testing::Values(FE_TONEAREST, FE_DOWNWARD, FE_UPWARD,
+                                                          FE_TOWARDZERO)),
+                         [](const testing::TestParamInfo<FrameReportTest::ParamType>& Info) {
+                             return std::string(std::get<0>(Info.param).Name) + "_"
+                                    + ModeName(std::get<1>(Info.param));
+                         });
 
 } // namespace

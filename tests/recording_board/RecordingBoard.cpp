@@ -27,7 +27,7 @@ struct DeviceInfo {
 
 struct FrameAnswer {
     uint32_t result = 0;
-    bool allBytes = true;  // report the frame's full byte count
+    bool allBytes = true; // report the frame's full byte count
     uint32_t bytes = 0;
 };
 
@@ -55,7 +55,8 @@ std::mutex Lock;
 State Board;
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
+std::string Format(const char* format, ...)
+{
     char text[256];
     va_list arguments;
     va_start(arguments, format);
@@ -64,13 +65,15 @@ std::string Format(const char* format, ...) {
     return text;
 }
 
-void Record(std::string text) {
+void Record(std::string text)
+{
     std::lock_guard guard(Lock);
     Board.log.push_back(Entry{std::move(text)});
 }
 
 // The bytes behind a pointer as upper-case hex, in memory order; "null" for none.
-std::string HexBytes(const void* bytes, size_t count) {
+std::string HexBytes(const void* bytes, size_t count)
+{
     if (bytes == nullptr) {
         return "null";
     }
@@ -82,7 +85,8 @@ std::string HexBytes(const void* bytes, size_t count) {
 }
 
 // Whole numbers of hertz as plain digits, anything else with full precision.
-std::string ClockText(const double* clock) {
+std::string ClockText(const double* clock)
+{
     if (clock == nullptr) {
         return "null";
     }
@@ -92,10 +96,11 @@ std::string ClockText(const double* clock) {
     return Format("%.17g", *clock);
 }
 
-void RecordFrame(uint32_t index, uint32_t words) {
+void RecordFrame(uint32_t index, uint32_t words)
+{
     Entry* last = Board.log.empty() ? nullptr : &Board.log.back();
-    if (last == nullptr || !last->frames || last->frameIndex != index ||
-        last->frameWords != words) {
+    if (last == nullptr || !last->frames || last->frameIndex != index
+        || last->frameWords != words) {
         Board.log.push_back(Entry{"", true, index, words, 0});
         last = &Board.log.back();
     }
@@ -104,27 +109,31 @@ void RecordFrame(uint32_t index, uint32_t words) {
                         last->frameCount);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-void RecordingBoard_Reset(void) {
+void RecordingBoard_Reset(void)
+{
     std::lock_guard guard(Lock);
     Board = State();
 }
 
-void RecordingBoard_SetDevices(uint32_t mask) {
+void RecordingBoard_SetDevices(uint32_t mask)
+{
     std::lock_guard guard(Lock);
     Board.devices = mask;
 }
 
 void RecordingBoard_SetDeviceInfo(uint32_t index, uint32_t productId, const char* name,
-                                  uint32_t nameBytes, uint32_t reportedSize) {
+                                  uint32_t nameBytes, uint32_t reportedSize)
+{
     std::lock_guard guard(Lock);
     Board.infos[index] = DeviceInfo{productId, std::string(name, nameBytes), reportedSize};
 }
 
-void RecordingBoard_SetFrameAnswer(uint32_t frame, uint32_t result, uint32_t bytes) {
+void RecordingBoard_SetFrameAnswer(uint32_t frame, uint32_t result, uint32_t bytes)
+{
     std::lock_guard guard(Lock);
     const FrameAnswer answer{result, false, bytes};
     if (frame == 0) {
@@ -135,18 +144,21 @@ void RecordingBoard_SetFrameAnswer(uint32_t frame, uint32_t result, uint32_t byt
     }
 }
 
-void RecordingBoard_SetFrameHook(RecordingBoard_FrameHook hook, void* context) {
+void RecordingBoard_SetFrameHook(RecordingBoard_FrameHook hook, void* context)
+{
     std::lock_guard guard(Lock);
     Board.hook = hook;
     Board.hookContext = context;
 }
 
-size_t RecordingBoard_CallCount(void) {
+size_t RecordingBoard_CallCount(void)
+{
     std::lock_guard guard(Lock);
     return Board.log.size();
 }
 
-size_t RecordingBoard_CallText(size_t i, char* buffer, size_t size) {
+size_t RecordingBoard_CallText(size_t i, char* buffer, size_t size)
+{
     std::lock_guard guard(Lock);
     if (i >= Board.log.size()) {
         if (buffer != nullptr && size > 0) {
@@ -163,19 +175,22 @@ size_t RecordingBoard_CallText(size_t i, char* buffer, size_t size) {
     return text.size();
 }
 
-uint32_t RecordingBoard_FrameCount(void) {
+uint32_t RecordingBoard_FrameCount(void)
+{
     std::lock_guard guard(Lock);
     return Board.frames;
 }
 
-uint32_t GetDevices(void) {
+uint32_t GetDevices(void)
+{
     Record("GetDevices()");
     std::lock_guard guard(Lock);
     return Board.devices;
 }
 
-uint32_t QueryDeviceInfo(uint32_t DeviceIndex, uint32_t* ProductId, uint32_t* NameSize,
-                         char* Name, void* /*Reserved1*/, void* /*Reserved2*/) {
+uint32_t QueryDeviceInfo(uint32_t DeviceIndex, uint32_t* ProductId, uint32_t* NameSize, char* Name,
+                         void* /*Reserved1*/, void* /*Reserved2*/)
+{
     Record(NameSize == nullptr
                ? Format("QueryDeviceInfo(%" PRIu32 ", null)", DeviceIndex)
                : Format("QueryDeviceInfo(%" PRIu32 ", %" PRIu32 ")", DeviceIndex, *NameSize));
@@ -187,34 +202,37 @@ uint32_t QueryDeviceInfo(uint32_t DeviceIndex, uint32_t* ProductId, uint32_t* Na
     }
     if (NameSize != nullptr) {
         if (Name != nullptr) {
-            std::memcpy(Name, info.name.data(),
-                        std::min<size_t>(info.name.size(), *NameSize));
+            std::memcpy(Name, info.name.data(), std::min<size_t>(info.name.size(), *NameSize));
         }
         *NameSize = info.reportedSize;
     }
     return 0;
 }
 
-uint32_t DIO_StreamOpen(uint32_t DeviceIndex, uint32_t Mode) {
+uint32_t DIO_StreamOpen(uint32_t DeviceIndex, uint32_t Mode)
+{
     Record(Format("DIO_StreamOpen(%" PRIu32 ", %" PRIu32 ")", DeviceIndex, Mode));
     return 0;
 }
 
-uint32_t DIO_ConfigureEx(uint32_t DeviceIndex, void* Outputs, void* Data, void* TristateMask) {
+uint32_t DIO_ConfigureEx(uint32_t DeviceIndex, void* Outputs, void* Data, void* TristateMask)
+{
     Record(Format("DIO_ConfigureEx(%" PRIu32 ", %s, %s, %s)", DeviceIndex,
                   HexBytes(Outputs, 1).c_str(), HexBytes(Data, 4).c_str(),
                   HexBytes(TristateMask, 1).c_str()));
     return 0;
 }
 
-uint32_t DIO_StreamSetClocks(uint32_t DeviceIndex, double* ReadClockHz, double* WriteClockHz) {
+uint32_t DIO_StreamSetClocks(uint32_t DeviceIndex, double* ReadClockHz, double* WriteClockHz)
+{
     Record(Format("DIO_StreamSetClocks(%" PRIu32 ", %s, %s)", DeviceIndex,
                   ClockText(ReadClockHz).c_str(), ClockText(WriteClockHz).c_str()));
     return 0;
 }
 
 uint32_t DIO_StreamFrame(uint32_t DeviceIndex, uint32_t FrameWords, uint16_t* Frame,
-                         uint32_t* BytesTransferred) {
+                         uint32_t* BytesTransferred)
+{
     uint32_t number = 0;
     RecordingBoard_FrameHook hook = nullptr;
     void* context = nullptr;
@@ -238,9 +256,10 @@ uint32_t DIO_StreamFrame(uint32_t DeviceIndex, uint32_t FrameWords, uint16_t* Fr
     return answer.result;
 }
 
-uint32_t DIO_StreamClose(uint32_t DeviceIndex) {
+uint32_t DIO_StreamClose(uint32_t DeviceIndex)
+{
     Record(Format("DIO_StreamClose(%" PRIu32 ")", DeviceIndex));
     return 0;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -26,17 +26,15 @@ void RecordingBoard_SetDevices(uint32_t mask);
 // reported as given, but at most the caller's size is written). A board
 // without one answers product id 0, no name bytes and size 0. The driver
 // calls other than DIO_StreamFrame always return 0.
-void RecordingBoard_SetDeviceInfo(uint32_t index, uint32_t productId,
-                                  const char *name, uint32_t nameBytes,
-                                  uint32_t reportedSize);
+void RecordingBoard_SetDeviceInfo(uint32_t index, uint32_t productId, const char* name,
+                                  uint32_t nameBytes, uint32_t reportedSize);
 
 // The answer to frame number `frame` (1-based, counted since the last
 // Reset), or to every frame from then on when `frame` is 0: its result and
 // the byte count it reports. Setting the answer for every frame drops the
 // answers set before for single frames; one set later overrides it for its
 // frame.
-void RecordingBoard_SetFrameAnswer(uint32_t frame, uint32_t result,
-                                   uint32_t bytes);
+void RecordingBoard_SetFrameAnswer(uint32_t frame, uint32_t result, uint32_t bytes);
 
 // Called inside DIO_StreamFrame on the caller's thread, before it answers,
 // with the frame's number (1-based) and its words. May block, which holds the
@@ -44,10 +42,9 @@ void RecordingBoard_SetFrameAnswer(uint32_t frame, uint32_t result,
 // hook runs, and its answer is looked up after the hook returns, so a hook
 // may still set it. The hook runs outside the library's lock and may call
 // any RecordingBoard_ function.
-typedef void (*RecordingBoard_FrameHook)(void *context, uint32_t frame,
-                                         const uint16_t *words,
+typedef void (*RecordingBoard_FrameHook)(void* context, uint32_t frame, const uint16_t* words,
                                          uint32_t wordCount);
-void RecordingBoard_SetFrameHook(RecordingBoard_FrameHook hook, void *context);
+void RecordingBoard_SetFrameHook(RecordingBoard_FrameHook hook, void* context);
 
 // Recorded calls other than DIO_StreamFrame, in order, one text each, e.g.
 //   "GetDevices()"
@@ -64,7 +61,7 @@ void RecordingBoard_SetFrameHook(RecordingBoard_FrameHook hook, void *context);
 // count; any other call, or a frame with other arguments, starts a new entry.
 size_t RecordingBoard_CallCount(void);
 // Copies entry i (terminated, cut to size) and returns its full length.
-size_t RecordingBoard_CallText(size_t i, char *buffer, size_t size);
+size_t RecordingBoard_CallText(size_t i, char* buffer, size_t size);
 
 // Frames received since the last Reset.
 uint32_t RecordingBoard_FrameCount(void);

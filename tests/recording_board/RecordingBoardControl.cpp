@@ -10,47 +10,54 @@ namespace {
 // The recording board's function of this name, found among the libraries
 // the process has loaded.
 template <typename Function>
-Function* Find(const char* name) {
+Function* Find(const char* name)
+{
     void* symbol = dlsym(RTLD_DEFAULT, name);
     if (symbol == nullptr) {
-        throw std::runtime_error(std::string(name) +
-                                 " not found: the recording board library must come first on "
-                                 "LD_LIBRARY_PATH (add_recording_board_gtest)");
+        throw std::runtime_error(std::string(name)
+                                 + " not found: the recording board library must come first on "
+                                   "LD_LIBRARY_PATH (add_recording_board_gtest)");
     }
     return reinterpret_cast<Function*>(symbol);
 }
 
 #define RECORDING_BOARD(function) (Find<decltype(::function)>(#function))
 
-}  // namespace
+} // namespace
 
-void Reset() {
+void Reset()
+{
     RECORDING_BOARD(RecordingBoard_Reset)();
 }
 
-void SetDevices(uint32_t mask) {
+void SetDevices(uint32_t mask)
+{
     RECORDING_BOARD(RecordingBoard_SetDevices)(mask);
 }
 
-void SetDeviceInfo(uint32_t index, uint32_t productId, std::string_view name) {
+void SetDeviceInfo(uint32_t index, uint32_t productId, std::string_view name)
+{
     SetDeviceInfo(index, productId, name, static_cast<uint32_t>(name.size()));
 }
 
-void SetDeviceInfo(uint32_t index, uint32_t productId, std::string_view name,
-                   uint32_t reportedSize) {
+void SetDeviceInfo(uint32_t index, uint32_t productId, std::string_view name, uint32_t reportedSize)
+{
     RECORDING_BOARD(RecordingBoard_SetDeviceInfo)
     (index, productId, name.data(), static_cast<uint32_t>(name.size()), reportedSize);
 }
 
-void SetFrameAnswer(uint32_t frame, uint32_t result, uint32_t bytes) {
+void SetFrameAnswer(uint32_t frame, uint32_t result, uint32_t bytes)
+{
     RECORDING_BOARD(RecordingBoard_SetFrameAnswer)(frame, result, bytes);
 }
 
-void SetFrameHook(RecordingBoard_FrameHook hook, void* context) {
+void SetFrameHook(RecordingBoard_FrameHook hook, void* context)
+{
     RECORDING_BOARD(RecordingBoard_SetFrameHook)(hook, context);
 }
 
-std::vector<std::string> Calls() {
+std::vector<std::string> Calls()
+{
     const auto count = RECORDING_BOARD(RecordingBoard_CallCount);
     const auto text = RECORDING_BOARD(RecordingBoard_CallText);
     std::vector<std::string> calls;
@@ -67,21 +74,24 @@ std::vector<std::string> Calls() {
     return calls;
 }
 
-uint32_t FrameCount() {
+uint32_t FrameCount()
+{
     return RECORDING_BOARD(RecordingBoard_FrameCount)();
 }
 
-ScopedFrameHook::ScopedFrameHook(Function function) : function_(std::move(function)) {
+ScopedFrameHook::ScopedFrameHook(Function function) : function_(std::move(function))
+{
     SetFrameHook(&ScopedFrameHook::Call, this);
 }
 
-ScopedFrameHook::~ScopedFrameHook() {
+ScopedFrameHook::~ScopedFrameHook()
+{
     SetFrameHook(nullptr, nullptr);
 }
 
-void ScopedFrameHook::Call(void* context, uint32_t frame, const uint16_t* words,
-                           uint32_t wordCount) {
+void ScopedFrameHook::Call(void* context, uint32_t frame, const uint16_t* words, uint32_t wordCount)
+{
     static_cast<ScopedFrameHook*>(context)->function_(frame, words, wordCount);
 }
 
-}  // namespace RecordingBoardControl
+} // namespace RecordingBoardControl

@@ -34,8 +34,7 @@ uint32_t FrameCount();
 // hook. The callable runs on the thread that sends frames.
 class ScopedFrameHook {
 public:
-    using Function =
-        std::function<void(uint32_t frame, const uint16_t* words, uint32_t wordCount)>;
+    using Function = std::function<void(uint32_t frame, const uint16_t* words, uint32_t wordCount)>;
 
     explicit ScopedFrameHook(Function function);
     ~ScopedFrameHook();
@@ -48,4 +47,4 @@ private:
     Function function_;
 };
 
-}  // namespace RecordingBoardControl
+} // namespace RecordingBoardControl

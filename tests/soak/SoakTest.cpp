@@ -40,25 +40,24 @@ const QString ShortFrame = QStringLiteral("4210000");
 // and every title it shows recorded.
 class Soak {
 public:
-    explicit Soak(int counterLength = CounterLength)
-        : Pattern(CounterPattern()), Folder(&Pattern)
+    explicit Soak(int counterLength = CounterLength) : Pattern(CounterPattern()), Folder(&Pattern)
     {
         Environment.Set("VELMAR_SIM_CHECK_COUNTER", std::to_string(counterLength));
         Form = CreateShownForm();
         QObject::connect(Form.get(), &QWidget::windowTitleChanged, Form.get(),
-                         [this](const QString &title) {
+                         [this](const QString& title) {
                              if (!title.isEmpty())
                                  Titles << title;
                          });
     }
 
-    QPushButton *Button(const char *name) { return ControlNamed<QPushButton>(*Form, name); }
-    void Click(const char *name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
+    QPushButton* Button(const char* name) { return ControlNamed<QPushButton>(*Form, name); }
+    void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
     void SetClockKHz(int kHz) { ControlNamed<QSlider>(*Form, "WriteClockTrack")->setValue(kHz); }
     bool Running() { return Button("StopButton")->isEnabled(); }
     QString LastStatusLine()
     {
-        auto *list = ControlNamed<QListWidget>(*Form, "StatusList");
+        auto* list = ControlNamed<QListWidget>(*Form, "StatusList");
         return list->count() ? list->item(list->count() - 1)->text() : QString();
     }
     // After a run has stopped: lets the reports posted while Stop waited
@@ -85,7 +84,7 @@ public:
 
 // The faults of most runs: every third frame fails, every second one that
 // does not fail is short. Read by the board at every Start.
-void InjectFailingAndShortFrames(ScopedEnvironment &environment)
+void InjectFailingAndShortFrames(ScopedEnvironment& environment)
 {
     environment.Set("VELMAR_SIM_FAIL_EVERY", "3");
     environment.Set("VELMAR_SIM_SHORT_EVERY", "2");
@@ -153,7 +152,7 @@ private slots:
         soak.Click("StartOutButton");
         // With the external clock the first two frames go at once, so by the
         // first report the third one is stalled.
-        QTRY_VERIFY(!soak.Form->findChild<QLabel *>("RepLabel0")->text().isEmpty());
+        QTRY_VERIFY(!soak.Form->findChild<QLabel*>("RepLabel0")->text().isEmpty());
         int probes = 0;
         while (run.elapsed() < 1500) {
             QElapsedTimer probe;
@@ -169,8 +168,8 @@ private slots:
             QTimer::singleShot(1000, &loop, &QEventLoop::quit);
             loop.exec();
             QCOMPARE(pending, 0);
-            QVERIFY2(probe.elapsed() < 200, qPrintable(QStringLiteral("answered after %1 ms")
-                                                           .arg(probe.elapsed())));
+            QVERIFY2(probe.elapsed() < 200,
+                     qPrintable(QStringLiteral("answered after %1 ms").arg(probe.elapsed())));
             ++probes;
         }
         QVERIFY(probes >= 10);

@@ -14,16 +14,16 @@ struct IntervalCase {
 
 class FrameIntervalTest : public testing::TestWithParam<IntervalCase> {};
 
-TEST_P(FrameIntervalTest, ClampsToThirtyTwoBits) {
+TEST_P(FrameIntervalTest, ClampsToThirtyTwoBits)
+{
     EXPECT_EQ(FrameInterval(GetParam().ticks), GetParam().interval);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ticks, FrameIntervalTest,
-                         testing::Values(IntervalCase{0, 0}, IntervalCase{1, 1},
-                                         IntervalCase{0xFFFFFFFE, 0xFFFFFFFE},
-                                         IntervalCase{0xFFFFFFFF, 0xFFFFFFFF},
-                                         IntervalCase{0x100000000, 0xFFFFFFFF},
-                                         IntervalCase{std::numeric_limits<int64_t>::max(), 0xFFFFFFFF}));
+INSTANTIATE_TEST_SUITE_P(
+    Ticks, FrameIntervalTest,
+    testing::Values(IntervalCase{0, 0}, IntervalCase{1, 1}, IntervalCase{0xFFFFFFFE, 0xFFFFFFFE},
+                    IntervalCase{0xFFFFFFFF, 0xFFFFFFFF}, IntervalCase{0x100000000, 0xFFFFFFFF},
+                    IntervalCase{std::numeric_limits<int64_t>::max(), 0xFFFFFFFF}));
 
 struct StatusCase {
     uint32_t result;
@@ -33,24 +33,24 @@ struct StatusCase {
 
 class FrameStatusTest : public testing::TestWithParam<StatusCase> {};
 
-TEST_P(FrameStatusTest, ReportsFailureOrShortFrame) {
+TEST_P(FrameStatusTest, ReportsFailureOrShortFrame)
+{
     EXPECT_EQ(FrameStatus(GetParam().result, GetParam().bytes), GetParam().status);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, FrameStatusTest,
-    testing::Values(StatusCase{0, 61440, 0},
-                    StatusCase{0, 61441, 0},             // an odd byte is no word
-                    StatusCase{0, 40000, 4220000},       // 20,000 words
-                    StatusCase{0, 0, 4200000},
-                    StatusCase{0, 61438, 4230719},
-                    StatusCase{0, 61442, 4230721},       // longer than a frame
-                    StatusCase{0, 0xFFFFFFFF, 4200000u + 0x7FFFFFFFu},
-                    StatusCase{5, 61440, 5},             // failure, whatever the count
-                    StatusCase{5, 40000, 5},
-                    StatusCase{0xFFFFFFFF, 0, 0xFFFFFFFF}));
+INSTANTIATE_TEST_SUITE_P(Answers, FrameStatusTest,
+                         testing::Values(StatusCase{0, 61440, 0},
+                                         StatusCase{0, 61441, 0},       // an odd byte is no word
+                                         StatusCase{0, 40000, 4220000}, // 20,000 words
+                                         StatusCase{0, 0, 4200000}, StatusCase{0, 61438, 4230719},
+                                         StatusCase{0, 61442, 4230721}, // longer than a frame
+                                         StatusCase{0, 0xFFFFFFFF, 4200000u + 0x7FFFFFFFu},
+                                         StatusCase{5, 61440, 5}, // failure, whatever the count
+                                         StatusCase{5, 40000, 5},
+                                         StatusCase{0xFFFFFFFF, 0, 0xFFFFFFFF}));
 
-TEST(FrameBuffer, HoldsAWholeFrame) {
+TEST(FrameBuffer, HoldsAWholeFrame)
+{
     uint16_t* buffer = AllocateFrameBuffer();
     ASSERT_NE(buffer, nullptr);
     for (uint32_t i = 0; i < FrameWords; ++i)

@@ -10,7 +10,8 @@ class FrameContents : public OnRecordingBoard<testing::TestWithParam<size_t>> {}
 
 // Frames continue the pattern exactly where the previous one ended, whether
 // the table is shorter than a frame, as long, or longer.
-TEST_P(FrameContents, CutTheTableCyclically) {
+TEST_P(FrameContents, CutTheTableCyclically)
+{
     const auto pattern = NumberedPattern(GetParam());
     FrameChecker checker(pattern);
     PipelineDriver driver(pattern);
@@ -26,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(PatternLengths, FrameContents,
 class Pipeline : public OnRecordingBoard<> {};
 
 // 30720 = 7 * 4388 + 4: the first frame ends on word 3, the next starts on 4.
-TEST_F(Pipeline, SevenWordTableCarriesTheIndexIntoTheNextFrame) {
+TEST_F(Pipeline, SevenWordTableCarriesTheIndexIntoTheNextFrame)
+{
     const auto pattern = NumberedPattern(7);
     FrameChecker checker(pattern);
     PipelineDriver driver(pattern);
@@ -36,7 +38,8 @@ TEST_F(Pipeline, SevenWordTableCarriesTheIndexIntoTheNextFrame) {
     EXPECT_EQ(checker.FirstWord(2), pattern[4]);
 }
 
-TEST_F(Pipeline, NewRunStartsAtWordZero) {
+TEST_F(Pipeline, NewRunStartsAtWordZero)
+{
     const auto pattern = NumberedPattern(7);
     for (int run = 0; run < 2; ++run) {
         RecordingBoardControl::Reset();
@@ -49,7 +52,8 @@ TEST_F(Pipeline, NewRunStartsAtWordZero) {
 }
 
 // 300 frames take both rings' 8-bit indexes past 255 and back to 0.
-TEST_F(Pipeline, RingsWrapWithoutBreakingTheStream) {
+TEST_F(Pipeline, RingsWrapWithoutBreakingTheStream)
+{
     const auto pattern = NumberedPattern(1000);
     FrameChecker checker(pattern);
     PipelineDriver driver(pattern);

@@ -4,21 +4,26 @@
 #include <thread>
 
 PipelineDriver::PipelineDriver(const std::vector<uint16_t>& pattern, int32_t deviceIndex)
-    : pattern_(pattern), deviceIndex_(deviceIndex) {}
+    : pattern_(pattern), deviceIndex_(deviceIndex)
+{
+}
 
-void PipelineDriver::Create(bool stopAtLimit) {
+void PipelineDriver::Create(bool stopAtLimit)
+{
     Write = std::make_unique<TWriteThread>(pattern_);
     Read = std::make_unique<TReadThread>();
     Stream = std::make_unique<TStreamThread>(deviceIndex_, *Write, *Read, Messages);
     Stream->StopAtLimit = stopAtLimit;
 }
 
-void PipelineDriver::Prime() {
+void PipelineDriver::Prime()
+{
     while (Write->FreeSlots.TryWait())
         Write->FreeSlots.Release();
 }
 
-void PipelineDriver::Start(bool stopAtLimit, bool holdReadBack) {
+void PipelineDriver::Start(bool stopAtLimit, bool holdReadBack)
+{
     Create(stopAtLimit);
     Write->Resume();
     if (!holdReadBack)
@@ -27,14 +32,16 @@ void PipelineDriver::Start(bool stopAtLimit, bool holdReadBack) {
     Stream->Resume();
 }
 
-bool PipelineDriver::RunFor(uint32_t frames) {
+bool PipelineDriver::RunFor(uint32_t frames)
+{
     Start(false);
     const bool arrived = WaitForFrames(frames);
     Stop();
     return arrived;
 }
 
-void PipelineDriver::Stop() {
+void PipelineDriver::Stop()
+{
     Stream.reset();
     Write->StopAndWait();
     Read->Drain();
@@ -46,7 +53,8 @@ void PipelineDriver::Stop() {
 namespace {
 
 template <typename Condition>
-bool PollUntil(Condition done, int timeoutMs) {
+bool PollUntil(Condition done, int timeoutMs)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -58,15 +66,18 @@ bool PollUntil(Condition done, int timeoutMs) {
 
 } // namespace
 
-bool PipelineDriver::WaitForFrames(uint32_t frames, int timeoutMs) {
+bool PipelineDriver::WaitForFrames(uint32_t frames, int timeoutMs)
+{
     return PollUntil([frames] { return RecordingBoardControl::FrameCount() >= frames; }, timeoutMs);
 }
 
-bool PipelineDriver::WaitForFullFillQueue(int timeoutMs) {
+bool PipelineDriver::WaitForFullFillQueue(int timeoutMs)
+{
     return PollUntil([this] { return Write->FilledSlots.Count() == 30; }, timeoutMs);
 }
 
-bool PipelineDriver::Collect(size_t count, int timeoutMs) {
+bool PipelineDriver::Collect(size_t count, int timeoutMs)
+{
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         for (const auto& message : Messages.TakeAll())
@@ -80,7 +91,8 @@ bool PipelineDriver::Collect(size_t count, int timeoutMs) {
     }
 }
 
-std::vector<platform::PostedMessage> PipelineDriver::ReceivedOf(uint32_t msg) const {
+std::vector<platform::PostedMessage> PipelineDriver::ReceivedOf(uint32_t msg) const
+{
     std::vector<platform::PostedMessage> found;
     for (const auto& message : Received)
         if (message.Msg == msg)
@@ -88,11 +100,13 @@ std::vector<platform::PostedMessage> PipelineDriver::ReceivedOf(uint32_t msg) co
     return found;
 }
 
-uint16_t ExpectedWord(const std::vector<uint16_t>& pattern, uint64_t i) {
+uint16_t ExpectedWord(const std::vector<uint16_t>& pattern, uint64_t i)
+{
     return pattern[i % pattern.size()];
 }
 
-std::vector<uint16_t> NumberedPattern(size_t length) {
+std::vector<uint16_t> NumberedPattern(size_t length)
+{
     std::vector<uint16_t> pattern(length);
     for (size_t i = 0; i < length; ++i)
         pattern[i] = uint16_t(i * 40503u + 7u);

@@ -13,7 +13,8 @@ class ReleaseQueue : public OnRecordingBoard<> {};
 
 // Runs with the read thread held back and ends the stream thread inside
 // frame `frames`, so exactly that many go out and wait in the release queue.
-void SendWithReadHeldBack(PipelineDriver& driver, uint32_t frames) {
+void SendWithReadHeldBack(PipelineDriver& driver, uint32_t frames)
+{
     FrameGate gate(frames);
     driver.Start(false, true);
     ASSERT_TRUE(gate.WaitUntilHeld());
@@ -27,7 +28,8 @@ void SendWithReadHeldBack(PipelineDriver& driver, uint32_t frames) {
 
 // A read thread that falls behind by more than 32 frames loses nothing:
 // every sent buffer waits in the release queue until it is freed.
-TEST_F(ReleaseQueue, KeepsEveryBufferForALateReadThread) {
+TEST_F(ReleaseQueue, KeepsEveryBufferForALateReadThread)
+{
     constexpr uint32_t Frames = 100;
     const auto pattern = NumberedPattern(5);
     PipelineDriver driver(pattern);
@@ -44,7 +46,8 @@ TEST_F(ReleaseQueue, KeepsEveryBufferForALateReadThread) {
 
 // With all 256 slots taken the stream thread waits for room after its
 // transfer instead of overwriting a slot, and goes on once there is room.
-TEST_F(ReleaseQueue, StreamThreadWaitsForRoomWhenTheRingIsFull) {
+TEST_F(ReleaseQueue, StreamThreadWaitsForRoomWhenTheRingIsFull)
+{
     const auto pattern = NumberedPattern(5);
     PipelineDriver driver(pattern);
     driver.Start(false, true);
@@ -67,7 +70,8 @@ TEST_F(ReleaseQueue, StreamThreadWaitsForRoomWhenTheRingIsFull) {
 // Destroying the queue's owner frees what it still holds, whether the read
 // thread never ran or the write thread left filled buffers behind; the leak
 // checker of a sanitizer build proves it.
-TEST_F(ReleaseQueue, OwnersFreeWhatIsLeftOnDestruction) {
+TEST_F(ReleaseQueue, OwnersFreeWhatIsLeftOnDestruction)
+{
     const auto pattern = NumberedPattern(5);
     PipelineDriver driver(pattern);
     ASSERT_NO_FATAL_FAILURE(SendWithReadHeldBack(driver, 40));

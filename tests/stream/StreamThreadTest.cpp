@@ -21,7 +21,7 @@ struct Answer {
 struct LimitCase {
     const char* name;
     std::vector<Answer> answers;
-    uint32_t frames;                    // frames until the limit is passed
+    uint32_t frames;                     // frames until the limit is passed
     std::vector<uint32_t> firstStatuses; // statuses of the first frames
     uint32_t otherStatus;                // status of every later frame
 
@@ -32,7 +32,8 @@ class LimitRun : public OnRecordingBoard<testing::TestWithParam<LimitCase>> {};
 
 // The stream thread ends by itself once the word total passes TransferLimit:
 // every frame's report, then one WM_STREAMDONE.
-TEST_P(LimitRun, EndsAfterTheLimitWithOneCompletionNotice) {
+TEST_P(LimitRun, EndsAfterTheLimitWithOneCompletionNotice)
+{
     const LimitCase& c = GetParam();
     for (const Answer& answer : c.answers)
         RecordingBoardControl::SetFrameAnswer(answer.frame, answer.result, answer.bytes);
@@ -83,7 +84,8 @@ class StreamThread : public OnRecordingBoard<> {};
 
 // Without the limit only Stop ends a run, and every frame sent is reported,
 // the one in progress at Stop included.
-TEST_F(StreamThread, RunsOnWithoutTheLimit) {
+TEST_F(StreamThread, RunsOnWithoutTheLimit)
+{
     const auto pattern = NumberedPattern(5);
     PipelineDriver driver(pattern);
     driver.Start(false);
@@ -96,7 +98,8 @@ TEST_F(StreamThread, RunsOnWithoutTheLimit) {
     EXPECT_EQ(driver.ReceivedOf(WM_FRAMEDONE).size(), frames);
 }
 
-TEST_F(StreamThread, ReportsEachFramesStatusInOrder) {
+TEST_F(StreamThread, ReportsEachFramesStatusInOrder)
+{
     RecordingBoardControl::SetFrameAnswer(2, 0, 40000);
     RecordingBoardControl::SetFrameAnswer(3, 5, 61440);
     RecordingBoardControl::SetFrameAnswer(4, 6, 0);
@@ -111,20 +114,22 @@ TEST_F(StreamThread, ReportsEachFramesStatusInOrder) {
         EXPECT_EQ(driver.Received[i].LParam, statuses[i]) << "frame " << i + 1;
 }
 
-TEST_F(StreamThread, SendsToTheSelectedBoard) {
+TEST_F(StreamThread, SendsToTheSelectedBoard)
+{
     const auto pattern = NumberedPattern(5);
     PipelineDriver driver(pattern, 5);
     ASSERT_TRUE(driver.RunFor(3));
     const auto calls = RecordingBoardControl::Calls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0], "DIO_StreamFrame(5, 30720) x" +
-                            std::to_string(RecordingBoardControl::FrameCount()));
+    EXPECT_EQ(calls[0],
+              "DIO_StreamFrame(5, 30720) x" + std::to_string(RecordingBoardControl::FrameCount()));
 }
 
 // Told to stop while it waits for a filled buffer, the stream thread still
 // takes one more, sends it and reports it. The first interval runs from the
 // thread's start, so it covers the wait.
-TEST_F(StreamThread, StoppedWhileWaitingSendsOneMoreFrame) {
+TEST_F(StreamThread, StoppedWhileWaitingSendsOneMoreFrame)
+{
     const auto pattern = NumberedPattern(5);
     PipelineDriver driver(pattern);
     driver.Create(false);
@@ -152,12 +157,12 @@ TEST_F(StreamThread, StoppedWhileWaitingSendsOneMoreFrame) {
 
 // Each interval reaches from the end of one transfer to the end of the
 // next, so a slow transfer shows in its own frame's interval.
-TEST_F(StreamThread, IntervalCoversTheTransfer) {
-    RecordingBoardControl::ScopedFrameHook slowThird(
-        [](uint32_t frame, const uint16_t*, uint32_t) {
-            if (frame == 3)
-                std::this_thread::sleep_for(100ms);
-        });
+TEST_F(StreamThread, IntervalCoversTheTransfer)
+{
+    RecordingBoardControl::ScopedFrameHook slowThird([](uint32_t frame, const uint16_t*, uint32_t) {
+        if (frame == 3)
+            std::this_thread::sleep_for(100ms);
+    });
     const auto pattern = NumberedPattern(5);
     PipelineDriver driver(pattern);
     driver.Start(false);

@@ -9,16 +9,17 @@
 
 struct BadPatternFile {
     std::string Name;
-    std::string Bytes;  // the file's content
-    size_t Line;        // the failing line, 0 when no line was read
-    std::string Text;   // as the window's box shows it, in UTF-8
+    std::string Bytes; // the file's content
+    size_t Line;       // the failing line, 0 when no line was read
+    std::string Text;  // as the window's box shows it, in UTF-8
 };
 
 inline const std::vector<BadPatternFile>& BadPatternFiles()
 {
     using namespace std::string_literals; // NUL bytes inside the texts
     static const std::vector<BadPatternFile> files{
-        {"TrailingBlankAfterCount", "1234\nFFFFx3 \n5678\n", 2, "'3 ' is not a valid integer value."},
+        {"TrailingBlankAfterCount", "1234\nFFFFx3 \n5678\n", 2,
+         "'3 ' is not a valid integer value."},
         {"EmptyLine", "1234\r\n\r\nABCD\r\n", 2, "'$' is not a valid integer value."},
         {"OnlyCrLf", "\r\n", 1, "'$' is not a valid integer value."},
         {"ShortValueWithCount", "FFx3", 1, "'$FFx3' is not a valid integer value."},
@@ -31,8 +32,12 @@ inline const std::vector<BadPatternFile>& BadPatternFiles()
         {"CrLineEnds", "1234\r5678\rZZ\r", 3, "'$ZZ' is not a valid integer value."},
         {"LfThenCr", "1234\n\r5678\n", 2, "'$' is not a valid integer value."},
         // One byte is one character: check writes them in UTF-8.
-        {"ByteOrderMark", "\xEF\xBB\xBF" "1234\n", 1,
-         "'$\u00EF\u00BB\u00BF" "1' is not a valid integer value."},
+        {"ByteOrderMark",
+         "\xEF\xBB\xBF"
+         "1234\n",
+         1,
+         "'$\u00EF\u00BB\u00BF"
+         "1' is not a valid integer value."},
         {"NulEndsTheText", "12\nZ\0ZZ\n"s, 2, "'$Z' is not a valid integer value."},
     };
     return files;

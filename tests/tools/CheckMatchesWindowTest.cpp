@@ -52,7 +52,8 @@ private slots:
         WorkingFolder folder(nullptr);
         const QString shown = WindowErrorText();
         QCOMPARE(shown, QStringLiteral("Cannot open file DDS.txt."));
-        QCOMPARE(QString::fromStdString(RunTool({"check", "DDS.txt"}).Err), shown + QLatin1Char('\n'));
+        QCOMPARE(QString::fromStdString(RunTool({"check", "DDS.txt"}).Err),
+                 shown + QLatin1Char('\n'));
     }
 };
 

@@ -61,8 +61,8 @@ TEST_P(RoundTripTest, CheckCountsOneLinePerRun)
     EXPECT_EQ(checked.Status, 0);
     EXPECT_EQ(checked.Err, "");
     const size_t runs = CountRuns(expected);
-    EXPECT_EQ(checked.Out, file + ": " + std::to_string(runs) + (runs == 1 ? " line, " : " lines, ") +
-                               std::to_string(expected.size()) + " words\n");
+    EXPECT_EQ(checked.Out, file + ": " + std::to_string(runs) + (runs == 1 ? " line, " : " lines, ")
+                               + std::to_string(expected.size()) + " words\n");
 }
 
 TEST_P(RoundTripTest, ExpandWritesEveryWord)
@@ -97,18 +97,26 @@ INSTANTIATE_TEST_SUITE_P(
     EveryKind, RoundTripTest,
     testing::Values(
         MakeCase{"SineDefault", {}, Kind::Sine, With({})},
-        MakeCase{"SineSmall8Bit", {"--bits", "8", "--words", "300", "--amplitude", "20.5"},
-                 Kind::Sine, With(300, 8, {}, 20.5)},
-        MakeCase{"Triangle", {"--words", "100", "--offset", "0x1000", "--amplitude", "0x800"},
-                 Kind::Triangle, With(100, 16, 0x1000, 0x800)},
+        MakeCase{"SineSmall8Bit",
+                 {"--bits", "8", "--words", "300", "--amplitude", "20.5"},
+                 Kind::Sine,
+                 With(300, 8, {}, 20.5)},
+        MakeCase{"Triangle",
+                 {"--words", "100", "--offset", "0x1000", "--amplitude", "0x800"},
+                 Kind::Triangle,
+                 With(100, 16, 0x1000, 0x800)},
         MakeCase{"Sawtooth10Bit", {"--bits=10", "--words", "5000"}, Kind::Sawtooth, With(5000, 10)},
-        MakeCase{"SquareDuty", {"--duty", "30", "--words", "50"}, Kind::Square,
+        MakeCase{"SquareDuty",
+                 {"--duty", "30", "--words", "50"},
+                 Kind::Square,
                  With(50, 16, {}, {}, 30)},
-        MakeCase{"Constant", {"--offset", "0x1234", "--words", "7"}, Kind::Constant,
+        MakeCase{"Constant",
+                 {"--offset", "0x1234", "--words", "7"},
+                 Kind::Constant,
                  With(7, 16, 0x1234)},
         MakeCase{"Counter9Bit", {"--bits", "9"}, Kind::Counter, With({}, 9)},
-        MakeCase{"GrayLongerThanACycle", {"--bits", "8", "--words", "700"}, Kind::Gray,
-                 With(700, 8)},
+        MakeCase{
+            "GrayLongerThanACycle", {"--bits", "8", "--words", "700"}, Kind::Gray, With(700, 8)},
         MakeCase{"Walking", {}, Kind::WalkingOne, With({})}),
     [](const testing::TestParamInfo<MakeCase>& info) { return info.param.Name; });
 
@@ -125,10 +133,10 @@ TEST(MakeTest, DefaultSineIsTheSamplePattern)
 
 TEST(MakeTest, RunsAreWrittenWithACount)
 {
-    EXPECT_EQ(RunTool({"make", "square", "--words", "10", "--duty", "30"}).Out,
-              "FFFFx3\n0000x7\n");
-    EXPECT_EQ(RunTool({"make", "constant", "--words", "0x10", "--offset", "255", "--bits", "8"}).Out,
-              "00FFx16\n");
+    EXPECT_EQ(RunTool({"make", "square", "--words", "10", "--duty", "30"}).Out, "FFFFx3\n0000x7\n");
+    EXPECT_EQ(
+        RunTool({"make", "constant", "--words", "0x10", "--offset", "255", "--bits", "8"}).Out,
+        "00FFx16\n");
 }
 
 // ---- check reports what the window would show ----
@@ -146,9 +154,10 @@ TEST_P(CheckBadFileTest, ReportsTheWindowsMessageWithTheLine)
     EXPECT_EQ(result.Err, file + ":" + std::to_string(c.Line) + ": " + c.Text + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BadFiles, CheckBadFileTest, testing::ValuesIn(BadPatternFiles()),
-    [](const testing::TestParamInfo<BadPatternFile>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(BadFiles, CheckBadFileTest, testing::ValuesIn(BadPatternFiles()),
+                         [](const testing::TestParamInfo<BadPatternFile>& info) {
+                             return info.param.Name;
+                         });
 
 TEST(CheckTest, FileThatCannotBeOpenedHasNoLine)
 {
@@ -176,7 +185,8 @@ TEST_P(CheckEmptyTableTest, LoadsButFails)
     const RunResult result = RunTool({"check", file});
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Out, file + ": " + GetParam().Counts + "\n");
-    EXPECT_EQ(result.Err, file + ": the pattern table is empty, so the window cannot start a run.\n");
+    EXPECT_EQ(result.Err,
+              file + ": the pattern table is empty, so the window cannot start a run.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,15 +240,14 @@ TEST_P(UsageErrorTest, ExitsWithTwo)
     EXPECT_EQ(result.Status, 2);
     EXPECT_EQ(result.Out, "");
     const std::string command = args.empty() || args[0] == "frobnicate" ? "" : args[0] + " ";
-    EXPECT_EQ(result.Err, "ddspattern: " + c.Message + "\nTry 'ddspattern " + command +
-                              "--help' for more information.\n");
+    EXPECT_EQ(result.Err, "ddspattern: " + c.Message + "\nTry 'ddspattern " + command
+                              + "--help' for more information.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, UsageErrorTest,
     testing::Values(
-        UsageCase{{}, "missing command"},
-        UsageCase{{"frobnicate"}, "unknown command 'frobnicate'"},
+        UsageCase{{}, "missing command"}, UsageCase{{"frobnicate"}, "unknown command 'frobnicate'"},
         UsageCase{{"check"}, "missing FILE"},
         UsageCase{{"check", "a", "b"}, "unexpected operand 'b'"},
         UsageCase{{"check", "--bogus", "a"}, "unknown option '--bogus'"},
@@ -288,7 +297,6 @@ TEST_P(HelpTest, OverviewListsTheCommand)
     EXPECT_NE(result.Out.find("\n  " + GetParam() + " "), std::string::npos) << result.Out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, HelpTest,
-                         testing::Values("check", "make", "expand", "preview"));
+INSTANTIATE_TEST_SUITE_P(Commands, HelpTest, testing::Values("check", "make", "expand", "preview"));
 
 } // namespace

@@ -47,7 +47,8 @@ class CountedLoadTest : public testing::TestWithParam<LineCase> {};
 TEST_P(CountedLoadTest, CountsTheLinesOfTheText)
 {
     size_t lines = 99;
-    const Outcome counted = LoadWith([&](PatternTable& t) { LoadPatternText(GetParam().Bytes, t, lines); });
+    const Outcome counted =
+        LoadWith([&](PatternTable& t) { LoadPatternText(GetParam().Bytes, t, lines); });
     EXPECT_EQ(lines, GetParam().Lines);
     EXPECT_EQ(counted, LoadWith([&](PatternTable& t) { LoadPatternText(GetParam().Bytes, t); }));
 }
@@ -79,13 +80,16 @@ std::vector<LineCase> Cases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, CountedLoadTest, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<LineCase>& info) { return info.param.Name; });
+                         [](const testing::TestParamInfo<LineCase>& info) {
+                             return info.param.Name;
+                         });
 
 TEST(CountedLoadTest, NoLineWhenTheFileCannotBeOpened)
 {
     TemporaryFolder folder;
     size_t lines = 99;
-    const Outcome outcome = LoadWith([&](PatternTable& t) { LoadPattern(folder.Path("DDS.txt"), t, lines); });
+    const Outcome outcome =
+        LoadWith([&](PatternTable& t) { LoadPattern(folder.Path("DDS.txt"), t, lines); });
     EXPECT_EQ(lines, 0u);
     EXPECT_EQ(outcome.Error, "Cannot open file " + folder.Path("DDS.txt"));
 }

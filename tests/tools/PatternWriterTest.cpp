@@ -37,8 +37,7 @@ TEST_P(PatternWriterTest, LoadsBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, PatternWriterTest,
-    testing::Values(WriteCase{"Empty", {}, ""},
-                    WriteCase{"OneWordFourDigits", {0x000F}, "000F\n"},
+    testing::Values(WriteCase{"Empty", {}, ""}, WriteCase{"OneWordFourDigits", {0x000F}, "000F\n"},
                     WriteCase{"UpperCase", {0xabcd, 0x1234}, "ABCD\n1234\n"},
                     WriteCase{"RunOfTwo", {0x0001, 0x0001}, "0001x2\n"},
                     WriteCase{"RunsApart", {0, 0, 1, 0}, "0000x2\n0001\n0000\n"},

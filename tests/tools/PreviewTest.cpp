@@ -21,8 +21,8 @@ std::string SizeName(QSize size)
 // The pixel column at the middle of word i of a range of `count` words.
 int MiddleColumn(const PreviewLayout& layout, size_t i, size_t count)
 {
-    return layout.Analog().left() +
-           static_cast<int>((2 * i + 1) * static_cast<size_t>(layout.Columns()) / (2 * count));
+    return layout.Analog().left()
+           + static_cast<int>((2 * i + 1) * static_cast<size_t>(layout.Columns()) / (2 * count));
 }
 
 bool IsAnalogTrace(const QImage& image, int x, int y)
@@ -51,7 +51,8 @@ TEST_P(StepPreviewTest, EachWordIsAFlatStepAtItsLevel)
         const unsigned word = words[i];
         EXPECT_TRUE(IsAnalogTrace(image, x, layout.ValueY(word))) << "word " << i;
         // A quarter of the scale away, above or below, is no trace.
-        EXPECT_FALSE(IsAnalogTrace(image, x, layout.ValueY((word + 0x4000) % 0x10000))) << "word " << i;
+        EXPECT_FALSE(IsAnalogTrace(image, x, layout.ValueY((word + 0x4000) % 0x10000)))
+            << "word " << i;
         for (int bit = 0; bit < kBits; ++bit) {
             const bool one = (word >> bit) & 1;
             EXPECT_TRUE(IsLaneTrace(image, x, one ? layout.HighY(bit) : layout.LowY(bit)))
@@ -64,7 +65,9 @@ TEST_P(StepPreviewTest, EachWordIsAFlatStepAtItsLevel)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StepPreviewTest,
                          testing::Values(QSize(320, 360), QSize(1024, 640), QSize(1500, 900)),
-                         [](const testing::TestParamInfo<QSize>& info) { return SizeName(info.param); });
+                         [](const testing::TestParamInfo<QSize>& info) {
+                             return SizeName(info.param);
+                         });
 
 TEST(PreviewTest, StepBetweenWordsIsDrawn)
 {
@@ -94,7 +97,8 @@ TEST(PreviewTest, DenseWordsShowTheirEnvelope)
         for (const unsigned value : {0x0000u, 0x8000u, 0xFFFFu})
             EXPECT_TRUE(IsAnalogTrace(image, x, layout.ValueY(value))) << x;
         for (const int bit : {0, 9, 15})
-            EXPECT_TRUE(IsLaneTrace(image, x, layout.HighY(bit)) && IsLaneTrace(image, x, layout.LowY(bit)))
+            EXPECT_TRUE(IsLaneTrace(image, x, layout.HighY(bit))
+                        && IsLaneTrace(image, x, layout.LowY(bit)))
                 << x;
     }
 }

@@ -50,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         WaveCase{"Sine8", Kind::Sine, With(8, 100, 100), {100, 171, 200, 171, 100, 29, 0, 29}},
         // 127.5 + 127.5 sin: the halves round up
         WaveCase{"Sine8BitDefaults", Kind::Sine, With(4, {}, {}, 8), {128, 255, 128, 0}},
-        WaveCase{"SineOffsetOnlyTakesLargestAmplitude", Kind::Sine, With(4, 1000),
+        WaveCase{"SineOffsetOnlyTakesLargestAmplitude",
+                 Kind::Sine,
+                 With(4, 1000),
                  {1000, 2000, 1000, 0}},
         WaveCase{"Triangle8", Kind::Triangle, With(8, 4, 4), {0, 2, 4, 6, 8, 6, 4, 2}},
         // levels -1, -0.2, 0.6, 0.6, -0.2
@@ -60,9 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
         WaveCase{"SawtoothOneWordIsTheBottom", Kind::Sawtooth, With(1, 50, 20), {30}},
         WaveCase{"SawtoothFullScale", Kind::Sawtooth, With(3), {0, 32768, 65535}},
         WaveCase{"SquareDefaults", Kind::Square, With(4), {0xFFFF, 0xFFFF, 0, 0}},
-        WaveCase{"SquareDuty25", Kind::Square, With(8, 20, 10, 16, 25), {30, 30, 10, 10, 10, 10, 10, 10}},
+        WaveCase{"SquareDuty25",
+                 Kind::Square,
+                 With(8, 20, 10, 16, 25),
+                 {30, 30, 10, 10, 10, 10, 10, 10}},
         // 10 * 25 % = 2.5 words, rounded up to 3
-        WaveCase{"SquareDutyRoundsHalfUp", Kind::Square, With(10, 20, 10, 16, 25),
+        WaveCase{"SquareDutyRoundsHalfUp",
+                 Kind::Square,
+                 With(10, 20, 10, 16, 25),
                  {30, 30, 30, 10, 10, 10, 10, 10, 10, 10}},
         WaveCase{"SquareDuty0", Kind::Square, With(3, 20, 10, 16, 0), {10, 10, 10}},
         WaveCase{"SquareDuty100", Kind::Square, With(3, 20, 10, 16, 100), {30, 30, 30}},
@@ -71,9 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
         WaveCase{"ConstantOffset", Kind::Constant, With(2, 0x1234), {0x1234, 0x1234}},
         WaveCase{"Counter", Kind::Counter, With(5), {0, 1, 2, 3, 4}},
         WaveCase{"Gray", Kind::Gray, With(8), {0, 1, 3, 2, 6, 7, 5, 4}},
-        WaveCase{"WalkingDefaultsTo8Bits", Kind::WalkingOne, With({}, {}, {}, 8),
+        WaveCase{"WalkingDefaultsTo8Bits",
+                 Kind::WalkingOne,
+                 With({}, {}, {}, 8),
                  {1, 2, 4, 8, 16, 32, 64, 128}},
-        WaveCase{"WalkingWraps", Kind::WalkingOne, With(12, {}, {}, 10),
+        WaveCase{"WalkingWraps",
+                 Kind::WalkingOne,
+                 With(12, {}, {}, 10),
                  {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1, 2}}),
     [](const testing::TestParamInfo<WaveCase>& info) { return info.param.Name; });
 
@@ -114,7 +125,8 @@ class DefaultLengthTest : public testing::TestWithParam<DefaultLengthCase> {};
 
 TEST_P(DefaultLengthTest, IsOneCycle)
 {
-    EXPECT_EQ(Generate(GetParam().Shape, With({}, {}, {}, GetParam().Bits)).size(), GetParam().Words);
+    EXPECT_EQ(Generate(GetParam().Shape, With({}, {}, {}, GetParam().Bits)).size(),
+              GetParam().Words);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DefaultLengthTest,

@@ -33,24 +33,21 @@ private slots:
         QTest::addColumn<int>("deviceIndex");
         QTest::newRow("no board") << 0u << std::vector<Board>{} << QStringList{} << -1;
         QTest::newRow("boards 0 and 5")
-            << 0x21u
-            << std::vector<Board>{{0, 0x1F, "First", 5}, {5, 0x4D31, "Fifth", 5}}
+            << 0x21u << std::vector<Board>{{0, 0x1F, "First", 5}, {5, 0x4D31, "Fifth", 5}}
             << QStringList{"0: First[001F]", "5: Fifth[4D31]"} << 5;
-        QTest::newRow("index 31")
-            << 0x80000000u << std::vector<Board>{{31, 0xABCD, "Top", 3}}
-            << QStringList{"31: Top[ABCD]"} << 31;
+        QTest::newRow("index 31") << 0x80000000u << std::vector<Board>{{31, 0xABCD, "Top", 3}}
+                                  << QStringList{"31: Top[ABCD]"} << 31;
         QTest::newRow("colon in the name")
             << 0x8u << std::vector<Board>{{3, 1, "DIO:16 port:A", 13}}
             << QStringList{"3: DIO:16 port:A[0001]"} << 3;
         QTest::newRow("name size 0")
-            << 0x4u << std::vector<Board>{{2, 0x10, "Hidden", 0}}
-            << QStringList{"2: [0010]"} << 2;
+            << 0x4u << std::vector<Board>{{2, 0x10, "Hidden", 0}} << QStringList{"2: [0010]"} << 2;
         QTest::newRow("name cut to the reported size")
             << 0x1u << std::vector<Board>{{0, 0x12, "Longer name", 6}}
             << QStringList{"0: Longer[0012]"} << 0;
         QTest::newRow("product id above FFFF")
-            << 0x2u << std::vector<Board>{{1, 0x12345, "Wide", 4}}
-            << QStringList{"1: Wide[12345]"} << 1;
+            << 0x2u << std::vector<Board>{{1, 0x12345, "Wide", 4}} << QStringList{"1: Wide[12345]"}
+            << 1;
         QTest::newRow("reported size above the buffer")
             << 0x1u << std::vector<Board>{{0, 0xFFFFFFFF, QByteArray(256, 'n'), 300}}
             << QStringList{"0: " + QString(256, 'n') + "[FFFFFFFF]"} << 0;
@@ -63,12 +60,12 @@ private slots:
         QFETCH(QStringList, items);
         QFETCH(int, deviceIndex);
         RecordingBoard().SetDevices(mask);
-        for (const Board &board : boards)
+        for (const Board& board : boards)
             RecordingBoard().SetDeviceInfo(board.Index, board.ProductId, board.Name.toStdString(),
                                            board.ReportedSize);
         WorkingFolder folder(&SamplePattern);
         const auto form = CreateShownForm();
-        auto *list = ControlNamed<QListWidget>(*form, "DeviceList");
+        auto* list = ControlNamed<QListWidget>(*form, "DeviceList");
         QStringList shown;
         for (int i = 0; i < list->count(); ++i)
             shown << list->item(i)->text();
@@ -84,7 +81,7 @@ private slots:
         RecordingBoard().SetDevices(0x21);
         WorkingFolder folder(&SamplePattern);
         const auto form = CreateShownForm();
-        auto *list = ControlNamed<QListWidget>(*form, "DeviceList");
+        auto* list = ControlNamed<QListWidget>(*form, "DeviceList");
         QCOMPARE(DeviceIndex, 5);
 
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},

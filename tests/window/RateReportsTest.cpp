@@ -10,13 +10,13 @@
 namespace {
 const QByteArray SamplePattern("1234\n");
 
-QString Text(TMainForm &form, const char *label)
+QString Text(TMainForm& form, const char* label)
 {
     return ControlNamed<QLabel>(form, label)->text();
 }
 
 // Posts one report the way the stream thread does and lets the window handle it.
-void Report(TMainForm &form, uint32_t interval, uint32_t status)
+void Report(TMainForm& form, uint32_t interval, uint32_t status)
 {
     form.Messages().Post(WM_FRAMEDONE, interval, status);
     QTRY_VERIFY(form.Messages().Pending() == 0);
@@ -37,19 +37,18 @@ private slots:
         QTest::addColumn<QStringList>("texts"); // title, RepLabel0, RepLabel2, RepLabel1, RepLabel3
         QTest::addColumn<double>("smoothed");
         // Reports handled in this order right after Start, at 10,000,000 ticks per second.
-        QTest::newRow("too long")
-            << QList<uint32_t>{0xFFFFFFFF, 0}
-            << QStringList{"", "Throughput: 72 T/s", "Interval too long", "", ""} << 0.0;
-        QTest::newRow("seed")
-            << QList<uint32_t>{1536000, 0}
-            << QStringList{"", "Throughput: 200 000 T/s", "Interval: 0.1536s",
-                           "(Smoothed): 200 000 T/s", "(Smoothed): 0.1536s"}
-            << 1536000.0;
-        QTest::newRow("blend")
-            << QList<uint32_t>{1536100, 0}
-            << QStringList{"", "Throughput: 199 987 T/s", "Interval: 0.15361s",
-                           "(Smoothed): 200 000 T/s", "(Smoothed): 0.1536001s"}
-            << 1536001.0;
+        QTest::newRow("too long") << QList<uint32_t>{0xFFFFFFFF, 0}
+                                  << QStringList{"", "Throughput: 72 T/s", "Interval too long", "",
+                                                 ""}
+                                  << 0.0;
+        QTest::newRow("seed") << QList<uint32_t>{1536000, 0}
+                              << QStringList{"", "Throughput: 200 000 T/s", "Interval: 0.1536s",
+                                             "(Smoothed): 200 000 T/s", "(Smoothed): 0.1536s"}
+                              << 1536000.0;
+        QTest::newRow("blend") << QList<uint32_t>{1536100, 0}
+                               << QStringList{"", "Throughput: 199 987 T/s", "Interval: 0.15361s",
+                                              "(Smoothed): 200 000 T/s", "(Smoothed): 0.1536001s"}
+                               << 1536001.0;
         QTest::newRow("short frame")
             << QList<uint32_t>{21000, 4201000}
             << QStringList{"4201000", "Throughput: 14 628 571 T/s", "Interval: 0.0021s",

@@ -34,9 +34,9 @@ const QStringList StartLines{"Starting output...", "Started."};
 const QStringList StopLines{"Stopping...", "Stopping stream thread...", "Stopping write thread...",
                             "Stopping read thread...", "Stopped."};
 
-QStringList StatusLines(TMainForm &form)
+QStringList StatusLines(TMainForm& form)
 {
-    auto *list = ControlNamed<QListWidget>(form, "StatusList");
+    auto* list = ControlNamed<QListWidget>(form, "StatusList");
     QStringList lines;
     for (int i = 0; i < list->count(); ++i)
         lines << list->item(i)->text();
@@ -44,10 +44,10 @@ QStringList StatusLines(TMainForm &form)
 }
 
 // The controls a run switches, and whether each is enabled.
-QList<bool> RunControlStates(TMainForm &form)
+QList<bool> RunControlStates(TMainForm& form)
 {
     QList<bool> states;
-    for (const char *name : {"DetectButton", "DeviceList", "StartOutButton", "WriteClockTrack",
+    for (const char* name : {"DetectButton", "DeviceList", "StartOutButton", "WriteClockTrack",
                              "StopCheck", "StopButton"})
         states << ControlNamed<QWidget>(form, name)->isEnabled();
     return states;
@@ -55,7 +55,7 @@ QList<bool> RunControlStates(TMainForm &form)
 const QList<bool> Idle{true, true, true, true, true, false};
 const QList<bool> Running{false, false, false, false, false, true};
 
-void Click(TMainForm &form, const char *button)
+void Click(TMainForm& form, const char* button)
 {
     QTest::mouseClick(ControlNamed<QPushButton>(form, button), Qt::LeftButton);
 }
@@ -64,9 +64,9 @@ void Click(TMainForm &form, const char *button)
 struct FirstWords {
     std::mutex Lock;
     std::vector<uint16_t> Words;
-    static void Hook(void *context, uint32_t, const uint16_t *words, uint32_t)
+    static void Hook(void* context, uint32_t, const uint16_t* words, uint32_t)
     {
-        auto *self = static_cast<FirstWords *>(context);
+        auto* self = static_cast<FirstWords*>(context);
         const std::lock_guard<std::mutex> hold(self->Lock);
         self->Words.push_back(words[0]);
     }
@@ -101,7 +101,8 @@ private slots:
         BoxAnswerer answerer(QMessageBox::Ok);
         Click(*form, "StartOutButton");
         QCOMPARE(answerer.Seen.size(), size_t(1));
-        QCOMPARE(answerer.Seen[0].Text, QStringLiteral("Please select a board(on the left) first."));
+        QCOMPARE(answerer.Seen[0].Text,
+                 QStringLiteral("Please select a board(on the left) first."));
         QCOMPARE(answerer.Seen[0].Title, QStringLiteral("No Selection"));
         QCOMPARE(answerer.Seen[0].Icon, QMessageBox::Warning);
         QCOMPARE(StatusLines(*form), QStringList());
@@ -115,9 +116,11 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("reason");
         QTest::newRow("empty file") << true << QByteArray() << "The pattern table is empty";
-        QTest::newRow("zero counts only") << true << QByteArray("1234x0\n") << "The pattern table is empty";
+        QTest::newRow("zero counts only")
+            << true << QByteArray("1234x0\n") << "The pattern table is empty";
         QTest::newRow("no pattern file") << false << QByteArray() << "Start-up did not complete";
-        QTest::newRow("bad first line") << true << QByteArray("zz\n") << "Start-up did not complete";
+        QTest::newRow("bad first line")
+            << true << QByteArray("zz\n") << "Start-up did not complete";
     }
 
     void startRefusedInAStateThatCannotRun()
@@ -147,8 +150,8 @@ private slots:
         QTest::addColumn<int>("clockKHz");
         QTest::addColumn<std::string>("clockCall");
         QTest::newRow("external clock") << 0 << std::string("DIO_StreamSetClocks(0, 0, 0)");
-        QTest::newRow("40000 kHz") << 40000
-                                   << std::string("DIO_StreamSetClocks(0, 40000000, 40000000)");
+        QTest::newRow("40000 kHz")
+            << 40000 << std::string("DIO_StreamSetClocks(0, 40000000, 40000000)");
     }
 
     void startAndStop()
@@ -178,7 +181,8 @@ private slots:
         QCOMPARE(calls[0], std::string("DIO_StreamOpen(0, 0)"));
         QCOMPARE(calls[1], std::string("DIO_ConfigureEx(0, 04, FFFFFFFF, 01)"));
         QCOMPARE(calls[2], clockCall);
-        QCOMPARE(calls[3], "DIO_StreamFrame(0, 30720) x" + std::to_string(RecordingBoard().FrameCount()));
+        QCOMPARE(calls[3],
+                 "DIO_StreamFrame(0, 30720) x" + std::to_string(RecordingBoard().FrameCount()));
         QCOMPARE(calls[4], std::string("DIO_StreamSetClocks(0, 0, 0)"));
         QCOMPARE(calls[5], std::string("DIO_StreamClose(0)"));
 

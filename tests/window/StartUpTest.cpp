@@ -24,7 +24,7 @@ private slots:
         WorkingFolder folder(&SamplePattern);
         const auto form = CreateShownForm();
         QCOMPARE(form->windowTitle(), QString());
-        for (const char *name : {"DetectButton", "DeviceList", "StartOutButton", "StopCheck",
+        for (const char* name : {"DetectButton", "DeviceList", "StartOutButton", "StopCheck",
                                  "WriteClockTrack", "StatusList"})
             QVERIFY2(ControlNamed<QWidget>(*form, name)->isEnabled(), name);
         QVERIFY(!ControlNamed<QPushButton>(*form, "StopButton")->isEnabled());
@@ -41,8 +41,10 @@ private slots:
         QCOMPARE(TimerFrequency, int64_t(10'000'000));
         QCOMPARE(double(RateScale), 307'200'000'000.0);
         // The captions keep their access keys.
-        QCOMPARE(ControlNamed<QPushButton>(*form, "DetectButton")->text(), QStringLiteral("Re&detect"));
-        QCOMPARE(ControlNamed<QPushButton>(*form, "StartOutButton")->text(), QStringLiteral("&Start"));
+        QCOMPARE(ControlNamed<QPushButton>(*form, "DetectButton")->text(),
+                 QStringLiteral("Re&detect"));
+        QCOMPARE(ControlNamed<QPushButton>(*form, "StartOutButton")->text(),
+                 QStringLiteral("&Start"));
         QCOMPARE(ControlNamed<QPushButton>(*form, "StopButton")->text(), QStringLiteral("S&top"));
         QCOMPARE(ControlNamed<QCheckBox>(*form, "StopCheck")->text(), QStringLiteral("Send &1MT"));
     }
@@ -64,7 +66,7 @@ private slots:
         QFETCH(QString, label);
         WorkingFolder folder(&SamplePattern);
         const auto form = CreateShownForm();
-        auto *track = ControlNamed<QSlider>(*form, "WriteClockTrack");
+        auto* track = ControlNamed<QSlider>(*form, "WriteClockTrack");
         for (int position : positions)
             track->setValue(position);
         QCOMPARE(ControlNamed<QLabel>(*form, "WriteClockLabel")->text(), label);
@@ -74,12 +76,14 @@ private slots:
     {
         WorkingFolder folder(&SamplePattern);
         const auto form = CreateShownForm();
-        auto *track = ControlNamed<QSlider>(*form, "WriteClockTrack");
+        auto* track = ControlNamed<QSlider>(*form, "WriteClockTrack");
         track->setFocus();
         QTest::keyClick(track, Qt::Key_Right);
-        QCOMPARE(ControlNamed<QLabel>(*form, "WriteClockLabel")->text(), QStringLiteral("&Output Clock: 1 KHz"));
+        QCOMPARE(ControlNamed<QLabel>(*form, "WriteClockLabel")->text(),
+                 QStringLiteral("&Output Clock: 1 KHz"));
         QTest::keyClick(track, Qt::Key_PageUp);
-        QCOMPARE(ControlNamed<QLabel>(*form, "WriteClockLabel")->text(), QStringLiteral("&Output Clock: 101 KHz"));
+        QCOMPARE(ControlNamed<QLabel>(*form, "WriteClockLabel")->text(),
+                 QStringLiteral("&Output Clock: 101 KHz"));
     }
 
     void startUpWithoutPatternFile()
@@ -99,7 +103,8 @@ private slots:
         QVERIFY(!ControlNamed<QPushButton>(*form, "StopButton")->isEnabled());
         QVERIFY(form->isVisible());
         ControlNamed<QSlider>(*form, "WriteClockTrack")->setValue(5);
-        QCOMPARE(ControlNamed<QLabel>(*form, "WriteClockLabel")->text(), QStringLiteral("&Output Clock: 5 KHz"));
+        QCOMPARE(ControlNamed<QLabel>(*form, "WriteClockLabel")->text(),
+                 QStringLiteral("&Output Clock: 5 KHz"));
     }
 
     void badLineStopsTheLoad_data()
@@ -107,13 +112,12 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("message");
         QTest::addColumn<PatternTable>("words");
-        QTest::newRow("earlier words kept") << QByteArray("1234\nFFFFx3 \n5678\n")
-                                            << "'3 ' is not a valid integer value."
-                                            << PatternTable{0x1234};
+        QTest::newRow("earlier words kept")
+            << QByteArray("1234\nFFFFx3 \n5678\n") << "'3 ' is not a valid integer value."
+            << PatternTable{0x1234};
         // The box shows file bytes as they are, never as markup.
-        QTest::newRow("markup shown as text") << QByteArray("<b>1\n")
-                                              << "'$<b>1' is not a valid integer value."
-                                              << PatternTable{};
+        QTest::newRow("markup shown as text")
+            << QByteArray("<b>1\n") << "'$<b>1' is not a valid integer value." << PatternTable{};
     }
 
     void badLineStopsTheLoad()
@@ -137,7 +141,7 @@ private slots:
         form->resize(676, 486);
         QTest::qWait(0);
         form->layout()->activate();
-        const auto geometryOf = [&](const char *name) {
+        const auto geometryOf = [&](const char* name) {
             return ControlNamed<QWidget>(*form, name)->geometry();
         };
         QCOMPARE(geometryOf("WriteClockLabel"), QRect(0, 0, 676, 17));

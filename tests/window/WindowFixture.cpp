@@ -16,19 +16,19 @@ BoxAnswerer::BoxAnswerer(QMessageBox::StandardButton answer) : Answer(answer)
 
 void BoxAnswerer::Poll()
 {
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
         return;
     Seen.push_back({box->text(), box->windowTitle(), box->icon(), box->textFormat()});
     if (Answer == QMessageBox::NoButton)
         QTest::keyClick(box, Qt::Key_Escape);
-    else if (QAbstractButton *button = box->button(Answer))
+    else if (QAbstractButton* button = box->button(Answer))
         button->click();
     else
         qFatal("the box has no such button");
 }
 
-WorkingFolder::WorkingFolder(const QByteArray *patternFile) : Previous(QDir::currentPath())
+WorkingFolder::WorkingFolder(const QByteArray* patternFile) : Previous(QDir::currentPath())
 {
     QDir::setCurrent(Folder.path());
     if (patternFile) {
@@ -71,7 +71,7 @@ std::vector<std::string> RecordingBoardAccess::Calls() const
     return std::vector<std::string>(all.begin() + long(std::min(Mark, all.size())), all.end());
 }
 
-RecordingBoardAccess &RecordingBoard()
+RecordingBoardAccess& RecordingBoard()
 {
     static RecordingBoardAccess board;
     return board;

@@ -37,7 +37,7 @@ private:
 // A temporary working folder holding DDS.txt (unless told otherwise).
 class WorkingFolder {
 public:
-    explicit WorkingFolder(const QByteArray *patternFile);
+    explicit WorkingFolder(const QByteArray* patternFile);
     ~WorkingFolder();
 
 private:
@@ -50,9 +50,9 @@ private:
 std::unique_ptr<TMainForm> CreateShownForm();
 
 template <typename Control>
-Control *ControlNamed(QWidget &form, const char *name)
+Control* ControlNamed(QWidget& form, const char* name)
 {
-    auto *control = form.findChild<Control *>(QLatin1String(name));
+    auto* control = form.findChild<Control*>(QLatin1String(name));
     if (!control)
         qFatal("no control named %s", name);
     return control;
@@ -65,7 +65,7 @@ public:
     void ClearCalls(); // sets the mark after the calls recorded so far
     std::vector<std::string> Calls() const;
     void SetDevices(uint32_t mask) { RecordingBoardControl::SetDevices(mask); }
-    void SetDeviceInfo(uint32_t index, uint32_t productId, const std::string &name,
+    void SetDeviceInfo(uint32_t index, uint32_t productId, const std::string& name,
                        uint32_t reportedSize)
     {
         RecordingBoardControl::SetDeviceInfo(index, productId, name, reportedSize);
@@ -74,7 +74,7 @@ public:
     {
         RecordingBoardControl::SetFrameAnswer(frame, result, bytes);
     }
-    void SetFrameHook(RecordingBoard_FrameHook hook, void *context)
+    void SetFrameHook(RecordingBoard_FrameHook hook, void* context)
     {
         RecordingBoardControl::SetFrameHook(hook, context);
     }
@@ -83,4 +83,4 @@ public:
 private:
     size_t Mark = 0;
 };
-RecordingBoardAccess &RecordingBoard();
+RecordingBoardAccess& RecordingBoard();

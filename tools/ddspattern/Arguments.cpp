@@ -18,9 +18,11 @@ bool IsOption(const std::string& arg)
     return arg.size() > 1 && arg[0] == '-';
 }
 
-[[noreturn]] void NotANumber(std::string_view option, const std::string& text, std::string_view what)
+[[noreturn]] void NotANumber(std::string_view option, const std::string& text,
+                             std::string_view what)
 {
-    throw UsageError("'" + text + "' is not " + std::string(what) + " (" + std::string(option) + ")");
+    throw UsageError("'" + text + "' is not " + std::string(what) + " (" + std::string(option)
+                     + ")");
 }
 
 bool ParseHex(const std::string& text, uint32_t& value)

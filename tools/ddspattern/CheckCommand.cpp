@@ -17,8 +17,8 @@ int RunCheck(const Arguments& arguments, std::ostream& out, std::ostream& err)
     const auto loaded = LoadForTool(file, err);
     if (!loaded)
         return kExitFailed;
-    out << file << ": " << Counted(loaded->Lines, "line") << ", " << Counted(loaded->Words.size(), "word")
-        << '\n';
+    out << file << ": " << Counted(loaded->Lines, "line") << ", "
+        << Counted(loaded->Words.size(), "word") << '\n';
     // The window loads an empty table without complaint but cannot run it.
     if (loaded->Words.empty()) {
         err << file << ": the pattern table is empty, so the window cannot start a run.\n";

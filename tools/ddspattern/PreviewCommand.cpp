@@ -17,11 +17,11 @@ QSize ParseSize(const std::string& text)
     const uint32_t width = ParseWholeNumber("--size", text.substr(0, times));
     const uint32_t height = ParseWholeNumber("--size", text.substr(times + 1));
     constexpr uint32_t kLargest = 16384;
-    if (width < uint32_t(kMinimumPreviewSize.width()) || height < uint32_t(kMinimumPreviewSize.height()) ||
-        width > kLargest || height > kLargest)
-        throw UsageError("the size must be at least " + std::to_string(kMinimumPreviewSize.width()) + "x" +
-                         std::to_string(kMinimumPreviewSize.height()) + " and at most " +
-                         std::to_string(kLargest) + "x" + std::to_string(kLargest));
+    if (width < uint32_t(kMinimumPreviewSize.width())
+        || height < uint32_t(kMinimumPreviewSize.height()) || width > kLargest || height > kLargest)
+        throw UsageError("the size must be at least " + std::to_string(kMinimumPreviewSize.width())
+                         + "x" + std::to_string(kMinimumPreviewSize.height()) + " and at most "
+                         + std::to_string(kLargest) + "x" + std::to_string(kLargest));
     return QSize(int(width), int(height));
 }
 
@@ -32,14 +32,14 @@ PreviewRange ParseRange(const Arguments& arguments, size_t size)
     if (const std::string* first = arguments.Value("--first"))
         range.First = ParseWholeNumber("--first", *first);
     if (range.First >= size)
-        throw UsageError("--first " + std::to_string(range.First) + " is not within the table's " +
-                         std::to_string(size) + " words");
+        throw UsageError("--first " + std::to_string(range.First) + " is not within the table's "
+                         + std::to_string(size) + " words");
     range.Count = size - range.First;
     if (const std::string* count = arguments.Value("--count")) {
         range.Count = ParseWholeNumber("--count", *count);
         if (range.Count == 0 || range.Count > size - range.First)
-            throw UsageError("--count must be 1 to " + std::to_string(size - range.First) +
-                             " from word " + std::to_string(range.First));
+            throw UsageError("--count must be 1 to " + std::to_string(size - range.First)
+                             + " from word " + std::to_string(range.First));
     }
     return range;
 }
@@ -59,8 +59,8 @@ int RunPreview(const Arguments& arguments, std::ostream&, std::ostream& err)
     const std::string* output = arguments.Value("--output");
     if (output == nullptr)
         throw UsageError("missing -o OUT.png");
-    const QSize size = arguments.Has("--size") ? ParseSize(*arguments.Value("--size"))
-                                               : kDefaultPreviewSize;
+    const QSize size =
+        arguments.Has("--size") ? ParseSize(*arguments.Value("--size")) : kDefaultPreviewSize;
     const std::string& file = arguments.Operands()[0];
     const auto loaded = LoadForTool(file, err);
     if (!loaded)
@@ -79,7 +79,8 @@ int RunPreview(const Arguments& arguments, std::ostream&, std::ostream& err)
     if (QCoreApplication::instance() == nullptr)
         application.emplace(argc, argv);
 
-    const QImage image = RenderPreview(loaded->Words, range, size, Title(file, range, loaded->Words.size()));
+    const QImage image =
+        RenderPreview(loaded->Words, range, size, Title(file, range, loaded->Words.size()));
     if (!image.save(QString::fromLocal8Bit(*output), "PNG")) {
         err << "ddspattern: cannot write " << *output << '\n';
         return kExitFailed;

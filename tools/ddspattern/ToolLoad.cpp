@@ -37,7 +37,8 @@ std::optional<LoadedPattern> LoadForTool(const std::string& fileName, std::ostre
         // A failing line's message quotes the file's bytes; without a line
         // it names the file as given.
         if (loaded.Lines != 0)
-            err << fileName << ':' << loaded.Lines << ": " << Latin1ToUtf8(WindowText(error.what()));
+            err << fileName << ':' << loaded.Lines << ": "
+                << Latin1ToUtf8(WindowText(error.what()));
         else
             err << WindowText(error.what());
         err << '\n';

@@ -26,8 +26,8 @@ constexpr int kPixelsPerTick = 90;
 struct ColumnSpan {
     uint16_t Low = 0;
     uint16_t High = 0;
-    uint16_t AnyOne = 0;  // bits that are 1 in some word
-    uint16_t AllOne = 0;  // bits that are 1 in every word
+    uint16_t AnyOne = 0; // bits that are 1 in some word
+    uint16_t AllOne = 0; // bits that are 1 in every word
 
     explicit ColumnSpan(uint16_t word) : Low(word), High(word), AnyOne(word), AllOne(word) {}
     void Add(uint16_t word)
@@ -101,8 +101,8 @@ public:
     // Grid lines and labels at word boundaries of a round step.
     void WordAxis()
     {
-        const size_t step = NiceStep(std::max<size_t>(
-            1, Range.Count / std::max(2, Layout.Columns() / kPixelsPerTick)));
+        const size_t step = NiceStep(
+            std::max<size_t>(1, Range.Count / std::max(2, Layout.Columns() / kPixelsPerTick)));
         const QRect lanes = Layout.Lane(kBits - 1).united(Layout.Lane(0));
         const size_t end = Range.First + Range.Count;
         for (size_t word = (Range.First + step - 1) / step * step; word <= end; word += step) {
@@ -185,8 +185,8 @@ PreviewLayout::PreviewLayout(QSize size)
 {
     const int available = size.height() - kTitleBand - kAxisBand - kGap;
     const int analogHeight = available * 2 / 5;
-    AnalogArea = QRect(kLeftMargin, kTitleBand, size.width() - kLeftMargin - kRightMargin,
-                       analogHeight);
+    AnalogArea =
+        QRect(kLeftMargin, kTitleBand, size.width() - kLeftMargin - kRightMargin, analogHeight);
     LanesTop = AnalogArea.bottom() + 1 + kGap;
     LaneHeight = (available - analogHeight) / kBits;
 }

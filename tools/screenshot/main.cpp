@@ -19,7 +19,7 @@ constexpr int kRunMilliseconds = 1000;
 
 } // namespace
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     if (argc != 2) {
@@ -31,11 +31,12 @@ int main(int argc, char *argv[])
     TMainForm form;
     form.show();
 
-    auto *track = form.findChild<QSlider *>(QStringLiteral("WriteClockTrack"));
-    auto *start = form.findChild<QAbstractButton *>(QStringLiteral("StartOutButton"));
-    auto *stop = form.findChild<QAbstractButton *>(QStringLiteral("StopButton"));
+    auto* track = form.findChild<QSlider*>(QStringLiteral("WriteClockTrack"));
+    auto* start = form.findChild<QAbstractButton*>(QStringLiteral("StartOutButton"));
+    auto* stop = form.findChild<QAbstractButton*>(QStringLiteral("StopButton"));
     if (!track || !start || !stop) {
-        std::fprintf(stderr, "ddsgen-screenshot: the window lacks its clock slider or run buttons\n");
+        std::fprintf(stderr,
+                     "ddsgen-screenshot: the window lacks its clock slider or run buttons\n");
         return 1;
     }
 

@@ -12,9 +12,9 @@ void WritePattern(const PatternTable& table, std::ostream& out)
         size_t run = 1;
         while (i + run < table.size() && table[i + run] == table[i])
             ++run;
-        const int length = run == 1
-            ? std::snprintf(line, sizeof line, "%04X\n", unsigned{table[i]})
-            : std::snprintf(line, sizeof line, "%04Xx%zu\n", unsigned{table[i]}, run);
+        const int length =
+            run == 1 ? std::snprintf(line, sizeof line, "%04X\n", unsigned{table[i]})
+                     : std::snprintf(line, sizeof line, "%04Xx%zu\n", unsigned{table[i]}, run);
         out.write(line, length);
         i += run;
     }

@@ -67,8 +67,7 @@ double Level(Kind kind, int64_t i, int64_t n, int64_t highWords)
     case Kind::Triangle:
         return static_cast<double>(n - std::llabs(2 * n - 4 * i)) / static_cast<double>(n);
     case Kind::Sawtooth:
-        return n == 1 ? -1.0
-                      : static_cast<double>(2 * i - (n - 1)) / static_cast<double>(n - 1);
+        return n == 1 ? -1.0 : static_cast<double>(2 * i - (n - 1)) / static_cast<double>(n - 1);
     case Kind::Square:
         return i < highWords ? 1.0 : -1.0;
     default:
@@ -147,8 +146,8 @@ PatternTable Generate(Kind kind, const Parameters& p)
     if (!(amplitude >= 0))
         throw WaveformError("the amplitude must not be negative");
     if (!(offset - amplitude >= 0 && offset + amplitude <= top))
-        throw WaveformError("offset " + Number(offset) + " and amplitude " + Number(amplitude) +
-                            " leave the range " + range);
+        throw WaveformError("offset " + Number(offset) + " and amplitude " + Number(amplitude)
+                            + " leave the range " + range);
     const double duty = p.Duty.value_or(50);
     if (!(duty >= 0 && duty <= 100))
         throw WaveformError("the duty cycle must be 0 to 100 percent");

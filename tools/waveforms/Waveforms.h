@@ -20,8 +20,8 @@ namespace waveforms {
 
 enum class Kind { Sine, Triangle, Sawtooth, Square, Counter, Gray, WalkingOne, Constant };
 
-inline constexpr std::array kAllKinds{Kind::Sine,    Kind::Triangle, Kind::Sawtooth,
-                                      Kind::Square,  Kind::Counter,  Kind::Gray,
+inline constexpr std::array kAllKinds{Kind::Sine,       Kind::Triangle, Kind::Sawtooth,
+                                      Kind::Square,     Kind::Counter,  Kind::Gray,
                                       Kind::WalkingOne, Kind::Constant};
 
 // The command-line names: "sine", "triangle", "sawtooth", "square",
