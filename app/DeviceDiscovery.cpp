@@ -5,7 +5,6 @@
 #include <QSignalBlocker>
 
 #include "app/MainForm.h"
-#include "app/MainUnit.h"
 #include "board/Velmar.h"
 
 namespace {
@@ -52,9 +51,9 @@ void TMainForm::DeviceListClick(QObject*)
 {
     const QList<QListWidgetItem*> selected = DeviceList->selectedItems();
     if (selected.isEmpty()) {
-        DeviceIndex = -1;
+        unit_.DeviceIndex = -1;
         return;
     }
     const QString text = selected.first()->text();
-    DeviceIndex = text.left(text.indexOf(QLatin1Char(':'))).toInt();
+    unit_.DeviceIndex = text.left(text.indexOf(QLatin1Char(':'))).toInt();
 }
