@@ -2,7 +2,8 @@
 // loader, each the median of several rounds, and the ratios between them
 // taken round by round, so that a machine's drift hits both sides alike.
 //
-//   ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] [--no-window] [--figure N]...
+//   ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] [--cost-seconds S] [--no-window]
+//                [--figure N]...
 //   ddsgen_bench --soak-memory S
 #include "bench/Figures.h"
 #include "bench/Measure.h"
@@ -31,8 +32,9 @@ struct Options {
     int Runs = 5;
     double Seconds = 1.0;
     double BoardSeconds = 10.0;
+    double CostSeconds = 10.0;
     bool Window = true;
-    // The figures to measure (1 to 6); all when none is named.
+    // The figures to measure (1 to 7); all when none is named.
     std::set<int> Figures;
     bool Wants(int figure) const { return Figures.empty() || Figures.count(figure); }
     std::optional<double> SoakSeconds;
@@ -48,6 +50,8 @@ Options Parse(int argc, char** argv)
             options.Runs = std::max(1, std::atoi(argv[++i]));
         else if (option == "--seconds" && hasValue)
             options.Seconds = std::atof(argv[++i]);
+        else if (option == "--cost-seconds" && hasValue)
+            options.CostSeconds = std::atof(argv[++i]);
         else if (option == "--board-seconds" && hasValue)
             options.BoardSeconds = std::atof(argv[++i]);
         else if (option == "--soak-memory" && hasValue)
@@ -58,6 +62,7 @@ Options Parse(int argc, char** argv)
             options.Window = false;
         else {
             std::fprintf(stderr, "usage: ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] "
+                                 "[--cost-seconds S] "
                                  "[--no-window] [--figure N]...\n"
                                  "       ddsgen_bench --soak-memory S\n");
             std::exit(2);
@@ -230,6 +235,28 @@ void PrintTable(const Options& options, const Samples& samples,
     PrintCount("4 fill queue found empty", board->EmptyTakes);
 }
 
+// 7: the CPU of a paced run, thread by thread, as a percentage of one core,
+// beside the floor: what the ceiling's single copying thread would spend on
+// the same frames.
+void PrintPacedCost(const char* how, const PacedCost& cost, double ceilingFramesPerSecond,
+                    double wakeFloorPercent)
+{
+    const auto percent = [&](double seconds) { return 100.0 * seconds / cost.Seconds; };
+    std::printf("\n7 paced run at 40000 kHz, %s, %.0f s: %.0f frames/s\n", how, cost.Seconds,
+                cost.Frames / cost.Seconds);
+    std::printf("  %-46s %8s\n", "thread", "% core");
+    for (const auto& [name, seconds] : cost.Used.ThreadSeconds)
+        if (seconds > 0)
+            std::printf("  %-46s %8.2f\n", name.c_str(), percent(seconds));
+    const double floor = 100.0 * (cost.Frames / cost.Seconds) / ceilingFramesPerSecond;
+    const double total = percent(cost.Used.ProcessSeconds);
+    std::printf("  %-46s %8.2f   goal <= 3   %s\n", "the whole process", total,
+                total <= 3 ? "met" : "NOT MET");
+    std::printf("  %-46s %8.2f\n", "the floor: the ceiling's copies of those frames", floor);
+    std::printf("  %-46s %8.1f\n", "ratio to the floor", total / floor);
+    std::printf("  %-46s %8.2f\n", "a bare thread woken at the frame pace", wakeFloorPercent);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -270,8 +297,26 @@ int main(int argc, char** argv)
             RunWithConsumer(*real, 40'000'000.0, options.BoardSeconds, VELMAR_SIM_STATUS_UNDERRUN);
         wakeUps = LateWakeUps(FramePeriodNs, FifoSlackNs, options.BoardSeconds);
     }
+    std::optional<PacedCost> windowCost, consumerCost;
+    if (options.Wants(7)) {
+        std::fprintf(stderr, "paced runs at 40000 kHz for %.0f s...\n", options.CostSeconds);
+        const PatternTable pattern = NumberedPattern(1024);
+        if (window)
+            windowCost = window->PacedRunCost(pattern, 40000, options.CostSeconds);
+        consumerCost = PacedCostWithConsumer(pattern, 40'000'000.0, options.CostSeconds);
+    }
     std::filesystem::remove(patternFile);
 
     PrintTable(options, samples, board, wakeUps);
+    if (options.Wants(7)) {
+        const double ceiling = CeilingFramesPerSecond(1.0);
+        // The simulated board, like a driver waiting for its FIFO, puts the
+        // stream thread to sleep once per frame; what that alone costs here:
+        const WakeUpFigures pace = LateWakeUps(FramePeriodNs, FifoSlackNs, options.CostSeconds);
+        const double wakeFloor = 100.0 * pace.CpuSeconds / options.CostSeconds;
+        if (windowCost)
+            PrintPacedCost("through the window (offscreen)", *windowCost, ceiling, wakeFloor);
+        PrintPacedCost("through a consumer thread", *consumerCost, ceiling, wakeFloor);
+    }
     return 0;
 }
