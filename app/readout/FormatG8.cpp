@@ -1,10 +1,7 @@
 #include "app/readout/FormatG8.h"
 
-#include "app/readout/NearestRounding.h"
-
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -22,21 +19,21 @@ std::string FormatG8(long double Value, char DecimalSeparator)
     if (Value == 0)
         return "0";
 
-    // glibc converts long double to decimal exactly and rounds in the current
-    // mode; nearest is what the 18-digit step needs.
+    // to_chars rounds the exact binary value to nearest whatever the rounding
+    // mode, and never uses the C library's locale: Qt sets that from the
+    // environment, and a decimal point of several bytes there would shift
+    // the digits read below.
     char Buffer[64];
-    {
-        NearestRounding Nearest;
-        std::snprintf(Buffer, sizeof Buffer, "%.*Le", ExactDigits - 1, Value);
-    }
+    const std::to_chars_result Written = std::to_chars(
+        Buffer, Buffer + sizeof Buffer, Value, std::chars_format::scientific, ExactDigits - 1);
     // Buffer is "d.ddddddddddddddddde[+-]x...": value = d.ddd... * 10^Exponent.
     std::string Digits(1, Buffer[0]);
     Digits.append(Buffer + 2, ExactDigits - 1);
-    const char* ExponentText = std::strchr(Buffer, 'e') + 1;
+    const char* ExponentText = std::find(Buffer, Written.ptr, 'e') + 1;
     if (*ExponentText == '+')
         ++ExponentText;
     int Exponent = 0;
-    std::from_chars(ExponentText, Buffer + std::strlen(Buffer), Exponent);
+    std::from_chars(ExponentText, Written.ptr, Exponent);
     int K = Exponent + 1; // digits before the point: value = 0.ddd... * 10^K
 
     const bool RoundUp = Digits[ShownDigits] >= '5';
