@@ -12,9 +12,24 @@ constexpr int ShownDigits = 8;  // then cut to this many, half going up
 constexpr int FixedMinK = -3;
 constexpr int FixedMaxK = 8;
 
+// Bytes of the UTF-8 sequence a lead byte starts; 0 for a byte that starts
+// none (a continuation byte, or one that never occurs in UTF-8).
+int SequenceLength(unsigned char Lead)
+{
+    if (Lead < 0x80)
+        return 1;
+    if (Lead >= 0xC2 && Lead <= 0xDF)
+        return 2;
+    if (Lead >= 0xE0 && Lead <= 0xEF)
+        return 3;
+    if (Lead >= 0xF0 && Lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
 } // namespace
 
-std::string FormatG8(long double Value, char DecimalSeparator)
+std::string FormatG8(long double Value, std::string_view DecimalSeparator)
 {
     if (Value == 0)
         return "0";
@@ -77,4 +92,15 @@ std::string FormatG8(long double Value, char DecimalSeparator)
         Text += std::to_string(K - 1);
     }
     return Text;
+}
+
+std::string DecimalSymbol(std::string_view Symbol)
+{
+    const int Length = Symbol.empty() ? 0 : SequenceLength(static_cast<unsigned char>(Symbol[0]));
+    if (Length == 0 || Symbol.size() != static_cast<size_t>(Length))
+        return ".";
+    for (const char Continuation : Symbol.substr(1))
+        if ((static_cast<unsigned char>(Continuation) & 0xC0) != 0x80)
+            return ".";
+    return std::string(Symbol);
 }
