@@ -4,8 +4,8 @@
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "bench/Figures.h"
-#include "bench/FrameCount.h"
 #include "bench/Measure.h"
+#include "board/tally/BoardTally.h"
 #include "stream/FrameConstants.h"
 
 #include <QApplication>
@@ -95,12 +95,12 @@ WindowBench::Run WindowBench::Frames(const PatternTable& pattern, double seconds
     OpenWindow window(pattern);
     Run run;
     window.form->StartOutButton->click();
-    const uint64_t firstFrames = FramesSent();
+    const uint64_t firstFrames = BoardTallySoFar().Frames;
     const Clock::time_point start = Clock::now();
     window.RunEventLoop(seconds, [&] {
         run.MaxPending = std::max(run.MaxPending, window.form->Messages().Pending());
     });
-    run.FramesPerSecond = double(FramesSent() - firstFrames) / SecondsSince(start);
+    run.FramesPerSecond = double(BoardTallySoFar().Frames - firstFrames) / SecondsSince(start);
     run.PendingAfterStop = window.StopAndDrain();
     return run;
 }
@@ -120,7 +120,7 @@ void WindowBench::SoakMemory(const PatternTable& pattern, double seconds)
 {
     OpenWindow window(pattern);
     window.form->StartOutButton->click();
-    const uint64_t firstFrames = FramesSent();
+    const uint64_t firstFrames = BoardTallySoFar().Frames;
     const Clock::time_point start = Clock::now();
     size_t maxPending = 0;
     size_t first = 0, lowest = SIZE_MAX, highest = 0;
@@ -138,11 +138,11 @@ void WindowBench::SoakMemory(const PatternTable& pattern, double seconds)
         highest = std::max(highest, resident);
         if (second % 10 == 0)
             std::printf("  %3d s: %.1f MB resident, %llu frames, at most %zu reports waiting\n",
-                        second, resident / 1e6, (unsigned long long)(FramesSent() - firstFrames),
-                        maxPending);
+                        second, resident / 1e6,
+                        (unsigned long long)(BoardTallySoFar().Frames - firstFrames), maxPending);
     });
     const double elapsed = SecondsSince(start);
-    const uint64_t frames = FramesSent() - firstFrames;
+    const uint64_t frames = BoardTallySoFar().Frames - firstFrames;
     const size_t left = window.StopAndDrain();
     std::printf("Unpaced run of %.0f s through the window: %llu frames (%.0f frames/s)\n", elapsed,
                 (unsigned long long)frames, frames / elapsed);
