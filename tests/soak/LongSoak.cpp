@@ -5,8 +5,9 @@
 // It passes when no frame broke the board's count (status 1009, counted at
 // the board and watched in the title), resident memory stays within 10 MB
 // after the first minute of the run, and the window has handled every report
-// once Stop has returned. Prints its figures and one closing line; exits 1 on
-// a failed check, 2 on a bad setting.
+// once Stop has returned. Under AddressSanitizer the memory is shown but not
+// judged (its quarantine holds freed frames; leaks are LeakSanitizer's). Prints its figures and one
+// closing line; exits 1 on a failed check, 2 on a bad setting.
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,11 @@ namespace {
 
 constexpr int RunClockKHz = 40000;
 constexpr double MemorySpreadLimitMB = 10.0;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MemoryJudged = false;
+#else
+constexpr bool MemoryJudged = true;
+#endif
 // Memory counts from the first minute on (from the first quarter of a run
 // shorter than four minutes).
 constexpr int MemorySettleSeconds = 60;
@@ -216,8 +222,9 @@ int main(int argc, char* argv[])
                 (unsigned long long)r.Underruns, (unsigned long long)r.Failed,
                 (unsigned long long)r.Discontinuities, run.MaxPending, run.ReportsLeft);
     std::printf("  resident memory after 1 s %.1f MB; after %d s lowest %.1f MB, highest %.1f "
-                "MB: spread %.1f MB\n",
-                run.FirstMB, run.SettleSeconds, run.LowestMB, run.HighestMB, spread);
+                "MB: spread %.1f MB%s\n",
+                run.FirstMB, run.SettleSeconds, run.LowestMB, run.HighestMB, spread,
+                MemoryJudged ? "" : " (not judged under AddressSanitizer)");
 
     Checks checks;
     checks.Check(cyclesResult.AllStopped, "every cycle sent frames and ended with \"Stopped.\"");
@@ -230,9 +237,10 @@ int main(int argc, char* argv[])
     checks.Check(seconds == 0 || r.Frames > 0, "the run sent frames");
     checks.Check(r.Discontinuities == 0 && !run.BreakInTitle,
                  "no break of the count (1009) in the run");
-    checks.Check(spread <= MemorySpreadLimitMB, "resident memory within 10 MB after the first "
-                                                    + std::to_string(run.SettleSeconds)
-                                                    + " s of the run");
+    if (MemoryJudged)
+        checks.Check(spread <= MemorySpreadLimitMB, "resident memory within 10 MB after the first "
+                                                        + std::to_string(run.SettleSeconds)
+                                                        + " s of the run");
     checks.Check(run.ReportsLeft == 0, "every report of the run handled");
     std::printf("Soak of %ld cycles and %.0f s at %d kHz: %llu frames, %llu breaks of the count, "
                 "memory spread %.1f MB, %zu reports left\n",
