@@ -62,7 +62,8 @@ test-plain: build
 # Only the executables of the tests labelled threaded are built here, which
 # keeps the third full build out of make test; a threaded test added later
 # goes into TSAN_TARGETS too (ctest reports it as not built otherwise).
-TSAN_TARGETS := platform_tests stream_tests StartUpTest DiscoveryTest RunControlTest RateReportsTest HostileDriverTest SoakTest
+TSAN_TARGETS := platform_tests stream_tests StartUpTest DiscoveryTest RunControlTest RateReportsTest \
+  HostileDriverTest StopWaitTest HungFrameTest HungFrameProgram SoakTest
 test-tsan: deps
 	cmake -S . -B build-tsan -DDDSGEN_SANITIZE=thread $(SANITIZER_FLAGS)
 	cmake --build build-tsan $(JOBS) --target $(TSAN_TARGETS)
@@ -125,6 +126,24 @@ screenshot: build
 	mkdir -p docs
 	cd examples && xvfb-run -a -s "-screen 0 1280x1024x24" ../$(BUILD)/bin/ddsgen-screenshot ../docs/window.png
 	$(BUILD)/bin/ddspattern preview examples/DDS.txt -o docs/preview.png
+
+# The long soak (see README.md, "Reliability"); `make test` never runs it.
+#   make soak        SOAK_CYCLES Start/Stop cycles (1000), then one run of SOAK_SECONDS (3600)
+#   make soak-asan   a shorter one (200 cycles, 300 s) under AddressSanitizer
+.PHONY: soak soak-asan
+soak: SOAK_CYCLES ?= 1000
+soak: SOAK_SECONDS ?= 3600
+soak: configure
+	cmake --build $(BUILD) $(JOBS) --target LongSoak
+	QT_QPA_PLATFORM=offscreen SOAK_CYCLES=$(SOAK_CYCLES) SOAK_SECONDS=$(SOAK_SECONDS) $(BUILD)/bin/LongSoak
+
+soak-asan: SOAK_CYCLES ?= 200
+soak-asan: SOAK_SECONDS ?= 300
+soak-asan: deps
+	cmake -S . -B build-asan -DDDSGEN_SANITIZE=address $(SANITIZER_FLAGS)
+	cmake --build build-asan $(JOBS) --target LongSoak
+	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+	  SOAK_CYCLES=$(SOAK_CYCLES) SOAK_SECONDS=$(SOAK_SECONDS) build-asan/bin/LongSoak
 
 # The benchmark (see README.md, "Performance"): builds $(BUILD)/ and prints
 # the table of figures; `make test` never runs it.

@@ -2,6 +2,7 @@
 // event handler of the user interface.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -69,6 +70,11 @@ public:
     TMainUnit& Unit() { return unit_; }
     // Main thread: the current run, or nullptr while idle.
     RunSession* Run() const { return run_.get(); }
+    // Main thread, once the window has closed: ends a run's workers, as
+    // destroying the window does, unless the board still holds the frame in
+    // transfer after `grace`; then returns false and leaves the run alone,
+    // for the program to end without it.
+    bool EndWorkersWithin(std::chrono::milliseconds grace);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,6 +95,7 @@ private:
     // query find them shown.
     void TakeHeldBackReports();
     void EndWorkers();
+    bool WaitForFrameInTransfer();
     // WMFrameDone in two halves: every report's arithmetic and texts, then
     // the labels. The dispatch runs the first for each report of a batch and
     // the second once, so the labels end up exactly as report-by-report

@@ -1,10 +1,16 @@
 // Starting and ending a run: the window's states and status lines around the
 // run session's steps.
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSlider>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include "app/MainForm.h"
 #include "app/MessageBox.h"
@@ -23,6 +29,16 @@ QString WhyNoRunCanStart(const TMainUnit& unit)
                               "Put at least one word into DDS.txt and start the program again.");
     return QString();
 }
+
+// Stop's wait for the frame in transfer. Frames normally come back within
+// milliseconds (30.72 ms at 1000 kHz), and for those Stop runs through
+// without the event loop, as it always has.
+constexpr std::chrono::milliseconds QuietWait{50};
+// Longer waits run the event loop and look this often whether the stream
+// thread has ended.
+constexpr int StreamEndPollMs = 5;
+// When the status list starts to say what Stop is waiting for.
+constexpr int WaitingLineAfterMs = 2000;
 
 } // namespace
 
@@ -63,7 +79,7 @@ void TMainForm::StopButtonClick(QObject*)
     Log(QStringLiteral("Stopping..."));
     StopButton->setEnabled(false);
 
-    run_->Stop([this](StopStep step) {
+    const auto logStep = [this](StopStep step) {
         switch (step) {
         case StopStep::StreamThread:
             Log(QStringLiteral("Stopping stream thread..."));
@@ -75,13 +91,52 @@ void TMainForm::StopButtonClick(QObject*)
             Log(QStringLiteral("Stopping read thread..."));
             break;
         }
-    });
+    };
+    // Closed while the board still held the frame: nothing more may reach
+    // the board, and the program ends without this run.
+    if (!run_->Stop(logStep, [this] { return WaitForFrameInTransfer(); }))
+        return;
     run_.reset();
 
     setWindowTitle(QString());
     SetRunControlsEnabled(true);
     Log(QStringLiteral("Stopped."));
 }
+
+// A board may hold the frame in transfer for long (a slow clock, an external
+// clock that is not connected), so after a quiet moment Stop waits with the
+// event loop running: the window keeps painting and can be closed, which
+// ends the wait. Reports stay queued until Stop has ended, as in a quick
+// Stop, so a failed last frame still shows in the title that Stop clears.
+// Returns false when the window was closed (or the program told to quit)
+// before the frame came back.
+bool TMainForm::WaitForFrameInTransfer()
+{
+    QElapsedTimer waited;
+    waited.start();
+    if (run_->WaitForStreamEnd(QuietWait))
+        return true;
+    const bool shown = isVisible();
+    QEventLoop wait;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &wait, [&] {
+        if (run_->StreamEnded() || (shown && !isVisible()))
+            wait.quit();
+    });
+    poll.start(StreamEndPollMs);
+    QTimer waitingLine;
+    waitingLine.setSingleShot(true);
+    waitingLine.setTimerType(Qt::PreciseTimer);
+    connect(&waitingLine, &QTimer::timeout, this, [this] {
+        Log(QStringLiteral("Waiting for the board to finish the frame in transfer..."));
+    });
+    waitingLine.start(std::max(0, WaitingLineAfterMs - int(waited.elapsed())));
+    MessageNotifier->setEnabled(false);
+    wait.exec();
+    MessageNotifier->setEnabled(true);
+    return run_->StreamEnded();
+}
+
 void TMainForm::WMStreamDone(const platform::PostedMessage&)
 {
     StopButton->click();
@@ -113,4 +168,15 @@ void TMainForm::FormCloseQuery(QObject*, bool& CanClose)
 void TMainForm::EndWorkers()
 {
     run_.reset();
+}
+
+bool TMainForm::EndWorkersWithin(std::chrono::milliseconds grace)
+{
+    if (run_) {
+        run_->RequestStreamEnd();
+        if (!run_->WaitForStreamEnd(grace))
+            return false;
+    }
+    EndWorkers();
+    return true;
 }

@@ -13,5 +13,5 @@ int main(int argc, char* argv[])
     const QRect screen = form.screen()->availableGeometry();
     form.move(screen.center() - form.rect().center());
     form.show();
-    return application.exec();
+    return ExecMainWindow(form);
 }

@@ -4,8 +4,8 @@
 #include "app/Application.h"
 #include "app/MainForm.h"
 #include "bench/Figures.h"
-#include "bench/FrameCount.h"
 #include "bench/Measure.h"
+#include "board/tally/BoardTally.h"
 #include "stream/FrameConstants.h"
 
 #include <QApplication>
@@ -96,12 +96,12 @@ WindowBench::Run WindowBench::Frames(const PatternTable& pattern, double seconds
     OpenWindow window(pattern);
     Run run;
     window.form->StartOutButton->click();
-    const uint64_t firstFrames = FramesSent();
+    const uint64_t firstFrames = BoardTallySoFar().Frames;
     const Clock::time_point start = Clock::now();
     window.RunEventLoop(seconds, [&] {
         run.MaxPending = std::max(run.MaxPending, window.form->Messages().Pending());
     });
-    run.FramesPerSecond = double(FramesSent() - firstFrames) / SecondsSince(start);
+    run.FramesPerSecond = double(BoardTallySoFar().Frames - firstFrames) / SecondsSince(start);
     run.PendingAfterStop = window.StopAndDrain();
     return run;
 }
@@ -121,7 +121,7 @@ void WindowBench::SoakMemory(const PatternTable& pattern, double seconds)
 {
     OpenWindow window(pattern);
     window.form->StartOutButton->click();
-    const uint64_t firstFrames = FramesSent();
+    const uint64_t firstFrames = BoardTallySoFar().Frames;
     const Clock::time_point start = Clock::now();
     size_t maxPending = 0;
     size_t first = 0, lowest = SIZE_MAX, highest = 0;
@@ -139,11 +139,11 @@ void WindowBench::SoakMemory(const PatternTable& pattern, double seconds)
         highest = std::max(highest, resident);
         if (second % 10 == 0)
             std::printf("  %3d s: %.1f MB resident, %llu frames, at most %zu reports waiting\n",
-                        second, resident / 1e6, (unsigned long long)(FramesSent() - firstFrames),
-                        maxPending);
+                        second, resident / 1e6,
+                        (unsigned long long)(BoardTallySoFar().Frames - firstFrames), maxPending);
     });
     const double elapsed = SecondsSince(start);
-    const uint64_t frames = FramesSent() - firstFrames;
+    const uint64_t frames = BoardTallySoFar().Frames - firstFrames;
     const size_t left = window.StopAndDrain();
     std::printf("Unpaced run of %.0f s through the window: %llu frames (%.0f frames/s)\n", elapsed,
                 (unsigned long long)frames, frames / elapsed);
@@ -163,14 +163,14 @@ PacedCost WindowBench::PacedRunCost(const PatternTable& pattern, int clockKHz, d
     window.RunEventLoop(1.0, [] {});
     PacedCost cost;
     const CpuUse before = SampleCpuUse();
-    const uint64_t firstFrames = FramesSent();
+    const uint64_t firstFrames = BoardTallySoFar().Frames;
     const Clock::time_point start = Clock::now();
     QEventLoop loop;
     QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
     cost.Used = CpuUsedBetween(before, SampleCpuUse());
     cost.Seconds = SecondsSince(start);
-    cost.Frames = FramesSent() - firstFrames;
+    cost.Frames = BoardTallySoFar().Frames - firstFrames;
     window.StopAndDrain();
     return cost;
 }

@@ -18,7 +18,9 @@ void TThread::Resume()
         return;
     worker_ = std::thread([this] {
         Execute();
+        const std::lock_guard hold(endLock_);
         finished_ = true;
+        ended_.notify_all();
     });
 }
 
@@ -37,6 +39,17 @@ void TThread::WaitFor()
     std::lock_guard guard(controlLock_);
     if (worker_.joinable())
         worker_.join();
+}
+
+bool TThread::WaitFor(std::chrono::milliseconds timeout)
+{
+    {
+        std::unique_lock hold(endLock_);
+        if (!ended_.wait_for(hold, timeout, [this] { return finished_.load(); }))
+            return false;
+    }
+    WaitFor();
+    return true;
 }
 
 bool TThread::Finished() const

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +25,10 @@ public:
     // Blocks until Execute has returned; returns at once if the thread was
     // never resumed or has already been waited for.
     void WaitFor();
+    // Any thread: blocks until Execute has returned, or for at most `timeout`.
+    // True once it has returned (the thread is then joined, as by WaitFor);
+    // false while it still runs or was never resumed.
+    bool WaitFor(std::chrono::milliseconds timeout);
     // True once Execute has returned.
     bool Finished() const;
 
@@ -42,6 +48,10 @@ private:
     // Guards the start and the join, so Resume, WaitFor and destruction
     // may come from different threads.
     std::mutex controlLock_;
+    // Guards only the end of the body for the timed wait: a waiter may hold
+    // controlLock_ while it joins, so the body must not need that one.
+    std::mutex endLock_;
+    std::condition_variable ended_;
     std::thread worker_;
 };
 

@@ -27,7 +27,8 @@ void RunSession::Start()
     ResumeStreamThread();
 }
 
-void RunSession::Stop(const std::function<void(StopStep)>& beforeStep)
+bool RunSession::Stop(const std::function<void(StopStep)>& beforeStep,
+                      const StreamEndWait& waitForStream)
 {
     const auto step = [&](StopStep next) {
         if (beforeStep)
@@ -36,6 +37,10 @@ void RunSession::Stop(const std::function<void(StopStep)>& beforeStep)
     // The stream thread ends first, while the write thread can still feed the
     // one frame it may be waiting for.
     step(StopStep::StreamThread);
+    RequestStreamEnd();
+    // The frame in transfer comes back before any other driver call.
+    if (waitForStream && !waitForStream())
+        return false;
     EndStreamThread();
     CloseBoard();
     step(StopStep::WriteThread);
@@ -43,6 +48,7 @@ void RunSession::Stop(const std::function<void(StopStep)>& beforeStep)
     // Only now can no sent frame enter the release queue any more.
     step(StopStep::ReadThread);
     EndReadThread();
+    return true;
 }
 
 void RunSession::Abandon()
@@ -54,6 +60,17 @@ void RunSession::Abandon()
     if (readThread_)
         readThread_->StopAndWait();
     readThread_.reset();
+}
+
+void RunSession::RequestStreamEnd()
+{
+    if (streamThread_)
+        streamThread_->Terminate();
+}
+
+bool RunSession::WaitForStreamEnd(std::chrono::milliseconds timeout)
+{
+    return !streamThread_ || streamThread_->WaitFor(timeout);
 }
 
 bool RunSession::StreamEnded() const

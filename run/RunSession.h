@@ -8,6 +8,7 @@
 #include "stream/FrameOutlet.h"
 #include "stream/StreamLimit.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +30,10 @@ struct RunSettings {
 // line) before each.
 enum class StopStep { StreamThread, WriteThread, ReadThread };
 
+// How the owner waits for the stream thread once it has been asked to end:
+// true once it has ended (StreamEnded), false when the owner gives up.
+using StreamEndWait = std::function<bool()>;
+
 class RunSession {
 public:
     // The pattern and the outlet must outlive the session. Nothing starts yet.
@@ -47,11 +52,23 @@ public:
     // transfer finishes), both clocks go to 0 and the stream is closed; the
     // write thread ends and its unsent frames are freed; the read thread
     // frees every sent frame and ends. `beforeStep` runs before each step.
-    void Stop(const std::function<void(StopStep)>& beforeStep = {});
+    // The stream thread is waited for by `waitForStream` when given (blocking
+    // otherwise). Returns false when that wait gave up: the stream thread is
+    // then still in its transfer, so the sequence stopped there, before any
+    // driver call, and the session can only be left to an ending program
+    // (destroying it would wait for that thread).
+    bool Stop(const std::function<void(StopStep)>& beforeStep = {},
+              const StreamEndWait& waitForStream = {});
     // Owner's thread: ends the workers without a driver call, so the board
     // keeps its clocks and its open stream (closing without Stop).
     void Abandon();
 
+    // Owner's thread: asks the stream thread to end after the frame it is on,
+    // and returns at once. No driver call may follow until it has ended.
+    void RequestStreamEnd();
+    // Owner's thread: waits at most `timeout` for the stream thread to end;
+    // true once it has.
+    bool WaitForStreamEnd(std::chrono::milliseconds timeout);
     // Any thread: true once the stream thread has ended, by a limit or by Stop.
     bool StreamEnded() const;
     // Owner's thread, before Stop: how often the stream thread found no

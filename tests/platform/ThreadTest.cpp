@@ -113,4 +113,39 @@ TEST_F(ThreadTest, WaitForAfterTheBodyEndedReturns)
     EXPECT_FALSE(thread.Terminated());
 }
 
+TEST_F(ThreadTest, TimedWaitEndsAtItsTimeOutWhileTheBodyRuns)
+{
+    CountingThread thread(runs, returned, true);
+    thread.Resume();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(thread.WaitFor(30ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+    EXPECT_FALSE(returned);
+    EXPECT_FALSE(thread.Finished());
+}
+
+TEST_F(ThreadTest, TimedWaitReturnsOnceTheBodyHasReturned)
+{
+    CountingThread thread(runs, returned, true);
+    thread.Resume();
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(20ms);
+        thread.Terminate();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(thread.WaitFor(10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    stopper.join();
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(thread.Finished());
+    EXPECT_TRUE(thread.WaitFor(0ms));
+}
+
+TEST_F(ThreadTest, TimedWaitWithoutResumeTimesOut)
+{
+    CountingThread thread(runs, returned, false);
+    EXPECT_FALSE(thread.WaitFor(5ms));
+    EXPECT_EQ(runs, 0);
+}
+
 } // namespace

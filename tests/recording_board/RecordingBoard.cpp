@@ -4,11 +4,15 @@
 // hook runs outside it because it may block.
 #include "tests/recording_board/RecordingBoard.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -67,9 +71,28 @@ std::string Format(const char* format, ...)
     return text;
 }
 
+// Appends one line to the file named by RECORDING_BOARD_LOG, if set, with a
+// plain write: the line is in the file before the call returns, so a test can
+// read the calls of a program that ended abruptly. Called under Lock.
+void AppendToLogFile(const std::string& text)
+{
+    static const int file = [] {
+        const char* path = std::getenv("RECORDING_BOARD_LOG");
+        return path && *path ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+    }();
+    if (file < 0) {
+        return;
+    }
+    const std::string line = text + '\n';
+    if (write(file, line.data(), line.size()) != ssize_t(line.size())) {
+        std::perror("RECORDING_BOARD_LOG");
+    }
+}
+
 void Record(std::string text)
 {
     std::lock_guard guard(Lock);
+    AppendToLogFile(text);
     Board.log.push_back(Entry{std::move(text)});
 }
 
@@ -107,6 +130,7 @@ std::string ClockText(const double* clock)
 
 void RecordFrame(uint32_t index, uint32_t words)
 {
+    AppendToLogFile(Format("DIO_StreamFrame(%" PRIu32 ", %" PRIu32 ")", index, words));
     Entry* last = Board.log.empty() ? nullptr : &Board.log.back();
     if (last == nullptr || !last->frames || last->frameIndex != index
         || last->frameWords != words) {

@@ -70,6 +70,10 @@ void RecordingBoard_SetFrameHook(RecordingBoard_FrameHook hook, void* context);
 //   "DIO_StreamFrame(0, 30720) x35"
 // whose count grows while frames keep coming with the same index and word
 // count; any other call, or a frame with other arguments, starts a new entry.
+// With RECORDING_BOARD_LOG naming a file, every call is also appended to it
+// as one line the moment it is made, a frame as "DIO_StreamFrame(0, 30720)",
+// so that a test can read the calls of another process, even one that ended
+// abruptly.
 size_t RecordingBoard_CallCount(void);
 // Copies entry i (terminated, cut to size) and returns its full length.
 size_t RecordingBoard_CallText(size_t i, char* buffer, size_t size);

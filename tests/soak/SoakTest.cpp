@@ -8,97 +8,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
-#include <QSlider>
 #include <QTest>
 
-#include "tests/window/WindowFixture.h"
-#include "board/simulated/VelmarSimulation.h"
-#include "tests/board/ScopedEnvironment.h"
-
-namespace {
-
-// A prime number of words, so that the frames start at ever different words
-// of the table and the count wraps inside every frame.
-constexpr int CounterLength = 4093;
-
-QByteArray CounterPattern()
-{
-    QByteArray file;
-    for (int word = 0; word < CounterLength; ++word)
-        file += QByteArray::number(word, 16).rightJustified(4, '0') + '\n';
-    return file;
-}
-
-const QString Discontinuity = QString::number(VELMAR_SIM_STATUS_DISCONTINUITY);
-const QString InjectedFailure = QString::number(VELMAR_SIM_STATUS_INJECTED_FAILURE);
-// 4200000 plus the words of a short frame of 20000 bytes.
-const QString ShortFrame = QStringLiteral("4210000");
-
-// The window with the counter pattern, the board told to check the counter,
-// and every title it shows recorded.
-class Soak {
-public:
-    explicit Soak(int counterLength = CounterLength) : Pattern(CounterPattern()), Folder(&Pattern)
-    {
-        Environment.Set("VELMAR_SIM_CHECK_COUNTER", std::to_string(counterLength));
-        Form = CreateShownForm();
-        QObject::connect(Form.get(), &QWidget::windowTitleChanged, Form.get(),
-                         [this](const QString& title) {
-                             if (!title.isEmpty())
-                                 Titles << title;
-                         });
-    }
-
-    QPushButton* Button(const char* name) { return ControlNamed<QPushButton>(*Form, name); }
-    void Click(const char* name) { QTest::mouseClick(Button(name), Qt::LeftButton); }
-    void SetClockKHz(int kHz) { ControlNamed<QSlider>(*Form, "WriteClockTrack")->setValue(kHz); }
-    bool Running() { return Button("StopButton")->isEnabled(); }
-    QString LastStatusLine()
-    {
-        auto* list = ControlNamed<QListWidget>(*Form, "StatusList");
-        return list->count() ? list->item(list->count() - 1)->text() : QString();
-    }
-    // After a run has stopped: lets the reports posted while Stop waited
-    // reach the window, and tells whether any of them showed a break in the
-    // board's count.
-    bool StoppedWithoutBreak()
-    {
-        if (LastStatusLine() != QStringLiteral("Stopped."))
-            return false;
-        QTest::qWait(1);
-        return !Titles.contains(Discontinuity);
-    }
-    bool SawInjectedStatuses() const
-    {
-        return Titles.contains(InjectedFailure) && Titles.contains(ShortFrame);
-    }
-
-    QByteArray Pattern;
-    WorkingFolder Folder;
-    ScopedEnvironment Environment;
-    std::unique_ptr<TMainForm> Form;
-    QStringList Titles;
-};
-
-// The faults of most runs: every third frame fails, every second one that
-// does not fail is short. Read by the board at every Start.
-void InjectFailingAndShortFrames(ScopedEnvironment& environment)
-{
-    environment.Set("VELMAR_SIM_FAIL_EVERY", "3");
-    environment.Set("VELMAR_SIM_SHORT_EVERY", "2");
-    environment.Set("VELMAR_SIM_SHORT_BYTES", "20000");
-}
-
-// Both clocks: the external one runs the pipeline flat out, 40000 kHz paces
-// it at 0.768 ms a frame.
-int ClockKHzOfRun(int run)
-{
-    return run % 2 == 0 ? 0 : 40000;
-}
-
-} // namespace
+#include "SoakWindow.h"
 
 class SoakTest : public QObject {
     Q_OBJECT

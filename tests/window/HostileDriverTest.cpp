@@ -50,10 +50,6 @@ struct HostileRow {
     uint32_t Frames = 0; // frames the run sends, when fixed
 };
 
-const QStringList StartLines{"Starting output...", "Started."};
-const QStringList StopLines{"Stopping...", "Stopping stream thread...", "Stopping write thread...",
-                            "Stopping read thread...", "Stopped."};
-
 QStringList Lines(QListWidget* list)
 {
     QStringList lines;
@@ -215,7 +211,11 @@ private slots:
 
         QTest::mouseClick(ControlNamed<QPushButton>(*form, "StartOutButton"), Qt::LeftButton);
         QCOMPARE(Lines(status), StartLines);
+        QStringList endLines = StartLines + StopLines;
         if (row.StalledFrame != 0) {
+            // Stop says once, after 2 s, what it waits for.
+            endLines.insert(StartLines.size() + 2,
+                            "Waiting for the board to finish the frame in transfer...");
             // The window goes on handling events while the frame hangs: the
             // report of the frame before it arrives.
             QTRY_VERIFY(stall.Entered);
@@ -224,7 +224,7 @@ private slots:
             QElapsedTimer stop;
             stop.start();
             QTest::mouseClick(ControlNamed<QPushButton>(*form, "StopButton"), Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(Lines(status).size(), StartLines.size() + StopLines.size(),
+            QTRY_COMPARE_WITH_TIMEOUT(Lines(status).size(), endLines.size(),
                                       2 * StallSeconds * 1000);
             QVERIFY2(stall.Over, "the run ended before the stalled frame returned");
             qInfo("Stop ended %lld ms after it was pressed", stop.elapsed());
@@ -235,7 +235,7 @@ private slots:
             QTRY_VERIFY(RecordingBoard().FrameCount() >= 3);
             QTest::mouseClick(ControlNamed<QPushButton>(*form, "StopButton"), Qt::LeftButton);
         }
-        QCOMPARE(Lines(status), StartLines + StopLines);
+        QCOMPARE(Lines(status), endLines);
         QVERIFY(!ControlNamed<QPushButton>(*form, "StopButton")->isEnabled());
         QVERIFY(ControlNamed<QPushButton>(*form, "StartOutButton")->isEnabled());
 

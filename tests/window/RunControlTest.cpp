@@ -29,36 +29,6 @@ QByteArray FrameAndOneWords()
     return file;
 }
 
-const QStringList StartLines{"Starting output...", "Started."};
-const QStringList StopLines{"Stopping...", "Stopping stream thread...", "Stopping write thread...",
-                            "Stopping read thread...", "Stopped."};
-
-QStringList StatusLines(TMainForm& form)
-{
-    auto* list = ControlNamed<QListWidget>(form, "StatusList");
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text();
-    return lines;
-}
-
-// The controls a run switches, and whether each is enabled.
-QList<bool> RunControlStates(TMainForm& form)
-{
-    QList<bool> states;
-    for (const char* name : {"DetectButton", "DeviceList", "StartOutButton", "WriteClockTrack",
-                             "StopCheck", "StopButton"})
-        states << ControlNamed<QWidget>(form, name)->isEnabled();
-    return states;
-}
-const QList<bool> Idle{true, true, true, true, true, false};
-const QList<bool> Running{false, false, false, false, false, true};
-
-void Click(TMainForm& form, const char* button)
-{
-    QTest::mouseClick(ControlNamed<QPushButton>(form, button), Qt::LeftButton);
-}
-
 // The first word of every frame the board received, by frame number.
 struct FirstWords {
     std::mutex Lock;
@@ -75,13 +45,6 @@ struct FirstWords {
         return Words;
     }
 };
-
-bool WaitForFrames(uint32_t frames)
-{
-    for (int i = 0; i < 1000 && RecordingBoard().FrameCount() < frames; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return RecordingBoard().FrameCount() >= frames;
-}
 
 } // namespace
 

@@ -1,9 +1,15 @@
 #include "WindowFixture.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTest>
+
+#include <chrono>
+#include <thread>
 
 #include "app/Application.h"
 
@@ -73,4 +79,40 @@ RecordingBoardAccess& RecordingBoard()
 {
     static RecordingBoardAccess board;
     return board;
+}
+
+QStringList StatusLines(TMainForm& form)
+{
+    auto* list = ControlNamed<QListWidget>(form, "StatusList");
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
+
+QList<bool> RunControlStates(TMainForm& form)
+{
+    QList<bool> states;
+    for (const char* name : {"DetectButton", "DeviceList", "StartOutButton", "WriteClockTrack",
+                             "StopCheck", "StopButton"})
+        states << ControlNamed<QWidget>(form, name)->isEnabled();
+    return states;
+}
+
+void CloseFromTheWindowSystem(QWidget& window)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window.windowHandle(), &close);
+}
+
+void Click(TMainForm& form, const char* button)
+{
+    QTest::mouseClick(ControlNamed<QPushButton>(form, button), Qt::LeftButton);
+}
+
+bool WaitForFrames(uint32_t frames)
+{
+    for (int i = 0; i < 1000 && RecordingBoard().FrameCount() < frames; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return RecordingBoard().FrameCount() >= frames;
 }

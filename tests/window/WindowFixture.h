@@ -6,7 +6,9 @@
 #include <vector>
 
 #include <QApplication>
+#include <QList>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -84,3 +86,23 @@ private:
     size_t Mark = 0;
 };
 RecordingBoardAccess& RecordingBoard();
+
+// Run control as the window shows it: the status lines of a start and of a
+// stop, and the controls that a run switches.
+inline const QStringList StartLines{"Starting output...", "Started."};
+inline const QStringList StopLines{"Stopping...", "Stopping stream thread...",
+                                   "Stopping write thread...", "Stopping read thread...",
+                                   "Stopped."};
+QStringList StatusLines(TMainForm& form);
+// DetectButton, DeviceList, StartOutButton, WriteClockTrack, StopCheck and
+// StopButton, whether each is enabled.
+QList<bool> RunControlStates(TMainForm& form);
+inline const QList<bool> Idle{true, true, true, true, true, false};
+inline const QList<bool> Running{false, false, false, false, false, true};
+// A close as the window system asks for it (the title bar's close button).
+void CloseFromTheWindowSystem(QWidget& window);
+// A mouse click on the push button of that name.
+void Click(TMainForm& form, const char* button);
+// Returns once the recording board has received `frames` frames (false after
+// 2 s), without running the event loop.
+bool WaitForFrames(uint32_t frames);

@@ -1,0 +1,245 @@
+// Stop while the board holds the frame in transfer: the window keeps
+// answering all through the wait, says after 2 s what it waits for, and makes
+// the stop sequence's driver calls only once the frame is back; closing the
+// window meanwhile ends the wait without them. The recording board's frame
+// hook holds the frame.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include "WindowFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QByteArray ThreeWords("0001\n0002\n0003\n");
+const QString WaitingLine =
+    QStringLiteral("Waiting for the board to finish the frame in transfer...");
+// Every control that a run switches disabled: a run being stopped.
+const QList<bool> Stopping{false, false, false, false, false, false};
+
+// Holds one frame in the board for a while, and notes how many calls the
+// board had recorded when it let the frame go.
+class HeldFrame {
+public:
+    static constexpr uint32_t Number = 5;
+
+    explicit HeldFrame(std::chrono::milliseconds hold)
+        : hook_([this, hold](uint32_t frame, const uint16_t*, uint32_t) {
+              if (frame != Number)
+                  return;
+              std::this_thread::sleep_for(hold);
+              CallsWhenBack = RecordingBoardControl::Calls().size();
+              Back = true;
+          })
+    {
+    }
+
+    std::atomic<bool> Back{false};
+    std::atomic<size_t> CallsWhenBack{0};
+
+private:
+    RecordingBoardControl::ScopedFrameHook hook_;
+};
+
+// What the window did while the frame was held, seen from a timer that asks
+// it to paint and posts it an event at every tick.
+class WaitProbe : public QObject {
+public:
+    WaitProbe(TMainForm& form, const HeldFrame& frame) : form_(form), frame_(frame)
+    {
+        form_.installEventFilter(this);
+        connect(&timer_, &QTimer::timeout, this, &WaitProbe::Tick);
+        timer_.start(20);
+        clock_.start();
+    }
+
+    int Ticks = 0;
+    int Paints = 0;
+    int PostedEvents = 0;
+    bool ControlsStayedStopping = true;
+    // Milliseconds from the probe's start until the waiting line showed.
+    qint64 WaitingLineAt = -1;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !frame_.Back)
+            ++Paints;
+        return false;
+    }
+
+private:
+    void Tick()
+    {
+        if (frame_.Back)
+            return;
+        ++Ticks;
+        ControlsStayedStopping = ControlsStayedStopping && RunControlStates(form_) == Stopping;
+        if (WaitingLineAt < 0 && StatusLines(form_).contains(WaitingLine))
+            WaitingLineAt = clock_.elapsed();
+        form_.update();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!frame_.Back)
+                    ++PostedEvents;
+            },
+            Qt::QueuedConnection);
+    }
+
+    TMainForm& form_;
+    const HeldFrame& frame_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+};
+
+enum class CloseWay { StopThenClose, StopThenWindowSystemClose, YesThenWindowSystemClose };
+
+} // namespace
+
+class StopWaitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { RecordingBoard().Reset(); }
+
+    void stopWaitsForAHeldFrameWhileTheWindowAnswers_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("waitingLine");
+        QTest::newRow("0.3 s") << 300 << false;
+        QTest::newRow("2.3 s") << 2300 << true;
+    }
+
+    void stopWaitsForAHeldFrameWhileTheWindowAnswers()
+    {
+        QFETCH(int, holdMs);
+        QFETCH(bool, waitingLine);
+        HeldFrame held{std::chrono::milliseconds(holdMs)};
+        RecordingBoard().SetFrameAnswer(HeldFrame::Number, 77, 0);
+        WorkingFolder folder(&ThreeWords);
+        const auto form = CreateShownForm();
+        RecordingBoard().ClearCalls();
+        Click(*form, "StartOutButton");
+        QVERIFY(WaitForFrames(HeldFrame::Number));
+        QVERIFY(!held.Back);
+
+        WaitProbe probe(*form, held);
+        Click(*form, "StopButton");
+        QVERIFY(held.Back);
+
+        // The event loop ran all through the wait (a tick every 20 ms).
+        QVERIFY2(probe.Ticks >= holdMs / 100, qPrintable(QString::number(probe.Ticks)));
+        QVERIFY(probe.Paints > 0);
+        QVERIFY(probe.PostedEvents > 0);
+        QVERIFY(probe.ControlsStayedStopping);
+        QStringList stopLines = StopLines;
+        if (waitingLine)
+            stopLines.insert(2, WaitingLine);
+        QCOMPARE(StatusLines(*form), StartLines + stopLines);
+        if (waitingLine)
+            QVERIFY2(probe.WaitingLineAt >= 2000, qPrintable(QString::number(probe.WaitingLineAt)));
+        QCOMPARE(RunControlStates(*form), Idle);
+
+        const std::vector<std::string> calls = RecordingBoard().Calls();
+        QCOMPARE(calls.size(), size_t(6));
+        QCOMPARE(calls[3], std::string("DIO_StreamFrame(0, 30720) x5"));
+        QCOMPARE(calls[4], std::string("DIO_StreamSetClocks(0, 0, 0)"));
+        QCOMPARE(calls[5], std::string("DIO_StreamClose(0)"));
+        // Both came after the held frame was back.
+        QCOMPARE(held.CallsWhenBack.load(), RecordingBoardControl::Calls().size() - 2);
+
+        // The held frame's report waited for the end of Stop, like any other:
+        // its failure shows in the title that Stop cleared.
+        QCOMPARE(form->windowTitle(), QString());
+        QTRY_COMPARE(form->windowTitle(), QStringLiteral("77"));
+        QCOMPARE(StatusLines(*form).last(), QStringLiteral("Stopped."));
+    }
+
+    void closingWhileStopWaitsEndsTheWaitWithoutTheBoard_data()
+    {
+        QTest::addColumn<int>("wayNumber");
+        QTest::newRow("Stop, then close") << int(CloseWay::StopThenClose);
+        QTest::newRow("Stop, then the window system's close")
+            << int(CloseWay::StopThenWindowSystemClose);
+        QTest::newRow("close, Yes, then the window system's close")
+            << int(CloseWay::YesThenWindowSystemClose);
+    }
+
+    void closingWhileStopWaitsEndsTheWaitWithoutTheBoard()
+    {
+        QFETCH(int, wayNumber);
+        const auto way = CloseWay(wayNumber);
+        HeldFrame held{600ms};
+        WorkingFolder folder(&ThreeWords);
+        auto form = CreateShownForm();
+        Click(*form, "StartOutButton");
+        QVERIFY(WaitForFrames(HeldFrame::Number));
+        RecordingBoard().ClearCalls();
+
+        QElapsedTimer clock;
+        qint64 closedAt = -1;
+        QTimer::singleShot(150, form.get(), [&] {
+            closedAt = clock.elapsed();
+            if (way == CloseWay::StopThenClose)
+                form->close();
+            else
+                CloseFromTheWindowSystem(*form);
+        });
+        clock.start();
+        if (way == CloseWay::YesThenWindowSystemClose) {
+            BoxAnswerer answerer(QMessageBox::Yes);
+            QVERIFY(form->close());
+            QCOMPARE(answerer.Seen.size(), size_t(1));
+        } else {
+            Click(*form, "StopButton");
+        }
+        const qint64 waitEnded = clock.elapsed();
+
+        QVERIFY(closedAt >= 0);
+        QVERIFY(!held.Back);
+        QVERIFY2(waitEnded - closedAt < 200,
+                 qPrintable(QStringLiteral("closed at %1 ms, the wait ended at %2 ms")
+                                .arg(closedAt)
+                                .arg(waitEnded)));
+        QVERIFY(!form->isVisible());
+        const QStringList untilTheWait{"Stopping...", "Stopping stream thread..."};
+        QCOMPARE(StatusLines(*form), StartLines + untilTheWait);
+        QCOMPARE(RecordingBoard().Calls(), std::vector<std::string>());
+        // The program ends without this run: the board still holds its frame.
+        QVERIFY(!form->EndWorkersWithin(0ms));
+
+        // Destroying the window waits for the frame, and still calls nothing.
+        form.reset();
+        QVERIFY(held.Back);
+        QCOMPARE(RecordingBoard().Calls(), std::vector<std::string>());
+        QCOMPARE(RecordingBoard().FrameCount(), HeldFrame::Number);
+    }
+
+    void closedWindowEndsTheWorkersOnceTheFrameIsBack()
+    {
+        HeldFrame held{300ms};
+        WorkingFolder folder(&ThreeWords);
+        const auto form = CreateShownForm();
+        Click(*form, "StartOutButton");
+        QVERIFY(WaitForFrames(HeldFrame::Number));
+        {
+            BoxAnswerer answerer(QMessageBox::No);
+            QVERIFY(form->close());
+        }
+        QVERIFY(!form->EndWorkersWithin(50ms));
+        QVERIFY(form->EndWorkersWithin(2000ms));
+        QVERIFY(held.Back);
+        QCOMPARE(form->Run(), nullptr);
+        QCOMPARE(RecordingBoard().FrameCount(), HeldFrame::Number);
+    }
+};
+
+QTEST_MAIN(StopWaitTest)
+#include "StopWaitTest.moc"
