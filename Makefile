@@ -11,6 +11,9 @@ SANITIZER_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDE
 
 # Debian packages the build and the tests need.
 PACKAGES := cmake make g++ pkgconf qt6-base-dev googletest libgtest-dev clang libclang-rt-14-dev clang-format
+# And those that `make package` and the package test need: dpkg-shlibdeps
+# (dpkg-dev) and file for CPack's Depends, lintian to check the package.
+PACKAGING_PACKAGES := dpkg-dev file lintian
 
 .PHONY: all deps configure build run test test-format format test-plain test-tsan test-asan test-fuzz fuzz clean
 
@@ -50,7 +53,7 @@ format: deps
 test-format: deps
 	clang-format --dry-run --Werror $(FORMAT_SOURCES)
 
-test-plain: build
+test-plain: build deps-packaging
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure $(JOBS)
 
 # Threaded code (platform, pipeline, window, soak) under ThreadSanitizer.
@@ -94,12 +97,23 @@ test-fuzz:
 clean:
 	rm -rf $(BUILD) build-tsan build-asan build-fuzz
 
-# Installing and removing (see README.md, "Installing"):
+# Installing, removing and packaging (see README.md, "Install"):
 #   make install [PREFIX=/usr/local]   build, then install under PREFIX (DESTDIR honoured)
 #   make uninstall                     remove what the last install listed in $(BUILD)/install_manifest.txt
 #   make screenshot                    render docs/window.png and docs/preview.png for the README
+#   make package                       build the Debian package $(BUILD)/ddsgen_<version>_<arch>.deb, check it with lintian
 PREFIX ?= /usr/local
-.PHONY: install uninstall screenshot
+.PHONY: install uninstall screenshot package deps-packaging
+
+deps-packaging:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGING_PACKAGES)"
+
+# The package holds what `make install` installs, under /usr (see
+# cmake/Package.cmake); lintian must find nothing to warn about.
+package: build deps-packaging
+	rm -f $(BUILD)/ddsgen_*.deb
+	cd $(BUILD) && cpack
+	lintian --fail-on error,warning $(BUILD)/ddsgen_*.deb
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
