@@ -15,7 +15,7 @@ PACKAGES := cmake make g++ pkgconf qt6-base-dev googletest libgtest-dev clang li
 # (dpkg-dev) and file for CPack's Depends, lintian to check the package.
 PACKAGING_PACKAGES := dpkg-dev file lintian
 
-.PHONY: all deps configure build run test test-format format test-plain test-tsan test-asan test-fuzz fuzz clean
+.PHONY: all deps configure build run test test-format format test-spdx spdx test-plain test-tsan test-asan test-fuzz fuzz clean
 
 all: build
 
@@ -42,7 +42,7 @@ run: configure
 	cmake --build $(BUILD) $(JOBS) --target ddsgen
 	cd examples && ../$(BUILD)/bin/ddsgen
 
-test: test-format test-plain test-tsan test-asan test-fuzz
+test: test-format test-spdx test-plain test-tsan test-asan test-fuzz
 
 # The C++ sources in the style of .clang-format: `make format` rewrites them,
 # `make test` refuses a tree that is not formatted.
@@ -52,6 +52,15 @@ format: deps
 
 test-format: deps
 	clang-format --dry-run --Werror $(FORMAT_SOURCES)
+
+# Every tracked source, script and build file starts with its licence's SPDX
+# line: `make spdx` adds it where it is missing, `make test` refuses a file
+# without it.
+spdx:
+	scripts/spdx.sh --add
+
+test-spdx:
+	scripts/spdx.sh --check
 
 test-plain: build deps-packaging
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure $(JOBS)
