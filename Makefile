@@ -12,8 +12,11 @@ SANITIZER_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDE
 # Debian packages the build and the tests need (locales: the sources a read-out
 # test makes its ps_AF.UTF-8 locale from).
 PACKAGES := cmake make g++ pkgconf qt6-base-dev googletest libgtest-dev clang libclang-rt-14-dev clang-format locales
+# And those that `make package` and the package test need: dpkg-shlibdeps
+# (dpkg-dev) and file for CPack's Depends, lintian to check the package.
+PACKAGING_PACKAGES := dpkg-dev file lintian
 
-.PHONY: all deps configure build run test test-format format test-plain test-tsan test-asan test-fuzz fuzz clean
+.PHONY: all deps configure build run test test-format format test-spdx spdx test-plain test-tsan test-asan test-fuzz fuzz clean
 
 all: build
 
@@ -40,7 +43,7 @@ run: configure
 	cmake --build $(BUILD) $(JOBS) --target ddsgen
 	cd examples && ../$(BUILD)/bin/ddsgen
 
-test: test-format test-plain test-tsan test-asan test-fuzz
+test: test-format test-spdx test-plain test-tsan test-asan test-fuzz
 
 # The C++ sources in the style of .clang-format: `make format` rewrites them,
 # `make test` refuses a tree that is not formatted.
@@ -51,7 +54,16 @@ format: deps
 test-format: deps
 	clang-format --dry-run --Werror $(FORMAT_SOURCES)
 
-test-plain: build
+# Every tracked source, script and build file starts with its licence's SPDX
+# line: `make spdx` adds it where it is missing, `make test` refuses a file
+# without it.
+spdx:
+	scripts/spdx.sh --add
+
+test-spdx:
+	scripts/spdx.sh --check
+
+test-plain: build deps-packaging
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure $(JOBS)
 
 # Threaded code (platform, pipeline, window, soak) under ThreadSanitizer.
@@ -96,12 +108,23 @@ test-fuzz:
 clean:
 	rm -rf $(BUILD) build-tsan build-asan build-fuzz
 
-# Installing and removing (see README.md, "Installing"):
+# Installing, removing and packaging (see README.md, "Install"):
 #   make install [PREFIX=/usr/local]   build, then install under PREFIX (DESTDIR honoured)
 #   make uninstall                     remove what the last install listed in $(BUILD)/install_manifest.txt
 #   make screenshot                    render docs/window.png and docs/preview.png for the README
+#   make package                       build the Debian package $(BUILD)/ddsgen_<version>_<arch>.deb, check it with lintian
 PREFIX ?= /usr/local
-.PHONY: install uninstall screenshot
+.PHONY: install uninstall screenshot package deps-packaging
+
+deps-packaging:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGING_PACKAGES)"
+
+# The package holds what `make install` installs, under /usr (see
+# cmake/Package.cmake); lintian must find nothing to warn about.
+package: build deps-packaging
+	rm -f $(BUILD)/ddsgen_*.deb
+	cd $(BUILD) && cpack
+	lintian --fail-on error,warning $(BUILD)/ddsgen_*.deb
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

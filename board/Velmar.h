@@ -5,6 +5,8 @@
 // first. The program relies only on the GetDevices mask and the
 // DIO_StreamFrame status; any library that exports these seven functions with
 // these meanings can stand in for the one that ships (see README.md).
+// This header is under the MIT licence like the rest of ddsgen, so a board
+// maker may implement it in a library under any licence of their own.
 #pragma once
 
 #include <stdint.h>

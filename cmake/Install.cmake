@@ -5,8 +5,9 @@
 #   share/applications/ddsgen.desktop
 #   share/icons/hicolor/scalable/apps/ddsgen.svg
 #   share/metainfo/org.ddsgen.ddsgen.metainfo.xml
-#   share/man/man1/ddsgen.1, ddspattern.1
+#   share/man/man1/*.1.gz                   every man page of man/
 #   share/doc/ddsgen/examples/DDS.txt       the sample sine pattern
+#   share/doc/ddsgen/copyright, changelog.gz
 # Test libraries and tools stay in the build tree.
 include(GNUInstallDirs)
 
@@ -37,7 +38,45 @@ install(FILES ${PROJECT_SOURCE_DIR}/desktop/ddsgen.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/org.ddsgen.ddsgen.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${PROJECT_SOURCE_DIR}/man/ddsgen.1 ${PROJECT_SOURCE_DIR}/man/ddspattern.1
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/DDS.txt
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+# Every man page of man/, and the changelog, go in compressed, as Debian
+# wants them and man reads them anywhere. gzip -n leaves out the name and
+# time, so the same sources always give the same bytes.
+find_program(DDSGEN_GZIP gzip REQUIRED)
+mark_as_advanced(DDSGEN_GZIP)
+function(ddsgen_install_compressed source destination)
+  get_filename_component(name ${source} NAME)
+  set(copy ${CMAKE_BINARY_DIR}/compressed/${name})
+  add_custom_command(OUTPUT ${copy}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+    COMMAND ${DDSGEN_GZIP} -9nf ${copy}
+    DEPENDS ${source}
+    VERBATIM)
+  set_property(GLOBAL APPEND PROPERTY DDSGEN_COMPRESSED ${copy}.gz)
+  install(FILES ${copy}.gz DESTINATION ${destination})
+endfunction()
+file(GLOB DDSGEN_MAN_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
+foreach(page ${DDSGEN_MAN_PAGES})
+  ddsgen_install_compressed(${page} ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+ddsgen_install_compressed(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_INSTALL_DOCDIR})
+get_property(compressed GLOBAL PROPERTY DDSGEN_COMPRESSED)
+add_custom_target(compressed_docs ALL DEPENDS ${compressed})
+
+# The licence goes with every copy, as the copyright file in Debian's
+# machine-readable format, its text taken from LICENSE.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" found "${licence}")
+set(DDSGEN_COPYRIGHT ${CMAKE_MATCH_1})
+# The paragraphs after the copyright line, each line indented by one blank,
+# an empty line as " .".
+string(REGEX REPLACE "^.*Copyright \\(c\\) [^\n]*\n+" "" text "${licence}")
+string(STRIP "${text}" text)
+string(REPLACE "\n\n" "\n.\n" text "${text}")
+string(REPLACE "\n" "\n " text "${text}")
+set(DDSGEN_LICENSE_TEXT " ${text}")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})

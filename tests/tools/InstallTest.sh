@@ -2,66 +2,26 @@
 # Installs the build into a temporary prefix, checks what went where, and
 # runs the installed programs: ddsgen offscreen on the installed board
 # library, ddspattern on the installed sample.
-# Usage: InstallTest.sh BUILD_DIR LIBDIR
+# Usage: InstallTest.sh BUILD_DIR LIBDIR SOURCE_DIR WITH_DDSSTREAM
 set -euo pipefail
 build=$1
 libdir=$2
+source=$3
+with_ddsstream=$4
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/InstalledTree.sh"
 prefix=$work/prefix
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The default component holds every file; naming it writes the manifest to
 # install_manifest_Unspecified.txt, so the install_manifest.txt that
 # `make uninstall` reads stays as `make install` left it.
 cmake --install "$build" --prefix "$prefix" --component Unspecified > /dev/null
 
-expected="bin/ddsgen
-bin/ddspattern
-$libdir/ddsgen/libVelmar.so
-share/applications/ddsgen.desktop
-share/doc/ddsgen/examples/DDS.txt
-share/icons/hicolor/scalable/apps/ddsgen.svg
-share/man/man1/ddsgen.1
-share/man/man1/ddspattern.1
-share/metainfo/org.ddsgen.ddsgen.metainfo.xml"
-installed=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
-[ "$installed" = "$(sort <<< "$expected")" ] ||
-  fail "installed files differ: $(diff <(sort <<< "$expected") <(echo "$installed") || true)"
+check_tree "$prefix" "$libdir" "$source" "$with_ddsstream"
 manifest=$(sed "s|^$prefix/||" "$build/install_manifest_Unspecified.txt" | sort)
-[ "$manifest" = "$(sort <<< "$expected")" ] || fail "the manifest lists other files: $manifest"
-
-# ddsgen finds its board library relative to itself, in the prefix.
-runpath=$(readelf -d "$prefix/bin/ddsgen" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
-[ "$runpath" = "\$ORIGIN/../$libdir/ddsgen" ] || fail "RUNPATH is '$runpath'"
-for file in bin/ddspattern "$libdir/ddsgen/libVelmar.so"; do
-  ! readelf -d "$prefix/$file" | grep -qE '\((RUNPATH|RPATH)\)' || fail "$file carries a run path"
-done
-# Where the dynamic loader finds libVelmar.so for the program at $1.
-board_library() {
-  realpath -e "$(env -u LD_LIBRARY_PATH ldd "$1" | awk '$1 == "libVelmar.so" { print $3 }')" 2>/dev/null ||
-    echo "not found"
-}
-resolved=$(board_library "$prefix/bin/ddsgen")
-[ "$resolved" = "$(realpath "$prefix/$libdir/ddsgen/libVelmar.so")" ] || fail "libVelmar.so resolves to '$resolved'"
-
-# The sample checks with the installed ddspattern.
-sample=$prefix/share/doc/ddsgen/examples/DDS.txt
-report=$("$prefix/bin/ddspattern" check "$sample")
-[ "$report" = "$sample: 1024 lines, 1024 words" ] || fail "check said '$report'"
-
-# The installed window starts offscreen on the sample and keeps running
-# until the timeout ends it (it has no options and runs until closed); the
-# dynamic loader's log shows which board library it initialised.
-mkdir "$work/run"
-cp "$sample" "$work/run/DDS.txt"
-status=0
-(cd "$work/run" && env -u LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen LD_DEBUG=libs LD_DEBUG_OUTPUT="$work/ld" \
-  timeout 3 "$prefix/bin/ddsgen") > "$work/ddsgen.log" 2>&1 || status=$?
-[ "$status" = 124 ] || fail "ddsgen ended with status $status before the timeout: $(cat "$work/ddsgen.log")"
-grep -qsF "calling init: $prefix/bin/../$libdir/ddsgen/libVelmar.so" "$work"/ld.* ||
-  fail "ddsgen did not load the installed libVelmar.so"
+[ "$manifest" = "$(expected_files "$libdir" "$source" "$with_ddsstream")" ] ||
+  fail "the manifest lists other files: $manifest"
+run_tree "$prefix" "$libdir" "$work"
 
 # The tree still works when moved as a whole.
 mv "$prefix" "$work/moved"

@@ -1,0 +1,43 @@
+# `make package`: a Debian binary package of exactly what `make install`
+# installs, under /usr, written to the build folder as
+# ddsgen_<version>_<architecture>.deb. The architecture is the build
+# machine's (dpkg --print-architecture) and Depends comes from dpkg-shlibdeps.
+set(DDSGEN_MAINTAINER "ddsgen authors <ddsgen@example.org>"
+  CACHE STRING "Maintainer of the Debian package: name <address>")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${DDSGEN_MAINTAINER})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pattern generator for a 16-bit digital I/O board")
+# Lines as the control file shows them: CPack indents them, but does not wrap.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "ddsgen streams a table of 16-bit words, read from a pattern file, endlessly"
+  "to a digital I/O board at an output clock of up to 40 MHz, and shows how"
+  "fast the host keeps the board fed: the throughput and the interval of"
+  "every frame. With a DAC on the port, the pattern becomes a waveform."
+  ""
+  "The board driver library that comes with it simulates a board, so the"
+  "program runs without hardware; a real board's library of the same name"
+  "takes its place. The companion command ddspattern makes pattern files for"
+  "common waveforms (sine, triangle, sawtooth, square, counters, walking one),"
+  "checks them and draws them as a picture.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+# Only the package holds lintian's overrides (each with its reason).
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/ddsgen.lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ddsgen
+  COMPONENT deb EXCLUDE_FROM_ALL)
+# One package of the two components: what `make install` installs and the
+# overrides. Installed by component, CPack writes the lists of what it
+# installed to install_manifest_<component>.txt, and the install_manifest.txt
+# that `make uninstall` reads stays as `make install` left it.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL Unspecified deb)
+include(CPack)
