@@ -47,7 +47,14 @@ uint32_t IntervalHistogram::BucketHigh(size_t bucket)
 
 void IntervalHistogram::Record(uint32_t interval)
 {
-    ++counts_[BucketOf(interval)];
+    const size_t bucket = BucketOf(interval);
+    if (counts_[bucket]++ == 0) {
+        leastSeen_[bucket] = interval;
+        largestSeen_[bucket] = interval;
+    } else {
+        leastSeen_[bucket] = std::min(leastSeen_[bucket], interval);
+        largestSeen_[bucket] = std::max(largestSeen_[bucket], interval);
+    }
     ++count_;
     min_ = std::min(min_, interval);
     max_ = std::max(max_, interval);
@@ -68,7 +75,8 @@ uint32_t IntervalHistogram::ValueAtQuantile(uint32_t partsPerMillion) const
         if (seen >= rank)
             break;
     }
-    const uint32_t low = BucketLow(bucket);
-    const uint32_t middle = low + (BucketHigh(bucket) - low) / 2;
-    return std::clamp(middle, min_, max_);
+    // Both ends lie within the bucket, so the middle is as near to the
+    // exact value as the bucket's own middle, or nearer.
+    const uint32_t least = leastSeen_[bucket];
+    return least + (largestSeen_[bucket] - least) / 2;
 }

@@ -1,8 +1,10 @@
 // Frame intervals in counter ticks, counted in log-linear buckets as HDR
 // histograms count them: one bucket per value below 128 ticks, and above
-// that 64 buckets for each power of two. A bucket's middle is then within
-// 1/128 (0.78 %) of every value it holds, over the whole 32-bit range, and
-// the memory is the same for a run of ten frames or of ten million.
+// that 64 buckets for each power of two. Each bucket also keeps the least
+// and the largest value it was given; the middle of those two is within
+// 1/128 (0.78 %) of each of them, over the whole 32-bit range, and exact
+// when a bucket only ever saw one value (a paced run's steady interval).
+// The memory is the same for a run of ten frames or of ten million.
 #pragma once
 
 #include <array>
@@ -34,10 +36,10 @@ public:
     // The value at a quantile given in parts per million (500000 for the
     // median, 999000 for p99.9), by nearest rank: the value of rank
     // ceil(partsPerMillion * Count() / 1000000), at least rank 1, in
-    // ascending order. It is reported as the middle of its bucket, held
-    // within Min() and Max(): exact below ExactLimit and for
-    // IntervalTooLong, otherwise within 1/128 of the exact value. 0 when
-    // nothing was recorded.
+    // ascending order. It is reported as the middle of the least and the
+    // largest value its bucket saw: exact below ExactLimit, for
+    // IntervalTooLong and for a bucket of one value, otherwise within 1/128
+    // of the exact value. 0 when nothing was recorded.
     uint32_t ValueAtQuantile(uint32_t partsPerMillion) const;
 
     // The bucket a value falls into, and the smallest and largest value of
@@ -48,6 +50,9 @@ public:
 
 private:
     std::array<uint64_t, BucketCount> counts_{};
+    // Valid where counts_ is not 0.
+    std::array<uint32_t, BucketCount> leastSeen_{};
+    std::array<uint32_t, BucketCount> largestSeen_{};
     uint64_t count_ = 0;
     uint32_t min_ = UINT32_MAX;
     uint32_t max_ = 0;

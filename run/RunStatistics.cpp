@@ -54,7 +54,7 @@ void RunStatistics::Count(uint32_t Interval, uint32_t Status, uint32_t Words)
     failed_ += isFailed;
     short_ += isShort;
     if (Status != 0)
-        CountStatus(Status);
+        CountStatus(Status, isShort);
 
     PeriodFigures& p = period_;
     p.MinInterval = p.Frames == 0 ? Interval : std::min(p.MinInterval, Interval);
@@ -65,15 +65,16 @@ void RunStatistics::Count(uint32_t Interval, uint32_t Status, uint32_t Words)
     p.Short += isShort;
 }
 
-void RunStatistics::CountStatus(uint32_t Status)
+void RunStatistics::CountStatus(uint32_t Status, bool isShort)
 {
     // Open addressing in a fixed table: a run brings few distinct statuses,
     // and a full table must neither grow nor lose the frames' count.
     const size_t start = ((Status * 2654435761u) >> 24) % StatusSlots;
     for (size_t probe = 0; probe < StatusSlots; ++probe) {
         StatusSlot& slot = statuses_[(start + probe) % StatusSlots];
-        if (slot.Status == Status || slot.Status == 0) {
+        if ((slot.Status == Status && slot.Short == isShort) || slot.Status == 0) {
             slot.Status = Status;
+            slot.Short = isShort;
             ++slot.Frames;
             return;
         }
@@ -86,9 +87,10 @@ std::vector<StatusCount> RunStatistics::Statuses() const
     std::vector<StatusCount> counts;
     for (const StatusSlot& slot : statuses_)
         if (slot.Status != 0)
-            counts.push_back({slot.Status, slot.Frames});
-    std::sort(counts.begin(), counts.end(),
-              [](const StatusCount& a, const StatusCount& b) { return a.Status < b.Status; });
+            counts.push_back({slot.Status, slot.Frames, slot.Short});
+    std::sort(counts.begin(), counts.end(), [](const StatusCount& a, const StatusCount& b) {
+        return a.Status != b.Status ? a.Status < b.Status : a.Short < b.Short;
+    });
     return counts;
 }
 

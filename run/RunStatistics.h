@@ -42,6 +42,9 @@ struct PeriodFigures {
 struct StatusCount {
     uint32_t Status = 0;
     uint64_t Frames = 0;
+    // A short frame's status rather than a driver's result (which could,
+    // rarely, be the same number).
+    bool Short = false;
     bool operator==(const StatusCount&) const = default;
 };
 
@@ -90,9 +93,10 @@ public:
     uint64_t Failed() const { return failed_; }
     // Frames the driver sent in part: status ShortFrameBase plus the words.
     uint64_t Short() const { return short_; }
-    // Every status other than 0 with its frames, by ascending status. When
-    // more than StatusSlots distinct statuses came, the later ones are only
-    // in OtherStatuses.
+    // Every status other than 0 with its frames, by ascending status, a
+    // failure before a short frame of the same number. When more than
+    // StatusSlots distinct statuses came, the later ones are only in
+    // OtherStatuses.
     std::vector<StatusCount> Statuses() const;
     uint64_t OtherStatuses() const { return otherStatuses_; }
     static constexpr size_t StatusSlots = 256;
@@ -108,10 +112,11 @@ private:
     uint64_t PeriodIndexOf(int64_t endTicks) const;
     PeriodFigures NextPeriod();
     void Count(uint32_t Interval, uint32_t Status, uint32_t Words);
-    void CountStatus(uint32_t Status);
+    void CountStatus(uint32_t Status, bool isShort);
 
     struct StatusSlot {
         uint32_t Status = 0; // 0: free
+        bool Short = false;
         uint64_t Frames = 0;
     };
 

@@ -189,6 +189,21 @@ INSTANTIATE_TEST_SUITE_P(Sequences, QuantileTest, testing::ValuesIn(Cases()),
                              return info.param.Name;
                          });
 
+TEST(IntervalHistogram, BucketOfOneValueShowsItExactly)
+{
+    // 7680 ticks, a frame at 40000 kHz, shares its bucket with 7681 to 7743.
+    ASSERT_EQ(IntervalHistogram::BucketOf(7680), IntervalHistogram::BucketOf(7743));
+    IntervalHistogram histogram;
+    for (int i = 0; i < 100; ++i)
+        histogram.Record(7680);
+    histogram.Record(9000);
+    EXPECT_EQ(histogram.ValueAtQuantile(500000), 7680u);
+    EXPECT_EQ(histogram.ValueAtQuantile(999000), 9000u);
+    // Two values of one bucket: the middle of the two.
+    histogram.Record(7700);
+    EXPECT_EQ(histogram.ValueAtQuantile(500000), 7690u);
+}
+
 TEST(IntervalHistogram, EmptyShowsZero)
 {
     const IntervalHistogram histogram;
@@ -204,8 +219,8 @@ TEST(IntervalHistogram, CountsTooLongApart)
     for (const uint32_t interval : {IntervalTooLong, 0xFFFFFFFEu, IntervalTooLong})
         histogram.Record(interval);
     EXPECT_EQ(histogram.TooLong(), 2u);
-    // Rank 1 of 3 is the one below IntervalTooLong, shown as itself: the
-    // bucket's other values were never recorded.
+    // Rank 1 of 3 is the one below IntervalTooLong, shown as itself: its
+    // bucket saw no other value.
     EXPECT_EQ(histogram.ValueAtQuantile(333333), 0xFFFFFFFEu);
     EXPECT_EQ(histogram.ValueAtQuantile(333334), IntervalTooLong);
 }

@@ -22,7 +22,7 @@ constexpr uint32_t Underrun = 1007; // the simulated board's
 
 void PrintTo(const StatusCount& c, std::ostream* os)
 {
-    *os << c.Status << " x" << c.Frames;
+    *os << c.Status << (c.Short ? " short" : "") << " x" << c.Frames;
 }
 
 namespace {
@@ -66,51 +66,53 @@ constexpr uint32_t W = FrameWords;
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, CountTest,
-    testing::Values(
-        CountCase{"NoFrame", {}, 0, 0, 0, 0, {}, 0},
-        CountCase{"SingleFrame", {{7680, 0, W}}, W, 7680, 0, 0, {}, 1},
-        CountCase{"WholeFramesLongestFirstOfEqual",
-                  {{7000, 0, W}, {9000, 0, W}, {9000, 0, W}, {100, 0, W}},
-                  4 * uint64_t(W),
-                  25100,
-                  0,
-                  0,
-                  {},
-                  2},
-        // A failed frame's words count too, whatever the driver reported.
-        CountCase{"FailedAndShortApart",
-                  {{7680, 0, W},
-                   {7680, Underrun, W},
-                   {7680, ShortFrameBase + 20000, 20000},
-                   {7680, 1008, 0},
-                   {7680, Underrun, W},
-                   {7680, ShortFrameBase + 20000, 20000},
-                   {7680, ShortFrameBase, 0}},
-                  3 * uint64_t(W) + 40000,
-                  7 * 7680,
-                  3,
-                  3,
-                  {{Underrun, 2}, {1008, 1}, {ShortFrameBase, 1}, {ShortFrameBase + 20000, 2}},
-                  1},
-        // A driver result that looks like a short frame's status but does not
-        // match the words reported is a failure.
-        CountCase{"FailureNotShortUnlessTheWordsMatch",
-                  {{10, ShortFrameBase + 5, W}, {10, ShortFrameBase + 5, 5}},
-                  uint64_t(W) + 5,
-                  20,
-                  1,
-                  1,
-                  {{ShortFrameBase + 5, 2}},
-                  1},
-        // IntervalTooLong counts as its 0xFFFFFFFF ticks in the run time.
-        CountCase{"TooLongInTheRunTime",
-                  {{7680, 0, W}, {IntervalTooLong, 0, W}, {7680, 0, W}},
-                  3 * uint64_t(W),
-                  int64_t(IntervalTooLong) + 2 * 7680,
-                  0,
-                  0,
-                  {},
-                  2}),
+    testing::Values(CountCase{"NoFrame", {}, 0, 0, 0, 0, {}, 0},
+                    CountCase{"SingleFrame", {{7680, 0, W}}, W, 7680, 0, 0, {}, 1},
+                    CountCase{"WholeFramesLongestFirstOfEqual",
+                              {{7000, 0, W}, {9000, 0, W}, {9000, 0, W}, {100, 0, W}},
+                              4 * uint64_t(W),
+                              25100,
+                              0,
+                              0,
+                              {},
+                              2},
+                    // A failed frame's words count too, whatever the driver reported.
+                    CountCase{"FailedAndShortApart",
+                              {{7680, 0, W},
+                               {7680, Underrun, W},
+                               {7680, ShortFrameBase + 20000, 20000},
+                               {7680, 1008, 0},
+                               {7680, Underrun, W},
+                               {7680, ShortFrameBase + 20000, 20000},
+                               {7680, ShortFrameBase, 0}},
+                              3 * uint64_t(W) + 40000,
+                              7 * 7680,
+                              3,
+                              3,
+                              {{Underrun, 2},
+                               {1008, 1},
+                               {ShortFrameBase, 1, true},
+                               {ShortFrameBase + 20000, 2, true}},
+                              1},
+                    // A driver result that looks like a short frame's status but does not
+                    // match the words reported is a failure.
+                    CountCase{"FailureNotShortUnlessTheWordsMatch",
+                              {{10, ShortFrameBase + 5, W}, {10, ShortFrameBase + 5, 5}},
+                              uint64_t(W) + 5,
+                              20,
+                              1,
+                              1,
+                              {{ShortFrameBase + 5, 1, false}, {ShortFrameBase + 5, 1, true}},
+                              1},
+                    // IntervalTooLong counts as its 0xFFFFFFFF ticks in the run time.
+                    CountCase{"TooLongInTheRunTime",
+                              {{7680, 0, W}, {IntervalTooLong, 0, W}, {7680, 0, W}},
+                              3 * uint64_t(W),
+                              int64_t(IntervalTooLong) + 2 * 7680,
+                              0,
+                              0,
+                              {},
+                              2}),
     [](const testing::TestParamInfo<CountCase>& info) { return info.param.Name; });
 
 TEST(RunStatistics, MeanAndRateOfTheRun)
