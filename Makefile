@@ -10,7 +10,7 @@ BUILD := build
 SANITIZER_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 
 # Debian packages the build and the tests need.
-PACKAGES := cmake make g++ pkgconf qt6-base-dev libcli11-dev googletest libgtest-dev clang libclang-rt-14-dev clang-format
+PACKAGES := cmake make g++ pkgconf qt6-base-dev libcli11-dev nlohmann-json3-dev googletest libgtest-dev clang libclang-rt-14-dev clang-format
 
 .PHONY: all deps configure build run test test-format format test-plain test-tsan test-asan test-fuzz fuzz clean
 
