@@ -1,11 +1,11 @@
 # What `make install` / `cmake --install` puts under the prefix, in the GNU
 # directories:
-#   bin/ddsgen, bin/ddspattern
+#   bin/ddsgen, bin/ddspattern, bin/ddsstream
 #   <libdir>/ddsgen/libVelmar.so            the board library ddsgen loads
 #   share/applications/ddsgen.desktop
 #   share/icons/hicolor/scalable/apps/ddsgen.svg
 #   share/metainfo/org.ddsgen.ddsgen.metainfo.xml
-#   share/man/man1/ddsgen.1, ddspattern.1
+#   share/man/man1/ddsgen.1, ddspattern.1, ddsstream.1
 #   share/doc/ddsgen/examples/DDS.txt       the sample sine pattern
 # Test libraries and tools stay in the build tree.
 include(GNUInstallDirs)
@@ -25,6 +25,14 @@ if(TARGET ddsgen AND TARGET Velmar)
   install(TARGETS Velmar LIBRARY DESTINATION ${DDSGEN_INSTALL_BOARDDIR})
 endif()
 
+if(TARGET ddsstream AND TARGET Velmar)
+  # Drives the board as the window does: the same board library, found the
+  # same way.
+  set_target_properties(ddsstream PROPERTIES
+    INSTALL_RPATH "$ORIGIN/../${DDSGEN_INSTALL_BOARDDIR}")
+  install(TARGETS ddsstream RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
 if(TARGET ddspattern)
   # Likewise.
   set_target_properties(ddspattern PROPERTIES INSTALL_RPATH "")
@@ -38,6 +46,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/desktop/ddsgen.svg
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/org.ddsgen.ddsgen.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/man/ddsgen.1 ${PROJECT_SOURCE_DIR}/man/ddspattern.1
+  ${PROJECT_SOURCE_DIR}/man/ddsstream.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/DDS.txt
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, checks what went where, and
 # runs the installed programs: ddsgen offscreen on the installed board
-# library, ddspattern on the installed sample.
+# library, ddspattern on the installed sample, ddsstream's board list.
 # Usage: InstallTest.sh BUILD_DIR LIBDIR
 set -euo pipefail
 build=$1
@@ -19,12 +19,14 @@ cmake --install "$build" --prefix "$prefix" --component Unspecified > /dev/null
 
 expected="bin/ddsgen
 bin/ddspattern
+bin/ddsstream
 $libdir/ddsgen/libVelmar.so
 share/applications/ddsgen.desktop
 share/doc/ddsgen/examples/DDS.txt
 share/icons/hicolor/scalable/apps/ddsgen.svg
 share/man/man1/ddsgen.1
 share/man/man1/ddspattern.1
+share/man/man1/ddsstream.1
 share/metainfo/org.ddsgen.ddsgen.metainfo.xml"
 installed=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
 [ "$installed" = "$(sort <<< "$expected")" ] ||
@@ -32,9 +34,11 @@ installed=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
 manifest=$(sed "s|^$prefix/||" "$build/install_manifest_Unspecified.txt" | sort)
 [ "$manifest" = "$(sort <<< "$expected")" ] || fail "the manifest lists other files: $manifest"
 
-# ddsgen finds its board library relative to itself, in the prefix.
-runpath=$(readelf -d "$prefix/bin/ddsgen" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
-[ "$runpath" = "\$ORIGIN/../$libdir/ddsgen" ] || fail "RUNPATH is '$runpath'"
+# ddsgen and ddsstream find the board library relative to themselves, in the prefix.
+for program in ddsgen ddsstream; do
+  runpath=$(readelf -d "$prefix/bin/$program" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+  [ "$runpath" = "\$ORIGIN/../$libdir/ddsgen" ] || fail "$program: RUNPATH is '$runpath'"
+done
 for file in bin/ddspattern "$libdir/ddsgen/libVelmar.so"; do
   ! readelf -d "$prefix/$file" | grep -qE '\((RUNPATH|RPATH)\)' || fail "$file carries a run path"
 done
@@ -43,8 +47,15 @@ board_library() {
   realpath -e "$(env -u LD_LIBRARY_PATH ldd "$1" | awk '$1 == "libVelmar.so" { print $3 }')" 2>/dev/null ||
     echo "not found"
 }
-resolved=$(board_library "$prefix/bin/ddsgen")
-[ "$resolved" = "$(realpath "$prefix/$libdir/ddsgen/libVelmar.so")" ] || fail "libVelmar.so resolves to '$resolved'"
+for program in ddsgen ddsstream; do
+  resolved=$(board_library "$prefix/bin/$program")
+  [ "$resolved" = "$(realpath "$prefix/$libdir/ddsgen/libVelmar.so")" ] ||
+    fail "$program: libVelmar.so resolves to '$resolved'"
+done
+
+# The installed ddsstream lists the installed simulated board.
+listed=$(env -u LD_LIBRARY_PATH "$prefix/bin/ddsstream" --list) || fail "ddsstream --list failed: $listed"
+grep -qxE '0: .*\[[0-9A-F]{4,8}\]' <<< "$listed" || fail "ddsstream --list said '$listed'"
 
 # The sample checks with the installed ddspattern.
 sample=$prefix/share/doc/ddsgen/examples/DDS.txt
