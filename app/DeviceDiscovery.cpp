@@ -3,7 +3,6 @@
 #include <QSignalBlocker>
 
 #include "app/MainForm.h"
-#include "app/MainUnit.h"
 #include "discovery/BoardList.h"
 
 void TMainForm::DetectButtonClick(QObject*)
@@ -27,9 +26,9 @@ void TMainForm::DeviceListClick(QObject*)
 {
     const QList<QListWidgetItem*> selected = DeviceList->selectedItems();
     if (selected.isEmpty()) {
-        DeviceIndex = -1;
+        unit_.DeviceIndex = -1;
         return;
     }
     const QString text = selected.first()->text();
-    DeviceIndex = text.left(text.indexOf(QLatin1Char(':'))).toInt();
+    unit_.DeviceIndex = text.left(text.indexOf(QLatin1Char(':'))).toInt();
 }

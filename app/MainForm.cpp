@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "app/Controls.h"
-#include "app/MainUnit.h"
 #include "app/MessageBox.h"
 #include "app/readout/RateScale.h"
 #include "pattern/LoadPattern.h"
@@ -52,7 +51,6 @@ Control* Named(Control* control, const char* name)
 
 TMainForm::TMainForm()
 {
-    MainForm = this;
     CreateControls();
     ConnectHandlers();
     // Every handler runs through RunHandler, so an error shows its box and
@@ -63,8 +61,6 @@ TMainForm::TMainForm()
 TMainForm::~TMainForm()
 {
     EndWorkers();
-    if (MainForm == this)
-        MainForm = nullptr;
 }
 
 void TMainForm::CreateControls()
@@ -173,9 +169,9 @@ void TMainForm::ConnectHandlers()
 void TMainForm::FormCreate(QObject*)
 {
     platform::RaiseProcessPriority();
-    LoadPattern("DDS.txt", Pattern);
-    TimerFrequency = platform::QueryPerformanceFrequency();
-    RateScale = ComputeRateScale(TimerFrequency);
+    LoadPattern("DDS.txt", unit_.Pattern);
+    unit_.TimerFrequency = platform::QueryPerformanceFrequency();
+    unit_.RateScale = ComputeRateScale(unit_.TimerFrequency);
     DetectButton->click();
     WriteClockTrackChange(nullptr);
 }

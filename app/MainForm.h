@@ -3,12 +3,16 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <QWidget>
 
+#include "app/MainUnit.h"
 #include "platform/MessageQueue.h"
+#include "run/PostedMessageOutlet.h"
+#include "run/RunSession.h"
 
 class QCheckBox;
 class QFrame;
@@ -60,6 +64,10 @@ public:
 
     // Where worker threads post their messages to this window.
     platform::MessageQueue& Messages() { return MessageQueue; }
+    // Main thread: the state the handlers share; tests read and prepare it here.
+    TMainUnit& Unit() { return unit_; }
+    // Main thread: the current run, or nullptr while idle.
+    RunSession* Run() const { return run_.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -79,6 +87,11 @@ private:
     void ShowReadouts();
 
     platform::MessageQueue MessageQueue;
+    // The run's reports go to MessageQueue through this.
+    PostedMessageOutlet outlet_{MessageQueue};
+    TMainUnit unit_;
+    // Declared after what it uses, so it ends first.
+    std::unique_ptr<RunSession> run_;
     QSocketNotifier* MessageNotifier;
     // Messages taken from the queue but not yet handled; a handler that runs
     // a nested event loop continues from here, so the order always holds.

@@ -3,7 +3,6 @@
 #include <QLocale>
 
 #include "app/MainForm.h"
-#include "app/MainUnit.h"
 #include "app/readout/FrameReport.h"
 
 namespace {
@@ -28,11 +27,11 @@ void TMainForm::WMFrameDone(const platform::PostedMessage& Message)
 
 void TMainForm::TakeFrameReport(const platform::PostedMessage& Message)
 {
-    ReportState state{FirstReport, SmoothedInterval};
-    ReportTexts texts = HandleFrameReport(Message.WParam, Message.LParam, TimerFrequency, RateScale,
-                                          DecimalSeparator(), state);
-    FirstReport = state.FirstReport;
-    SmoothedInterval = state.SmoothedInterval;
+    ReportState state{unit_.FirstReport, unit_.SmoothedInterval};
+    ReportTexts texts = HandleFrameReport(Message.WParam, Message.LParam, unit_.TimerFrequency,
+                                          unit_.RateScale, DecimalSeparator(), state);
+    unit_.FirstReport = state.FirstReport;
+    unit_.SmoothedInterval = state.SmoothedInterval;
 
     // A later text replaces an earlier one; an absent text leaves it, just
     // as the labels would keep their text.

@@ -1,6 +1,5 @@
-// Starting and ending a run: the board, the three workers, the window's states.
-#include <thread>
-
+// Starting and ending a run: the window's states and status lines around the
+// run session's steps.
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -8,36 +7,18 @@
 #include <QSlider>
 
 #include "app/MainForm.h"
-#include "app/MainUnit.h"
 #include "app/MessageBox.h"
-#include "board/Velmar.h"
-#include "platform/Sleep.h"
-#include "stream/ReadThread.h"
-#include "stream/StreamThread.h"
-#include "stream/WriteThread.h"
 
 namespace {
 
-// The port configuration the board is given at every start.
-constexpr uint8_t PortOutputs = 4;
-constexpr uint32_t PortData = 0xFFFFFFFF;
-constexpr uint8_t PortTristate = 1;
-
-void SetStreamClocks(double hertz)
-{
-    double readClock = hertz;
-    double writeClock = hertz;
-    DIO_StreamSetClocks(uint32_t(DeviceIndex), &readClock, &writeClock);
-}
-
 // Why no run can start in the current state, or an empty text when one can.
-QString WhyNoRunCanStart()
+QString WhyNoRunCanStart(const TMainUnit& unit)
 {
-    if (TimerFrequency <= 0)
+    if (unit.TimerFrequency <= 0)
         return QStringLiteral(
             "Start-up did not complete: the pattern file DDS.txt could not be loaded. "
             "Correct DDS.txt in the working folder and start the program again.");
-    if (Pattern.empty())
+    if (unit.Pattern.empty())
         return QStringLiteral("The pattern table is empty: DDS.txt holds no words. "
                               "Put at least one word into DDS.txt and start the program again.");
     return QString();
@@ -47,12 +28,12 @@ QString WhyNoRunCanStart()
 
 void TMainForm::StartButtonClick(QObject*)
 {
-    if (DeviceIndex == -1) {
+    if (unit_.DeviceIndex == -1) {
         MessageBox(this, QStringLiteral("Please select a board(on the left) first."),
                    QStringLiteral("No Selection"), QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
-    if (const QString why = WhyNoRunCanStart(); !why.isEmpty()) {
+    if (const QString why = WhyNoRunCanStart(unit_); !why.isEmpty()) {
         MessageBox(this, why, QStringLiteral("Cannot Start"), QMessageBox::Warning,
                    QMessageBox::Ok);
         return;
@@ -62,29 +43,13 @@ void TMainForm::StartButtonClick(QObject*)
     for (QLabel* readout : {RepLabel0, RepLabel1, RepLabel2, RepLabel3, RepLabel4})
         readout->clear();
 
-    DIO_StreamOpen(uint32_t(DeviceIndex), 0);
-    uint8_t outputs = PortOutputs;
-    uint32_t data = PortData;
-    uint8_t tristate = PortTristate;
-    DIO_ConfigureEx(uint32_t(DeviceIndex), &outputs, &data, &tristate);
-    SetStreamClocks(double(int32_t(WriteClockTrack->value() * 1000)));
-    FirstReport = true;
-
-    WriteThread = std::make_unique<TWriteThread>(Pattern);
-    WriteThread->Resume();
-    ReadThread = std::make_unique<TReadThread>();
-    ReadThread->Resume();
-    StreamThread =
-        std::make_unique<TStreamThread>(DeviceIndex, *WriteThread, *ReadThread, MessageQueue);
-    StreamThread->StopAtLimit = StopCheck->isChecked();
-
-    // Priming: wait until the write thread has claimed every free slot of the
-    // fill queue, so the stream thread's first transfers find frames ready.
-    while (WriteThread->FreeSlots.TryWait()) {
-        WriteThread->FreeSlots.Release();
-        std::this_thread::yield();
-    }
-    StreamThread->Resume();
+    RunSettings settings;
+    settings.DeviceIndex = unit_.DeviceIndex;
+    settings.ClockHz = double(int32_t(WriteClockTrack->value() * 1000));
+    settings.Limit.StopAtLimit = StopCheck->isChecked();
+    unit_.FirstReport = true;
+    run_ = std::make_unique<RunSession>(unit_.Pattern, settings, outlet_);
+    run_->Start();
 
     StopButton->setEnabled(true);
     Log(QStringLiteral("Started."));
@@ -97,29 +62,25 @@ void TMainForm::StopButtonClick(QObject*)
     Log(QStringLiteral("Stopping..."));
     StopButton->setEnabled(false);
 
-    // The stream thread ends first, while the write thread can still feed the
-    // one frame it may be waiting for.
-    Log(QStringLiteral("Stopping stream thread..."));
-    StreamThread.reset();
-    platform::Sleep(1);
-    SetStreamClocks(0.0);
-    DIO_StreamClose(uint32_t(DeviceIndex));
-
-    Log(QStringLiteral("Stopping write thread..."));
-    WriteThread->StopAndWait();
-    WriteThread.reset(); // frees the frames that were queued but never sent
-
-    // Only now can no sent frame enter the release queue any more.
-    Log(QStringLiteral("Stopping read thread..."));
-    ReadThread->Drain();
-    ReadThread->StopAndWait();
-    ReadThread.reset();
+    run_->Stop([this](StopStep step) {
+        switch (step) {
+        case StopStep::StreamThread:
+            Log(QStringLiteral("Stopping stream thread..."));
+            break;
+        case StopStep::WriteThread:
+            Log(QStringLiteral("Stopping write thread..."));
+            break;
+        case StopStep::ReadThread:
+            Log(QStringLiteral("Stopping read thread..."));
+            break;
+        }
+    });
+    run_.reset();
 
     setWindowTitle(QString());
     SetRunControlsEnabled(true);
     Log(QStringLiteral("Stopped."));
 }
-
 void TMainForm::WMStreamDone(const platform::PostedMessage&)
 {
     StopButton->click();
@@ -149,11 +110,5 @@ void TMainForm::FormCloseQuery(QObject*, bool& CanClose)
 // before the queues, the pattern table and this window go away.
 void TMainForm::EndWorkers()
 {
-    StreamThread.reset();
-    if (WriteThread)
-        WriteThread->StopAndWait();
-    WriteThread.reset();
-    if (ReadThread)
-        ReadThread->StopAndWait();
-    ReadThread.reset();
+    run_.reset();
 }

@@ -6,6 +6,7 @@
 #include "board/Velmar.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/Priority.h"
+#include "run/BoardStream.h"
 #include "stream/FrameConstants.h"
 
 #include <array>
@@ -78,8 +79,9 @@ class Baseline : public PipelineUnderTest {
 public:
     explicit Baseline(const PatternTable& pattern) : pattern_(pattern) {}
 
-    void Start(platform::MessageQueue& reports) override
+    void Start(platform::MessageQueue& reports, double clockHz) override
     {
+        OpenBoardStream(0, clockHz);
         reports_ = &reports;
         fill_ = std::make_unique<LiteralQueue>(32);
         release_ = std::make_unique<LiteralQueue>(256);
@@ -96,6 +98,7 @@ public:
     {
         terminated_[0] = true;
         streamer_.join();
+        CloseBoardStream(0);
         terminated_[1] = true;
         fill_->FreeSlots.Release();
         writer_.join();

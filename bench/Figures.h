@@ -20,10 +20,10 @@ double CeilingFramesPerSecond(double seconds);
 class PipelineUnderTest {
 public:
     virtual ~PipelineUnderTest() = default;
-    // Starts the threads and waits for the fill queue to be primed; the
-    // stream thread starts last.
-    virtual void Start(platform::MessageQueue& reports) = 0;
-    // Ends the threads the way Stop does.
+    // Opens board 0 at `clockHz`, starts the threads and waits for the fill
+    // queue to be primed; the stream thread starts last.
+    virtual void Start(platform::MessageQueue& reports, double clockHz) = 0;
+    // Ends the threads and closes the board the way Stop does.
     virtual void Stop() = 0;
     // How often the stream thread found the fill queue empty.
     virtual uint64_t EmptyTakes() const { return 0; }

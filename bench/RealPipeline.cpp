@@ -1,13 +1,12 @@
-// 3 and 4. The program's own pipeline, started and stopped as run control
-// does, with a consumer thread in place of the window.
-#include "bench/BoardSession.h"
+// 3 and 4. The program's own pipeline, run by a run session, with a consumer
+// thread in place of the window.
 #include "bench/Figures.h"
 #include "bench/Measure.h"
 #include "bench/ReportConsumer.h"
-#include "stream/ReadThread.h"
-#include "stream/StreamThread.h"
-#include "stream/WriteThread.h"
+#include "run/PostedMessageOutlet.h"
+#include "run/RunSession.h"
 
+#include <optional>
 #include <thread>
 
 namespace bench {
@@ -18,38 +17,31 @@ class RealPipeline : public PipelineUnderTest {
 public:
     explicit RealPipeline(const PatternTable& pattern) : pattern_(pattern) {}
 
-    void Start(platform::MessageQueue& reports) override
+    void Start(platform::MessageQueue& reports, double clockHz) override
     {
-        write_ = std::make_unique<TWriteThread>(pattern_);
-        write_->Resume();
-        read_ = std::make_unique<TReadThread>();
-        read_->Resume();
-        stream_ = std::make_unique<TStreamThread>(0, *write_, *read_, reports);
-        while (write_->FreeSlots.TryWait()) {
-            write_->FreeSlots.Release();
-            std::this_thread::yield();
-        }
-        stream_->Resume();
+        RunSettings settings;
+        settings.ClockHz = clockHz;
+        outlet_.emplace(reports);
+        session_ = std::make_unique<RunSession>(pattern_, settings, *outlet_);
+        session_->Start();
     }
 
     void Stop() override
     {
-        stream_.reset();
-        write_->StopAndWait();
-        emptyTakes_ = write_->EmptyTakes();
-        write_.reset();
-        read_->Drain();
-        read_->StopAndWait();
-        read_.reset();
+        session_->Stop([this](StopStep step) {
+            // The stream thread has ended: its count is final.
+            if (step == StopStep::WriteThread)
+                emptyTakes_ = session_->EmptyTakes();
+        });
+        session_.reset();
     }
 
     uint64_t EmptyTakes() const override { return emptyTakes_; }
 
 private:
     const PatternTable& pattern_;
-    std::unique_ptr<TWriteThread> write_;
-    std::unique_ptr<TReadThread> read_;
-    std::unique_ptr<TStreamThread> stream_;
+    std::optional<PostedMessageOutlet> outlet_;
+    std::unique_ptr<RunSession> session_;
     uint64_t emptyTakes_ = 0;
 };
 
@@ -65,10 +57,9 @@ RunFigures RunWithConsumer(PipelineUnderTest& pipeline, double clockHz, double s
 {
     RunFigures figures;
     platform::MessageQueue reports;
-    BoardSession board(0, clockHz);
     ReportConsumer consumer(reports);
     consumer.CountStatus(status);
-    pipeline.Start(reports);
+    pipeline.Start(reports, clockHz);
     const Clock::time_point start = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     figures.FramesPerSecond = double(consumer.Frames()) / SecondsSince(start);

@@ -3,7 +3,6 @@
 // every report as the program does.
 #include "app/Application.h"
 #include "app/MainForm.h"
-#include "app/MainUnit.h"
 #include "bench/Figures.h"
 #include "bench/FrameCount.h"
 #include "bench/Measure.h"
@@ -46,12 +45,11 @@ struct OpenWindow {
         file.close();
         const QString previous = QDir::currentPath();
         QDir::setCurrent(folder.path());
-        ResetMainUnit();
         form = std::make_unique<TMainForm>();
         QDir::setCurrent(previous);
         form->show();
         QApplication::processEvents();
-        if (size_t(Pattern.size()) != pattern.size())
+        if (size_t(form->Unit().Pattern.size()) != pattern.size())
             qFatal("the window did not load the pattern");
     }
 
@@ -90,10 +88,7 @@ WindowBench::WindowBench(int& argc, char** argv)
     InitialiseApplication();
 }
 
-WindowBench::~WindowBench()
-{
-    ResetMainUnit();
-}
+WindowBench::~WindowBench() = default;
 
 WindowBench::Run WindowBench::Frames(const PatternTable& pattern, double seconds)
 {
@@ -113,7 +108,7 @@ WindowBench::Run WindowBench::Frames(const PatternTable& pattern, double seconds
 double WindowBench::HandlerReportsPerSecond(double seconds)
 {
     OpenWindow window(PatternTable(7, 0x1234));
-    FirstReport = true;
+    window.form->Unit().FirstReport = true;
     uint32_t report = 0;
     return ItemsPerSecond(seconds, 1, [&] {
         const uint32_t interval = UnpacedInterval(report++);

@@ -1,5 +1,7 @@
 #include "platform/MessageQueue.h"
 
+#include "platform/SystemError.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -18,20 +20,30 @@ constexpr size_t SpareCapacity = 64;
 void Signal(int fd)
 {
     const uint64_t one = 1;
-    while (write(fd, &one, sizeof one) < 0 && errno == EINTR) {
-    }
+    while (write(fd, &one, sizeof one) < 0)
+        if (errno != EINTR)
+            ThrowSystemError("write to the message queue's eventfd");
 }
 
 void Unsignal(int fd)
 {
     uint64_t count;
-    while (read(fd, &count, sizeof count) < 0 && errno == EINTR) {
-    }
+    while (read(fd, &count, sizeof count) < 0)
+        if (errno != EINTR)
+            ThrowSystemError("read from the message queue's eventfd");
+}
+
+int NewEventFd()
+{
+    const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (fd < 0)
+        ThrowSystemError("eventfd for the message queue");
+    return fd;
 }
 
 } // namespace
 
-MessageQueue::MessageQueue() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+MessageQueue::MessageQueue() : wakeFd_(NewEventFd())
 {
     waiting_.reserve(SpareCapacity);
 }
@@ -85,8 +97,10 @@ bool MessageQueue::WaitForMessage(int timeoutMs)
         const int ready = poll(&watch, 1, left);
         if (ready > 0)
             return true;
-        if (ready == 0 || errno != EINTR)
+        if (ready == 0)
             return Pending() > 0;
+        if (errno != EINTR)
+            ThrowSystemError("poll on the message queue's eventfd");
     }
 }
 

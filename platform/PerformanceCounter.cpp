@@ -1,5 +1,7 @@
 #include "platform/PerformanceCounter.h"
 
+#include "platform/SystemError.h"
+
 #include <time.h>
 
 namespace platform {
@@ -12,7 +14,8 @@ constexpr int64_t NanosecondsPerTick = 1'000'000'000 / TicksPerSecond;
 int64_t QueryPerformanceCounter()
 {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (clock_gettime(CLOCK_MONOTONIC, &now) != 0)
+        ThrowSystemError("clock_gettime(CLOCK_MONOTONIC)");
     return int64_t(now.tv_sec) * TicksPerSecond + now.tv_nsec / NanosecondsPerTick;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/Semaphore.h"
 
+#include "platform/SystemError.h"
+
+#include <cerrno>
 #include <climits>
 #include <ctime>
 #include <linux/futex.h>
@@ -22,12 +25,22 @@ int* Word(std::atomic<int32_t>& count)
 // the caller looks again.
 void SleepWhile(std::atomic<int32_t>& count, int32_t expected)
 {
-    syscall(SYS_futex, Word(count), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+    // EAGAIN: the word had changed already; EINTR: a signal. Both mean look again.
+    if (syscall(SYS_futex, Word(count), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0) != 0
+        && errno != EAGAIN && errno != EINTR)
+        ThrowSystemError("futex wait");
 }
 
 void WakeOne(std::atomic<int32_t>& count)
 {
-    syscall(SYS_futex, Word(count), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    if (syscall(SYS_futex, Word(count), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0) < 0)
+        ThrowSystemError("futex wake");
+}
+
+void WakeAll(std::atomic<int32_t>& count)
+{
+    if (syscall(SYS_futex, Word(count), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0) < 0)
+        ThrowSystemError("futex wake");
 }
 
 } // namespace
@@ -55,9 +68,15 @@ bool Semaphore::TryWait()
 {
     int32_t count = count_.load(std::memory_order_relaxed);
     while (count > 0)
-        if (count_.compare_exchange_weak(count, count - 1, std::memory_order_acquire,
-                                         std::memory_order_relaxed))
+        if (count_.compare_exchange_weak(count, count - 1, std::memory_order_seq_cst,
+                                         std::memory_order_relaxed)) {
+            // The count is raised before a waiter for zero is announced or
+            // it is looked at after the announcement, both in sequential
+            // order: either the waiter sees zero or this sees the waiter.
+            if (count == 1 && zeroWaiters_.load(std::memory_order_seq_cst) > 0)
+                WakeAll(count_);
             return true;
+        }
     return false;
 }
 
@@ -72,6 +91,21 @@ bool Semaphore::Release()
     if (sleepers_.load(std::memory_order_seq_cst) > 0)
         WakeOne(count_);
     return true;
+}
+
+void Semaphore::WaitForZero()
+{
+    for (;;) {
+        zeroWaiters_.fetch_add(1, std::memory_order_seq_cst);
+        const int32_t count = count_.load(std::memory_order_seq_cst);
+        // Sleeps while the count stays where it was; a release that raises
+        // it wakes nobody, but the take that brings it to zero does.
+        if (count != 0)
+            SleepWhile(count_, count);
+        zeroWaiters_.fetch_sub(1, std::memory_order_relaxed);
+        if (count == 0)
+            return;
+    }
 }
 
 int32_t Semaphore::Count() const

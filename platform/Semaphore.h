@@ -23,12 +23,17 @@ public:
     // Adds one; refused (false, count unchanged) when it would pass the maximum.
     bool Release();
     int32_t Count() const;
+    // Blocks until the count is zero: every unit has been taken. Cheap for
+    // the takers: only the take that reaches zero looks for such a waiter.
+    void WaitForZero();
 
 private:
     std::atomic<int32_t> count_;
     const int32_t maximum_;
     // Threads inside Wait that may sleep; Release wakes only when there are any.
     std::atomic<int32_t> sleepers_{0};
+    // Threads inside WaitForZero; the take that reaches zero wakes them all.
+    std::atomic<int32_t> zeroWaiters_{0};
 };
 
 } // namespace platform

@@ -60,15 +60,15 @@ FreeBlocks& Kept()
 
 } // namespace
 
-uint16_t* AllocateFrameBuffer()
+FrameBuffer AllocateFrameBuffer()
 {
     if (uint16_t* block = Kept().Take())
-        return block;
-    return new (std::nothrow) uint16_t[FrameWords];
+        return FrameBuffer(block);
+    return FrameBuffer(new (std::nothrow) uint16_t[FrameWords]);
 }
 
-void FreeFrameBuffer(uint16_t* buffer)
+void FrameBlockReturn::operator()(uint16_t* block) const
 {
-    if (buffer != nullptr && !Kept().Keep(buffer))
-        delete[] buffer;
+    if (!Kept().Keep(block))
+        delete[] block;
 }

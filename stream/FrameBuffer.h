@@ -1,10 +1,18 @@
-// Frame buffers: one block of FrameWords words per frame, allocated by the
-// write thread and freed by the read thread.
+// Frame buffers: one block of FrameWords words per frame, owned by a handle
+// that passes from the write thread through both queues to the read thread,
+// whose release of it returns the block.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
-// A block of FrameWords words, or nullptr when memory is short; never throws.
-uint16_t* AllocateFrameBuffer();
-// Any thread; the block must come from AllocateFrameBuffer.
-void FreeFrameBuffer(uint16_t* buffer);
+struct FrameBlockReturn {
+    // Any thread: gives the block back for a later frame, or to the heap.
+    void operator()(uint16_t* block) const;
+};
+
+using FrameBuffer = std::unique_ptr<uint16_t[], FrameBlockReturn>;
+
+// Any thread: a block of FrameWords words, or an empty handle when memory is
+// short; never throws.
+FrameBuffer AllocateFrameBuffer();

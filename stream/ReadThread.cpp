@@ -1,46 +1,31 @@
 #include "stream/ReadThread.h"
 
-#include "stream/FrameBuffer.h"
-
-#include <thread>
-
 TReadThread::TReadThread() = default;
 
 TReadThread::~TReadThread()
 {
     StopAndWait();
-    FreeBuffers(unsigned(Buffers.size() - FreeSlots.Count()));
-}
-
-void TReadThread::Put(uint16_t* buffer)
-{
-    FreeSlots.Wait();
-    PutBuffer(buffer);
-    FilledSlots.Release();
 }
 
 void TReadThread::Drain()
 {
-    while (FilledSlots.TryWait()) {
-        FilledSlots.Release();
-        std::this_thread::yield();
-    }
+    releaseQueue_.WaitUntilDrained();
 }
 
 void TReadThread::StopAndWait()
 {
     Terminate();
-    FilledSlots.Release();
+    releaseQueue_.WakeConsumer();
     WaitFor();
 }
 
 void TReadThread::Execute()
 {
     do {
-        FilledSlots.Wait();
+        releaseQueue_.WaitForFrame();
         if (Terminated())
             return;
-        FreeFrameBuffer(TakeBuffer());
-        FreeSlots.Release();
+        // The handle going out of scope frees the sent buffer.
+        releaseQueue_.TakeClaimed();
     } while (!Terminated());
 }

@@ -2,34 +2,32 @@
 // here until the read thread frees them.
 #pragma once
 
-#include "platform/Semaphore.h"
 #include "platform/Thread.h"
-#include "stream/FrameRing.h"
+#include "stream/FrameQueue.h"
 
-#include <cstdint>
-
-class TReadThread : public platform::TThread, public FrameRing {
+class TReadThread : public platform::TThread {
 public:
     TReadThread();
-    // Stops the thread if it still runs, then frees every buffer still queued.
+    // Stops the thread if it still runs; buffers still queued are freed with
+    // the queue.
     ~TReadThread() override;
 
-    // Sent buffers waiting to be freed. The maximum is the ring's size, so a
-    // release is never refused.
-    platform::Semaphore FilledSlots{0, 256};
-    // Room in the ring. Put waits on it only when all 256 slots hold a buffer
-    // (a read thread that has fallen far behind), so no buffer is ever
-    // dropped or overwritten.
-    platform::Semaphore FreeSlots{256, 256};
+    // The release queue. Its room is the ring's whole size, so the stream
+    // thread waits for room only when all 256 slots hold a sent buffer (a
+    // read thread that has fallen far behind): no buffer is ever dropped.
+    FrameQueue& Queue() { return releaseQueue_; }
+    const FrameQueue& Queue() const { return releaseQueue_; }
 
-    // Stream thread only: queues a sent buffer for freeing.
-    void Put(uint16_t* buffer);
-    // Main thread: returns once the read thread has taken every queued
-    // buffer. Call it after the stream thread has ended.
+    // Owner's thread: returns once the read thread has taken every queued
+    // buffer. Call it after the stream thread has ended, and once only: the
+    // wake-up that stops the thread would look like a buffer to a second one.
     void Drain();
-    // Main thread: asks the thread to stop, wakes it, waits until it has ended.
+    // Owner's thread: asks the thread to stop, wakes it, waits until it has ended.
     void StopAndWait();
 
 protected:
     void Execute() override;
+
+private:
+    FrameQueue releaseQueue_{256, 256};
 };

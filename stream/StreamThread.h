@@ -1,30 +1,38 @@
 // The stream thread: hands each filled buffer to the board, times it, passes
-// it on for freeing and posts one report per frame to the main window.
+// it on for freeing and reports every frame to the run's outlet.
 #pragma once
 
-#include "platform/MessageQueue.h"
 #include "platform/Thread.h"
-#include "stream/ReadThread.h"
-#include "stream/WriteThread.h"
+#include "stream/FrameOutlet.h"
+#include "stream/FrameQueue.h"
+#include "stream/StreamLimit.h"
 
 #include <cstdint>
 
 class TStreamThread : public platform::TThread {
 public:
-    TStreamThread(int32_t DeviceIndex, TWriteThread& WriteThread, TReadThread& ReadThread,
-                  platform::MessageQueue& MainWindow);
+    // The queues and the outlet must outlive the thread.
+    TStreamThread(int32_t DeviceIndex, FrameQueue& FillQueue, FrameQueue& ReleaseQueue,
+                  FrameOutlet& Outlet, const StreamLimit& Limit);
     // Lets the frame in progress finish, then waits for the thread.
     ~TStreamThread() override;
-
-    // End the run by itself once more than TransferLimit words have gone out.
-    bool StopAtLimit = false;
 
 protected:
     void Execute() override;
 
 private:
-    const int32_t DeviceIndex;
-    TWriteThread& WriteThread;
-    TReadThread& ReadThread;
-    platform::MessageQueue& MainWindow;
+    // True once the frame just reported has reached the run's limit.
+    bool LimitReached(uint32_t words, int64_t endCount);
+
+    const int32_t deviceIndex_;
+    FrameQueue& fillQueue_;
+    FrameQueue& releaseQueue_;
+    FrameOutlet& outlet_;
+    const StreamLimit limit_;
+    // The stream thread's own running totals for the limit.
+    // Kept unsigned so the sum wraps like a 32-bit register; compared signed.
+    uint32_t limitTotal_ = 0;
+    uint64_t frames_ = 0;
+    uint64_t words_ = 0;
+    int64_t firstCount_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -34,55 +35,42 @@ size_t FillFrame(uint16_t* frame, const uint16_t* pattern, size_t length, size_t
 
 } // namespace
 
-TWriteThread::TWriteThread(const std::vector<uint16_t>& Pattern) : Pattern(Pattern)
+TWriteThread::TWriteThread(const std::vector<uint16_t>& Pattern) : pattern_(Pattern)
 {
 }
 
 TWriteThread::~TWriteThread()
 {
     StopAndWait();
-    FreeBuffers(uint8_t(PutIndex - TakeIndex));
-}
-
-uint16_t* TWriteThread::Take()
-{
-    if (!FilledSlots.TryWait()) {
-        emptyTakes_.fetch_add(1, std::memory_order_relaxed);
-        FilledSlots.Wait();
-    }
-    uint16_t* buffer = TakeBuffer();
-    FreeSlots.Release();
-    return buffer;
 }
 
 void TWriteThread::StopAndWait()
 {
     Terminate();
-    FreeSlots.Release();
+    fillQueue_.ReturnSlot();
     WaitFor();
 }
 
 void TWriteThread::Execute()
 {
-    const size_t length = Pattern.size();
+    const size_t length = pattern_.size();
     if (length == 0)
         return;
     size_t index = 0;
     do {
-        FreeSlots.Wait();
+        fillQueue_.ClaimSlot();
         if (Terminated())
             return;
-        uint16_t* buffer = AllocateFrameBuffer();
-        while (buffer == nullptr) {
+        FrameBuffer buffer = AllocateFrameBuffer();
+        while (!buffer) {
             if (Terminated()) {
-                FreeSlots.Release();
+                fillQueue_.ReturnSlot();
                 return;
             }
             platform::Sleep(1);
             buffer = AllocateFrameBuffer();
         }
-        index = FillFrame(buffer, Pattern.data(), length, index);
-        PutBuffer(buffer);
-        FilledSlots.Release();
+        index = FillFrame(buffer.get(), pattern_.data(), length, index);
+        fillQueue_.Put(std::move(buffer));
     } while (!Terminated());
 }

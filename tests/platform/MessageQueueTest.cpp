@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/resource.h>
 
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -13,6 +16,25 @@ bool Readable(int fd)
 {
     pollfd watch{fd, POLLIN, 0};
     return poll(&watch, 1, 0) == 1 && (watch.revents & POLLIN) != 0;
+}
+
+// Without its eventfd a queue could never wake its reader: every report
+// would be lost. It refuses to exist instead.
+TEST(MessageQueue, NoEventFdIsAnError)
+{
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    std::string what;
+    try {
+        platform::MessageQueue queue;
+    } catch (const std::system_error& error) {
+        what = error.what();
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_NE(what.find("eventfd"), std::string::npos) << what;
 }
 
 TEST(MessageQueue, DeliversInPostingOrder)

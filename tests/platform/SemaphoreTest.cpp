@@ -94,3 +94,39 @@ TEST(Semaphore, EveryReleaseWakesOneWaiter)
 }
 
 } // namespace
+
+namespace {
+
+// WaitForZero is what a run waits on while the write thread claims the fill
+// queue's free slots and while the read thread takes the sent frames: it
+// must sleep while units are left, whatever else happens to the count, and
+// return once another thread has taken the last one.
+TEST(Semaphore, WaitForZeroReturnsOnceAnotherThreadTakesTheLastUnit)
+{
+    platform::Semaphore semaphore(3, 32);
+    std::atomic<bool> returned{false};
+    std::thread waiter([&] {
+        semaphore.WaitForZero();
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(semaphore.TryWait());
+    ASSERT_TRUE(semaphore.Release()); // a release between takes wakes nobody
+    ASSERT_TRUE(semaphore.TryWait());
+    ASSERT_TRUE(semaphore.TryWait());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(returned) << "one unit is still there";
+    semaphore.Wait();
+    waiter.join();
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(semaphore.Count(), 0);
+}
+
+TEST(Semaphore, WaitForZeroReturnsAtOnceWhenNothingIsLeft)
+{
+    platform::Semaphore semaphore(0, 32);
+    semaphore.WaitForZero();
+    EXPECT_EQ(semaphore.Count(), 0);
+}
+
+} // namespace

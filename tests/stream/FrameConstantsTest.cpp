@@ -51,12 +51,11 @@ INSTANTIATE_TEST_SUITE_P(Answers, FrameStatusTest,
 
 TEST(FrameBuffer, HoldsAWholeFrame)
 {
-    uint16_t* buffer = AllocateFrameBuffer();
+    FrameBuffer buffer = AllocateFrameBuffer();
     ASSERT_NE(buffer, nullptr);
     for (uint32_t i = 0; i < FrameWords; ++i)
         buffer[i] = uint16_t(i);
     EXPECT_EQ(buffer[FrameWords - 1], uint16_t(FrameWords - 1));
-    FreeFrameBuffer(buffer);
 }
 
 } // namespace

@@ -59,18 +59,18 @@ TEST_F(Pipeline, RingsWrapWithoutBreakingTheStream)
     PipelineDriver driver(pattern);
     driver.Start(false);
     ASSERT_TRUE(PipelineDriver::WaitForFrames(300));
-    driver.Stream.reset();
+    driver.Session->EndStreamThread();
     // Buffers left in the fill queue are never sent.
     ASSERT_TRUE(driver.WaitForFullFillQueue());
-    driver.Write->StopAndWait();
-    driver.Read->Drain();
+    driver.Write()->StopAndWait();
+    driver.Read()->Drain();
     // Ended before its ring is read: the indexes are its own while it runs.
-    driver.Read->StopAndWait();
+    driver.Read()->StopAndWait();
     const uint32_t frames = RecordingBoardControl::FrameCount();
-    EXPECT_EQ(driver.Write->TakeIndex, uint8_t(frames));
-    EXPECT_EQ(driver.Write->PutIndex, uint8_t(frames + 30));
-    EXPECT_EQ(driver.Read->PutIndex, uint8_t(frames));
-    EXPECT_EQ(driver.Read->TakeIndex, uint8_t(frames));
+    EXPECT_EQ(driver.Write()->Queue().TakeIndex(), uint8_t(frames));
+    EXPECT_EQ(driver.Write()->Queue().PutIndex(), uint8_t(frames + 30));
+    EXPECT_EQ(driver.Read()->Queue().PutIndex(), uint8_t(frames));
+    EXPECT_EQ(driver.Read()->Queue().TakeIndex(), uint8_t(frames));
     EXPECT_EQ(checker.FramesSeen(), frames);
     EXPECT_EQ(checker.BadFrames(), 0u) << checker.FirstMismatch();
     ASSERT_TRUE(driver.Collect(frames));

@@ -8,28 +8,38 @@ PipelineDriver::PipelineDriver(const std::vector<uint16_t>& pattern, int32_t dev
 {
 }
 
+void PipelineDriver::NewSession(const StreamLimit& limit)
+{
+    RunSettings settings;
+    settings.DeviceIndex = deviceIndex_;
+    settings.Limit = limit;
+    Session = std::make_unique<RunSession>(pattern_, settings, Outlet);
+}
+
 void PipelineDriver::Create(bool stopAtLimit)
 {
-    Write = std::make_unique<TWriteThread>(pattern_);
-    Read = std::make_unique<TReadThread>();
-    Stream = std::make_unique<TStreamThread>(deviceIndex_, *Write, *Read, Messages);
-    Stream->StopAtLimit = stopAtLimit;
+    NewSession(StreamLimit{.StopAtLimit = stopAtLimit});
+    Session->CreateWorkers();
 }
 
-void PipelineDriver::Prime()
+void PipelineDriver::Start(bool stopAtLimit)
 {
-    while (Write->FreeSlots.TryWait())
-        Write->FreeSlots.Release();
+    Start(StreamLimit{.StopAtLimit = stopAtLimit});
 }
 
-void PipelineDriver::Start(bool stopAtLimit, bool holdReadBack)
+void PipelineDriver::Start(const StreamLimit& limit)
 {
-    Create(stopAtLimit);
-    Write->Resume();
-    if (!holdReadBack)
-        Read->Resume();
-    Prime();
-    Stream->Resume();
+    NewSession(limit);
+    Session->Start();
+}
+
+void PipelineDriver::StartHoldingReadBack()
+{
+    Create(false);
+    Session->OpenBoard();
+    Session->ResumeWriteThread();
+    Session->WaitUntilPrimed();
+    Session->ResumeStreamThread();
 }
 
 bool PipelineDriver::RunFor(uint32_t frames)
@@ -42,12 +52,7 @@ bool PipelineDriver::RunFor(uint32_t frames)
 
 void PipelineDriver::Stop()
 {
-    Stream.reset();
-    Write->StopAndWait();
-    Read->Drain();
-    Read->StopAndWait();
-    Write.reset();
-    Read.reset();
+    Session->Stop();
 }
 
 namespace {
@@ -73,7 +78,7 @@ bool PipelineDriver::WaitForFrames(uint32_t frames, int timeoutMs)
 
 bool PipelineDriver::WaitForFullFillQueue(int timeoutMs)
 {
-    return PollUntil([this] { return Write->FilledSlots.Count() == 30; }, timeoutMs);
+    return PollUntil([this] { return Write()->Queue().FilledSlots() == 30; }, timeoutMs);
 }
 
 bool PipelineDriver::Collect(size_t count, int timeoutMs)

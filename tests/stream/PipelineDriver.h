@@ -1,8 +1,8 @@
-// Runs the frame pipeline the way the window's run control does, minus the
-// window: reports land in a MessageQueue that the test reads.
 #pragma once
 
 #include "platform/MessageQueue.h"
+#include "run/PostedMessageOutlet.h"
+#include "run/RunSession.h"
 #include "stream/ReadThread.h"
 #include "stream/StreamThread.h"
 #include "stream/WriteThread.h"
@@ -14,21 +14,23 @@
 #include <memory>
 #include <vector>
 
+// Runs the frame pipeline through a run session, as the window does, minus
+// the window: reports land in a MessageQueue that the test reads.
 class PipelineDriver {
 public:
     // The pattern must outlive the driver.
     explicit PipelineDriver(const std::vector<uint16_t>& pattern, int32_t deviceIndex = 0);
 
-    // Creates the three threads, all suspended.
+    // A session with its three threads created, all suspended.
     void Create(bool stopAtLimit);
-    // Spins until the write thread has claimed every free slot of the fill queue.
-    void Prime();
-    // The whole start: create, resume write (and read unless held back),
-    // prime, resume stream.
-    void Start(bool stopAtLimit, bool holdReadBack = false);
-    // The whole stop: stream, then write, drain, then read; the read thread
-    // must be running. Once only: a second drain could wait for ever on the
-    // wake-up that stopping the read thread left behind.
+    // The session's whole start, with the window's word limit or without.
+    void Start(bool stopAtLimit);
+    // The session's whole start with any limit.
+    void Start(const StreamLimit& limit);
+    // The start with the read thread kept suspended, so that sent frames
+    // pile up in the release queue.
+    void StartHoldingReadBack();
+    // The session's whole stop; the read thread must be running. Once only.
     void Stop();
 
     // Start without the limit, wait until the board has received at least
@@ -46,16 +48,22 @@ public:
     // Messages of one kind among Received.
     std::vector<platform::PostedMessage> ReceivedOf(uint32_t msg) const;
 
+    // The session's workers while they exist.
+    TWriteThread* Write() const { return Session->WriteThread(); }
+    TReadThread* Read() const { return Session->ReadThread(); }
+    TStreamThread* Stream() const { return Session->StreamThread(); }
+
     // Declared first so that it outlives the stream thread that posts to it.
     platform::MessageQueue Messages;
+    PostedMessageOutlet Outlet{Messages};
     std::vector<platform::PostedMessage> Received;
-    // Destroyed stream first; each thread's destructor stops it and frees
-    // what its queue still holds, which cleans up after a failed test.
-    std::unique_ptr<TWriteThread> Write;
-    std::unique_ptr<TReadThread> Read;
-    std::unique_ptr<TStreamThread> Stream;
+    // Its destruction ends whatever still runs and frees what the queues
+    // hold, which cleans up after a failed test.
+    std::unique_ptr<RunSession> Session;
 
 private:
+    void NewSession(const StreamLimit& limit);
+
     const std::vector<uint16_t>& pattern_;
     const int32_t deviceIndex_;
 };

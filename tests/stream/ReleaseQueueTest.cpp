@@ -16,14 +16,14 @@ class ReleaseQueue : public OnRecordingBoard<> {};
 void SendWithReadHeldBack(PipelineDriver& driver, uint32_t frames)
 {
     FrameGate gate(frames);
-    driver.Start(false, true);
+    driver.StartHoldingReadBack();
     ASSERT_TRUE(gate.WaitUntilHeld());
-    driver.Stream->Terminate();
+    driver.Stream()->Terminate();
     gate.Open();
-    driver.Stream.reset();
+    driver.Session->EndStreamThread();
     ASSERT_EQ(RecordingBoardControl::FrameCount(), frames);
-    EXPECT_EQ(driver.Read->FilledSlots.Count(), int32_t(frames));
-    EXPECT_EQ(driver.Read->FreeSlots.Count(), int32_t(256 - frames));
+    EXPECT_EQ(driver.Read()->Queue().FilledSlots(), int32_t(frames));
+    EXPECT_EQ(driver.Read()->Queue().FreeSlots(), int32_t(256 - frames));
 }
 
 // A read thread that falls behind by more than 32 frames loses nothing:
@@ -34,12 +34,12 @@ TEST_F(ReleaseQueue, KeepsEveryBufferForALateReadThread)
     const auto pattern = NumberedPattern(5);
     PipelineDriver driver(pattern);
     ASSERT_NO_FATAL_FAILURE(SendWithReadHeldBack(driver, Frames));
-    driver.Write->StopAndWait();
-    driver.Read->Resume();
-    driver.Read->Drain();
-    driver.Read->StopAndWait();
-    EXPECT_EQ(driver.Read->FreeSlots.Count(), 256);
-    EXPECT_EQ(driver.Read->TakeIndex, uint8_t(Frames));
+    driver.Write()->StopAndWait();
+    driver.Read()->Resume();
+    driver.Read()->Drain();
+    driver.Read()->StopAndWait();
+    EXPECT_EQ(driver.Read()->Queue().FreeSlots(), 256);
+    EXPECT_EQ(driver.Read()->Queue().TakeIndex(), uint8_t(Frames));
     ASSERT_TRUE(driver.Collect(Frames));
     EXPECT_EQ(driver.ReceivedOf(WM_FRAMEDONE).size(), Frames);
 }
@@ -50,17 +50,17 @@ TEST_F(ReleaseQueue, StreamThreadWaitsForRoomWhenTheRingIsFull)
 {
     const auto pattern = NumberedPattern(5);
     PipelineDriver driver(pattern);
-    driver.Start(false, true);
+    driver.StartHoldingReadBack();
     ASSERT_TRUE(PipelineDriver::WaitForFrames(257));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(RecordingBoardControl::FrameCount(), 257u);
-    EXPECT_EQ(driver.Read->FilledSlots.Count(), 256);
-    EXPECT_EQ(driver.Read->FreeSlots.Count(), 0);
+    EXPECT_EQ(driver.Read()->Queue().FilledSlots(), 256);
+    EXPECT_EQ(driver.Read()->Queue().FreeSlots(), 0);
     driver.Collect(0);
     EXPECT_EQ(driver.Received.size(), 256u);
 
-    driver.Stream->Terminate();
-    driver.Read->Resume();
+    driver.Stream()->Terminate();
+    driver.Read()->Resume();
     driver.Stop();
     EXPECT_EQ(RecordingBoardControl::FrameCount(), 257u);
     ASSERT_TRUE(driver.Collect(257));
@@ -76,8 +76,7 @@ TEST_F(ReleaseQueue, OwnersFreeWhatIsLeftOnDestruction)
     PipelineDriver driver(pattern);
     ASSERT_NO_FATAL_FAILURE(SendWithReadHeldBack(driver, 40));
     ASSERT_TRUE(driver.WaitForFullFillQueue());
-    driver.Write.reset();
-    driver.Read.reset();
+    driver.Session->Abandon();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "PipelineDriver.h"
 #include "platform/PerformanceCounter.h"
 #include "stream/FrameConstants.h"
+#include "stream/StreamLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -24,27 +25,34 @@ struct LimitCase {
     uint32_t frames;                     // frames until the limit is passed
     std::vector<uint32_t> firstStatuses; // statuses of the first frames
     uint32_t otherStatus;                // status of every later frame
+    StreamLimit limit{.StopAtLimit = true};
+    uint32_t slowFrame = 0; // this frame takes 100 ms
 
     friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LimitRun : public OnRecordingBoard<testing::TestWithParam<LimitCase>> {};
 
-// The stream thread ends by itself once the word total passes TransferLimit:
+// The stream thread ends by itself once the run reaches its limit (by
+// default the window's: the word total passes TransferLimit):
 // every frame's report, then one WM_STREAMDONE.
 TEST_P(LimitRun, EndsAfterTheLimitWithOneCompletionNotice)
 {
     const LimitCase& c = GetParam();
     for (const Answer& answer : c.answers)
         RecordingBoardControl::SetFrameAnswer(answer.frame, answer.result, answer.bytes);
+    RecordingBoardControl::ScopedFrameHook slow([&c](uint32_t frame, const uint16_t*, uint32_t) {
+        if (frame == c.slowFrame)
+            std::this_thread::sleep_for(100ms);
+    });
     const auto pattern = NumberedPattern(5);
     PipelineDriver driver(pattern);
-    driver.Start(true);
+    driver.Start(c.limit);
     ASSERT_TRUE(driver.Collect(c.frames + 1));
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!driver.Stream->Finished() && std::chrono::steady_clock::now() < deadline)
+    while (!driver.Stream()->Finished() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
-    EXPECT_TRUE(driver.Stream->Finished());
+    EXPECT_TRUE(driver.Stream()->Finished());
     driver.Stop();
     driver.Collect(0);
 
@@ -77,7 +85,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {{1, 0, 2}, {2, 0, 0xFFFFFFFF}, {3, 0, 0xFFFFFFFF}, {4, 0, 0xFFFFFFFF}},
                   4,
                   {4200001, 4200000u + 0x7FFFFFFFu, 4200000u + 0x7FFFFFFFu, 4200000u + 0x7FFFFFFFu},
-                  0}),
+                  0},
+        // The other limits: exactly N frames; at least N words, summed in 64
+        // bits; the first frame that ends past the time.
+        LimitCase{"ThreeFrames", {}, 3, {}, 0, {.Frames = 3}},
+        LimitCase{"OneFrame", {}, 1, {}, 0, {.Frames = 1}},
+        LimitCase{"OneMegaWords", {}, 35, {}, 0, {.Words = 1048576}},
+        LimitCase{"WordsEndingOnAFrame", {}, 2, {}, 0, {.Words = 61440}},
+        LimitCase{"WordsOfShortFrames", {{0, 0, 40000}}, 53, {}, 4220000, {.Words = 1048576}},
+        LimitCase{"WordsDoNotWrap",
+                  {{0, 0, 0xFFFFFFFF}},
+                  3,
+                  {},
+                  4200000u + 0x7FFFFFFFu,
+                  {.Words = 0x100000000}},
+        LimitCase{"TimePassedDuringTheSlowFrame", {}, 2, {}, 0, {.Ticks = 500'000}, 2}),
     [](const testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
 
 class StreamThread : public OnRecordingBoard<> {};
@@ -90,7 +112,7 @@ TEST_F(StreamThread, RunsOnWithoutTheLimit)
     PipelineDriver driver(pattern);
     driver.Start(false);
     ASSERT_TRUE(PipelineDriver::WaitForFrames(40));
-    EXPECT_FALSE(driver.Stream->Finished());
+    EXPECT_FALSE(driver.Stream()->Finished());
     driver.Stop();
     const uint32_t frames = RecordingBoardControl::FrameCount();
     ASSERT_TRUE(driver.Collect(frames));
@@ -119,10 +141,15 @@ TEST_F(StreamThread, SendsToTheSelectedBoard)
     const auto pattern = NumberedPattern(5);
     PipelineDriver driver(pattern, 5);
     ASSERT_TRUE(driver.RunFor(3));
-    const auto calls = RecordingBoardControl::Calls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0],
-              "DIO_StreamFrame(5, 30720) x" + std::to_string(RecordingBoardControl::FrameCount()));
+    // Every call of the run, the frames' included, goes to the selected board.
+    const std::vector<std::string> expected{
+        "DIO_StreamOpen(5, 0)",
+        "DIO_ConfigureEx(5, 04, FFFFFFFF, 01)",
+        "DIO_StreamSetClocks(5, 0, 0)",
+        "DIO_StreamFrame(5, 30720) x" + std::to_string(RecordingBoardControl::FrameCount()),
+        "DIO_StreamSetClocks(5, 0, 0)",
+        "DIO_StreamClose(5)"};
+    EXPECT_EQ(RecordingBoardControl::Calls(), expected);
 }
 
 // Told to stop while it waits for a filled buffer, the stream thread still
@@ -133,16 +160,16 @@ TEST_F(StreamThread, StoppedWhileWaitingSendsOneMoreFrame)
     const auto pattern = NumberedPattern(5);
     PipelineDriver driver(pattern);
     driver.Create(false);
-    driver.Read->Resume();
+    driver.Read()->Resume();
     const int64_t before = platform::QueryPerformanceCounter();
-    driver.Stream->Resume();
-    driver.Stream->Terminate();
+    driver.Stream()->Resume();
+    driver.Stream()->Terminate();
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(RecordingBoardControl::FrameCount(), 0u);
-    EXPECT_FALSE(driver.Stream->Finished());
+    EXPECT_FALSE(driver.Stream()->Finished());
 
-    driver.Write->Resume();
-    driver.Stream->WaitFor();
+    driver.Write()->Resume();
+    driver.Stream()->WaitFor();
     const int64_t elapsed = platform::QueryPerformanceCounter() - before;
     driver.Stop();
 

@@ -4,7 +4,6 @@
 #include <QTest>
 
 #include "WindowFixture.h"
-#include "app/MainUnit.h"
 
 namespace {
 const QByteArray SamplePattern("1234\n");
@@ -73,7 +72,7 @@ private slots:
         QCOMPARE(list->selectedItems().size(), items.isEmpty() ? 0 : 1);
         if (!items.isEmpty())
             QCOMPARE(list->currentRow(), items.size() - 1);
-        QCOMPARE(DeviceIndex, deviceIndex);
+        QCOMPARE(form->Unit().DeviceIndex, deviceIndex);
     }
 
     void userSelectionAndRedetect()
@@ -82,20 +81,20 @@ private slots:
         WorkingFolder folder(&SamplePattern);
         const auto form = CreateShownForm();
         auto* list = ControlNamed<QListWidget>(*form, "DeviceList");
-        QCOMPARE(DeviceIndex, 5);
+        QCOMPARE(form->Unit().DeviceIndex, 5);
 
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
-        QCOMPARE(DeviceIndex, 0);
+        QCOMPARE(form->Unit().DeviceIndex, 0);
         QTest::keyClick(list, Qt::Key_Down);
-        QCOMPARE(DeviceIndex, 5);
+        QCOMPARE(form->Unit().DeviceIndex, 5);
         QTest::keyClick(list, Qt::Key_Up);
-        QCOMPARE(DeviceIndex, 0);
+        QCOMPARE(form->Unit().DeviceIndex, 0);
 
         const std::size_t callsBefore = RecordingBoard().Calls().size();
         QTest::mouseClick(ControlNamed<QPushButton>(*form, "DetectButton"), Qt::LeftButton);
         QCOMPARE(list->currentRow(), 1);
-        QCOMPARE(DeviceIndex, 5);
+        QCOMPARE(form->Unit().DeviceIndex, 5);
         const std::vector<std::string> calls = RecordingBoard().Calls();
         QCOMPARE(std::vector<std::string>(calls.begin() + long(callsBefore), calls.end()),
                  (std::vector<std::string>{"GetDevices()", "QueryDeviceInfo(0, 256)",
@@ -106,11 +105,11 @@ private slots:
     {
         WorkingFolder folder(&SamplePattern);
         const auto form = CreateShownForm();
-        QCOMPARE(DeviceIndex, 0);
+        QCOMPARE(form->Unit().DeviceIndex, 0);
         RecordingBoard().SetDevices(0);
         QTest::mouseClick(ControlNamed<QPushButton>(*form, "DetectButton"), Qt::LeftButton);
         QCOMPARE(ControlNamed<QListWidget>(*form, "DeviceList")->count(), 0);
-        QCOMPARE(DeviceIndex, -1);
+        QCOMPARE(form->Unit().DeviceIndex, -1);
     }
 };
 

@@ -4,7 +4,6 @@
 #include <QTest>
 
 #include "WindowFixture.h"
-#include "app/MainUnit.h"
 #include "stream/FrameConstants.h"
 
 namespace {
@@ -64,7 +63,7 @@ private slots:
         if (!form) {
             folder = std::make_unique<WorkingFolder>(&SamplePattern);
             form = CreateShownForm();
-            FirstReport = true; // as Start leaves it
+            form->Unit().FirstReport = true; // as Start leaves it
         }
         QFETCH(QList<uint32_t>, report);
         QFETCH(QStringList, texts);
@@ -75,7 +74,7 @@ private slots:
         QCOMPARE(Text(*form, "RepLabel2"), texts[2]);
         QCOMPARE(Text(*form, "RepLabel1"), texts[3]);
         QCOMPARE(Text(*form, "RepLabel3"), texts[4]);
-        QCOMPARE(double(SmoothedInterval), smoothed);
+        QCOMPARE(double(form->Unit().SmoothedInterval), smoothed);
         QCOMPARE(Text(*form, "RepLabel4"), QString());
         if (QTest::currentDataTag() == QLatin1String("short frame")) {
             form.reset();
@@ -87,7 +86,7 @@ private slots:
     {
         WorkingFolder folder(&SamplePattern);
         const auto form = CreateShownForm();
-        FirstReport = true;
+        form->Unit().FirstReport = true;
         Report(*form, 1536000, 21);
         QCOMPARE(form->windowTitle(), QStringLiteral("21"));
         Report(*form, 1536000, 0);
@@ -101,7 +100,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         WorkingFolder folder(&SamplePattern);
         const auto form = CreateShownForm();
-        FirstReport = true;
+        form->Unit().FirstReport = true;
         Report(*form, 21000, 0);
         QCOMPARE(Text(*form, "RepLabel2"), QStringLiteral("Interval: 0,0021s"));
         QCOMPARE(Text(*form, "RepLabel0"), QStringLiteral("Throughput: 14 628 571 T/s"));
@@ -111,7 +110,7 @@ private slots:
     {
         WorkingFolder folder(&SamplePattern);
         const auto form = CreateShownForm();
-        FirstReport = true;
+        form->Unit().FirstReport = true;
         for (uint32_t status = 1; status <= 1000; ++status)
             form->Messages().Post(WM_FRAMEDONE, 1536000, status);
         QTRY_COMPARE(form->windowTitle(), QStringLiteral("1000"));

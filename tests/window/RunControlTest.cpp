@@ -12,7 +12,6 @@
 #include <QTest>
 
 #include "WindowFixture.h"
-#include "app/MainUnit.h"
 #include "stream/FrameConstants.h"
 
 namespace {
@@ -310,10 +309,10 @@ private slots:
         Click(*form, "StopButton");
         const size_t firstRun = firstWords.Taken().size();
         QTest::qWait(10); // the reports of the first run
-        QVERIFY(!FirstReport);
+        QVERIFY(!form->Unit().FirstReport);
 
         Click(*form, "StartOutButton");
-        QVERIFY(FirstReport);
+        QVERIFY(form->Unit().FirstReport);
         QVERIFY(WaitForFrames(uint32_t(firstRun) + 2));
         Click(*form, "StopButton");
         RecordingBoard().SetFrameHook(nullptr, nullptr);

@@ -9,7 +9,6 @@
 #include <QTest>
 
 #include "WindowFixture.h"
-#include "app/MainUnit.h"
 
 namespace {
 const QByteArray SamplePattern("1234\r\nABCDx3\r\n");
@@ -37,9 +36,9 @@ private slots:
                          ->text(),
                      QString());
         QCOMPARE(ControlNamed<QListWidget>(*form, "StatusList")->count(), 0);
-        QCOMPARE(Pattern, (PatternTable{0x1234, 0xABCD, 0xABCD, 0xABCD}));
-        QCOMPARE(TimerFrequency, int64_t(10'000'000));
-        QCOMPARE(double(RateScale), 307'200'000'000.0);
+        QCOMPARE(form->Unit().Pattern, (PatternTable{0x1234, 0xABCD, 0xABCD, 0xABCD}));
+        QCOMPARE(form->Unit().TimerFrequency, int64_t(10'000'000));
+        QCOMPARE(double(form->Unit().RateScale), 307'200'000'000.0);
         // The captions keep their access keys.
         QCOMPARE(ControlNamed<QPushButton>(*form, "DetectButton")->text(),
                  QStringLiteral("Re&detect"));
@@ -96,8 +95,8 @@ private slots:
         QCOMPARE(answerer.Seen[0].Title, QString());
         QCOMPARE(answerer.Seen[0].Icon, QMessageBox::Critical);
         // Start-up ended at the load: no counter, no detection, no clock label.
-        QCOMPARE(TimerFrequency, int64_t(0));
-        QCOMPARE(double(RateScale), 0.0);
+        QCOMPARE(form->Unit().TimerFrequency, int64_t(0));
+        QCOMPARE(double(form->Unit().RateScale), 0.0);
         QCOMPARE(ControlNamed<QListWidget>(*form, "DeviceList")->count(), 0);
         QCOMPARE(ControlNamed<QLabel>(*form, "WriteClockLabel")->text(), QString());
         QVERIFY(!ControlNamed<QPushButton>(*form, "StopButton")->isEnabled());
@@ -131,7 +130,7 @@ private slots:
         QCOMPARE(answerer.Seen.size(), size_t(1));
         QCOMPARE(answerer.Seen[0].Text, message);
         QCOMPARE(answerer.Seen[0].Format, Qt::PlainText);
-        QCOMPARE(Pattern, words);
+        QCOMPARE(form->Unit().Pattern, words);
     }
 
     void layoutAtDesignSizeAndWider()

@@ -6,7 +6,6 @@
 #include <QTest>
 
 #include "app/Application.h"
-#include "app/MainUnit.h"
 
 BoxAnswerer::BoxAnswerer(QMessageBox::StandardButton answer) : Answer(answer)
 {
@@ -46,7 +45,6 @@ WorkingFolder::~WorkingFolder()
 std::unique_ptr<TMainForm> CreateShownForm()
 {
     InitialiseApplication();
-    ResetMainUnit();
     auto form = std::make_unique<TMainForm>();
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))

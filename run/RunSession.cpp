@@ -1,0 +1,123 @@
+#include "run/RunSession.h"
+
+#include "run/BoardStream.h"
+#include "stream/ReadThread.h"
+#include "stream/StreamThread.h"
+#include "stream/WriteThread.h"
+
+RunSession::RunSession(const PatternTable& pattern, const RunSettings& settings,
+                       FrameOutlet& outlet)
+    : pattern_(pattern), settings_(settings), outlet_(outlet)
+{
+}
+
+RunSession::~RunSession()
+{
+    Abandon();
+}
+
+void RunSession::Start()
+{
+    OpenBoard();
+    CreateWorkers();
+    ResumeWriteThread();
+    ResumeReadThread();
+    // The stream thread's first transfers find frames ready.
+    WaitUntilPrimed();
+    ResumeStreamThread();
+}
+
+void RunSession::Stop(const std::function<void(StopStep)>& beforeStep)
+{
+    const auto step = [&](StopStep next) {
+        if (beforeStep)
+            beforeStep(next);
+    };
+    // The stream thread ends first, while the write thread can still feed the
+    // one frame it may be waiting for.
+    step(StopStep::StreamThread);
+    EndStreamThread();
+    CloseBoard();
+    step(StopStep::WriteThread);
+    EndWriteThread();
+    // Only now can no sent frame enter the release queue any more.
+    step(StopStep::ReadThread);
+    EndReadThread();
+}
+
+void RunSession::Abandon()
+{
+    streamThread_.reset();
+    if (writeThread_)
+        writeThread_->StopAndWait();
+    writeThread_.reset();
+    if (readThread_)
+        readThread_->StopAndWait();
+    readThread_.reset();
+}
+
+bool RunSession::StreamEnded() const
+{
+    return !streamThread_ || streamThread_->Finished();
+}
+
+uint64_t RunSession::EmptyTakes() const
+{
+    return writeThread_ ? writeThread_->Queue().EmptyTakes() : 0;
+}
+
+void RunSession::OpenBoard()
+{
+    OpenBoardStream(settings_.DeviceIndex, settings_.ClockHz);
+}
+
+void RunSession::CreateWorkers()
+{
+    writeThread_ = std::make_unique<TWriteThread>(pattern_);
+    readThread_ = std::make_unique<TReadThread>();
+    streamThread_ = std::make_unique<TStreamThread>(settings_.DeviceIndex, writeThread_->Queue(),
+                                                    readThread_->Queue(), outlet_, settings_.Limit);
+}
+
+void RunSession::ResumeWriteThread()
+{
+    writeThread_->Resume();
+}
+
+void RunSession::ResumeReadThread()
+{
+    readThread_->Resume();
+}
+
+void RunSession::WaitUntilPrimed()
+{
+    writeThread_->Queue().WaitUntilAllSlotsClaimed();
+}
+
+void RunSession::ResumeStreamThread()
+{
+    streamThread_->Resume();
+}
+
+void RunSession::EndStreamThread()
+{
+    streamThread_.reset();
+}
+
+void RunSession::CloseBoard()
+{
+    CloseBoardStream(settings_.DeviceIndex);
+}
+
+void RunSession::EndWriteThread()
+{
+    writeThread_->StopAndWait();
+    writeThread_.reset(); // frees the frames that were queued but never sent
+}
+
+void RunSession::EndReadThread()
+{
+    readThread_->Drain();
+    readThread_->StopAndWait();
+    readThread_.reset();
+}

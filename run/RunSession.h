@@ -1,0 +1,91 @@
+// One run on one board: the driver calls that open and close the board's
+// stream, the three worker threads with their queues, and the end of a run
+// with or without the stop sequence. The window, the headless runner, the
+// tests and the benchmark all run through it.
+#pragma once
+
+#include "pattern/Pattern.h"
+#include "stream/FrameOutlet.h"
+#include "stream/StreamLimit.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TWriteThread;
+class TReadThread;
+class TStreamThread;
+
+struct RunSettings {
+    // The board's driver index, 0 to 31.
+    int32_t DeviceIndex = 0;
+    // Both stream clocks in Hz; 0 selects the board's external clock.
+    double ClockHz = 0.0;
+    // When the stream thread ends the run by itself; never by default.
+    StreamLimit Limit;
+};
+
+// The steps of the stop sequence, in their order; the owner may act (log a
+// line) before each.
+enum class StopStep { StreamThread, WriteThread, ReadThread };
+
+class RunSession {
+public:
+    // The pattern and the outlet must outlive the session. Nothing starts yet.
+    RunSession(const PatternTable& pattern, const RunSettings& settings, FrameOutlet& outlet);
+    // Abandons the run if it was neither stopped nor abandoned.
+    ~RunSession();
+    RunSession(const RunSession&) = delete;
+    RunSession& operator=(const RunSession&) = delete;
+
+    // Owner's thread: opens and configures the board, sets both clocks,
+    // starts the write and read threads, waits until the write thread has
+    // claimed every free slot of the fill queue, then starts the stream
+    // thread. Once per session.
+    void Start();
+    // Owner's thread: the stop sequence. The stream thread ends (the frame in
+    // transfer finishes), both clocks go to 0 and the stream is closed; the
+    // write thread ends and its unsent frames are freed; the read thread
+    // frees every sent frame and ends. `beforeStep` runs before each step.
+    void Stop(const std::function<void(StopStep)>& beforeStep = {});
+    // Owner's thread: ends the workers without a driver call, so the board
+    // keeps its clocks and its open stream (closing without Stop).
+    void Abandon();
+
+    // Any thread: true once the stream thread has ended, by a limit or by Stop.
+    bool StreamEnded() const;
+    // Owner's thread, before Stop: how often the stream thread found no
+    // filled frame waiting.
+    uint64_t EmptyTakes() const;
+
+    const RunSettings& Settings() const { return settings_; }
+
+    // The steps that Start and Stop are made of, for tests that hold a run
+    // part-way (a read thread kept back, a stream thread ended early). Owner's
+    // thread only.
+    void OpenBoard();
+    void CreateWorkers();
+    void ResumeWriteThread();
+    void ResumeReadThread();
+    void WaitUntilPrimed();
+    void ResumeStreamThread();
+    void EndStreamThread();
+    void CloseBoard();
+    void EndWriteThread();
+    void EndReadThread();
+    // The workers while they exist (nullptr before CreateWorkers and after
+    // their step of Stop), for tests.
+    TWriteThread* WriteThread() const { return writeThread_.get(); }
+    TReadThread* ReadThread() const { return readThread_.get(); }
+    TStreamThread* StreamThread() const { return streamThread_.get(); }
+
+private:
+    const PatternTable& pattern_;
+    const RunSettings settings_;
+    FrameOutlet& outlet_;
+    // The stream thread is declared last so that it is destroyed first: it
+    // uses both queues.
+    std::unique_ptr<TWriteThread> writeThread_;
+    std::unique_ptr<TReadThread> readThread_;
+    std::unique_ptr<TStreamThread> streamThread_;
+};

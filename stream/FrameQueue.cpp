@@ -1,0 +1,88 @@
+#include "stream/FrameQueue.h"
+
+#include <utility>
+
+FrameQueue::FrameQueue(int32_t slots, int32_t maximum)
+    : freeSlots_(slots, maximum), filledSlots_(0, maximum)
+{
+}
+
+void FrameQueue::ClaimSlot()
+{
+    freeSlots_.Wait();
+}
+
+void FrameQueue::Put(FrameBuffer frame)
+{
+    {
+        std::lock_guard guard(lock_);
+        frames_[putIndex_++] = std::move(frame);
+        ++held_;
+    }
+    filledSlots_.Release();
+}
+
+void FrameQueue::ReturnSlot()
+{
+    freeSlots_.Release();
+}
+
+void FrameQueue::WaitForFrame()
+{
+    filledSlots_.Wait();
+}
+
+FrameBuffer FrameQueue::TakeClaimed()
+{
+    FrameBuffer frame;
+    {
+        std::lock_guard guard(lock_);
+        frame = std::move(frames_[takeIndex_++]);
+        if (--held_ == 0 && drainWaiting_)
+            drained_.notify_all();
+    }
+    freeSlots_.Release();
+    return frame;
+}
+
+FrameBuffer FrameQueue::Take()
+{
+    if (!filledSlots_.TryWait()) {
+        emptyTakes_.fetch_add(1, std::memory_order_relaxed);
+        filledSlots_.Wait();
+    }
+    return TakeClaimed();
+}
+
+void FrameQueue::WakeConsumer()
+{
+    filledSlots_.Release();
+}
+
+void FrameQueue::WaitUntilAllSlotsClaimed()
+{
+    freeSlots_.WaitForZero();
+}
+
+void FrameQueue::WaitUntilDrained()
+{
+    // Counted under the lock rather than by the semaphore: the consumer has
+    // claimed a frame before it takes it, and a consumer that is being
+    // stopped may claim the last one and never take it.
+    std::unique_lock guard(lock_);
+    drainWaiting_ = true;
+    drained_.wait(guard, [this] { return held_ == 0; });
+    drainWaiting_ = false;
+}
+
+uint8_t FrameQueue::PutIndex() const
+{
+    std::lock_guard guard(lock_);
+    return putIndex_;
+}
+
+uint8_t FrameQueue::TakeIndex() const
+{
+    std::lock_guard guard(lock_);
+    return takeIndex_;
+}
