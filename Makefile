@@ -61,7 +61,7 @@ test-plain: build
 # Only the executables of the tests labelled threaded are built here, which
 # keeps the third full build out of make test; a threaded test added later
 # goes into TSAN_TARGETS too (ctest reports it as not built otherwise).
-TSAN_TARGETS := platform_tests stream_tests StartUpTest DiscoveryTest RunControlTest RateReportsTest SoakTest
+TSAN_TARGETS := platform_tests stream_tests StartUpTest DiscoveryTest RunControlTest RateReportsTest SoakTest ddsstream_run_tests
 test-tsan: deps
 	cmake -S . -B build-tsan -DDDSGEN_SANITIZE=thread $(SANITIZER_FLAGS)
 	cmake --build build-tsan $(JOBS) --target $(TSAN_TARGETS)

@@ -3,7 +3,7 @@
 // window's message, before any driver call) and the board (status 4).
 #include "../tools/BadPatternFiles.h"
 #include "../tools/ToolsTestSupport.h"
-#include "tools/ddsstream/RunDdsStream.h"
+#include "RunStream.h"
 #include "tests/recording_board/RecordingBoardControl.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +17,6 @@ namespace {
 
 namespace control = RecordingBoardControl;
 using Calls = std::vector<std::string>;
-
-struct Outcome {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-Outcome RunStream(const std::vector<std::string>& args)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    Outcome outcome;
-    outcome.Status = RunDdsStream(args, out, err);
-    outcome.Out = out.str();
-    outcome.Err = err.str();
-    return outcome;
-}
 
 class DdsStreamChecks : public testing::Test {
 protected:
