@@ -43,18 +43,22 @@ FrameReportQueue::~FrameReportQueue()
 void FrameReportQueue::FrameDone(uint32_t Interval, uint32_t Status, uint32_t Words)
 {
     std::lock_guard guard(lock_);
-    // The fd changes state under the lock: readable exactly while reports wait.
-    if (waiting_.empty() && !streamEnded_.load(std::memory_order_relaxed))
-        Signal(wakeFd_);
     waiting_.push_back({Interval, Status, Words});
+    // The fd changes state under the lock.
+    if (waiting_.size() >= HighWater && !signalled_) {
+        Signal(wakeFd_);
+        signalled_ = true;
+    }
 }
 
 void FrameReportQueue::StreamDone()
 {
     std::lock_guard guard(lock_);
-    if (waiting_.empty())
-        Signal(wakeFd_);
     streamEnded_.store(true, std::memory_order_release);
+    if (!signalled_) {
+        Signal(wakeFd_);
+        signalled_ = true;
+    }
 }
 
 void FrameReportQueue::TakeAll(std::vector<FrameReport>& taken)
@@ -64,6 +68,8 @@ void FrameReportQueue::TakeAll(std::vector<FrameReport>& taken)
     taken.swap(waiting_);
     // Once the stream has ended the fd stays readable: there is nothing
     // more to wait for.
-    if (!taken.empty() && !streamEnded_.load(std::memory_order_relaxed))
+    if (signalled_ && !streamEnded_.load(std::memory_order_relaxed)) {
         Unsignal(wakeFd_);
+        signalled_ = false;
+    }
 }

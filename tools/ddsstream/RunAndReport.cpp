@@ -18,6 +18,10 @@
 
 namespace {
 
+// How often the main loop takes the reports: the interval lines come at most
+// this late, and the main thread wakes 20 times a second, not per frame.
+constexpr int DrainMs = 50;
+
 // SIGINT and SIGTERM, blocked in this thread and so in every worker the run
 // starts, and read from a signalfd: a signal only ever asks the main loop
 // to stop, and one that comes during the stop sequence waits unanswered
@@ -61,16 +65,6 @@ private:
     sigset_t before_;
     int fd_ = -1;
 };
-
-StreamLimit LimitOf(const RunLimit& limit)
-{
-    StreamLimit streamLimit;
-    streamLimit.StopAtLimit = limit.StopAtLimit;
-    streamLimit.Frames = limit.Frames;
-    streamLimit.Words = limit.Words;
-    streamLimit.Ticks = limit.Ticks;
-    return streamLimit;
-}
 
 // Records the reports and writes what they make: periods as they end, and
 // every frame to the CSV log.
@@ -143,22 +137,24 @@ int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream&)
     settings.DeviceIndex = int32_t(request.Board.Index);
     // Both clocks in Hz, a 32-bit product converted exactly, as the window sends them.
     settings.ClockHz = double(int32_t(options.ClockKhz) * 1000);
-    settings.Limit = LimitOf(options.Limit);
+    settings.Limit = options.Limit;
     RunSession session(*request.Pattern, settings, queue);
     session.Start();
 
     std::vector<FrameReport> taken;
     bool stopAsked = false;
     while (!stopAsked) {
+        // The reports are taken every DrainMs, or at once when many wait,
+        // the stream has ended or a signal came.
         pollfd watch[2] = {{queue.WakeFd(), POLLIN, 0}, {signals.Fd(), POLLIN, 0}};
-        if (poll(watch, 2, -1) < 0 && errno != EINTR)
+        if (poll(watch, 2, DrainMs) < 0 && errno != EINTR)
             break;
         // The reports first: those of a limited run's last frames come
         // with its end.
         const bool ended = queue.StreamEnded();
         queue.TakeAll(taken);
         recorder.Record(taken);
-        stopAsked = ended || signals.Take();
+        stopAsked = ended || ((watch[1].revents & POLLIN) != 0 && signals.Take());
     }
     // The whole stop sequence, also after a limit: clocks to 0, stream closed.
     session.Stop();

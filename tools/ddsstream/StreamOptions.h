@@ -2,6 +2,7 @@
 #pragma once
 
 #include "run/RunStatistics.h"
+#include "stream/StreamLimit.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -10,20 +11,12 @@
 #include <string>
 #include <variant>
 
-// When the run ends by itself; all off: when it is interrupted.
-struct RunLimit {
-    uint64_t Frames = 0;      // after exactly this many frames
-    uint64_t Words = 0;       // after the frame with which at least this many words went out
-    int64_t Ticks = 0;        // after the first frame that ends more than this many ticks in
-    bool StopAtLimit = false; // the window's "Send 1MT": past TransferLimit words
-};
-
 struct StreamOptions {
     bool List = false;
     std::optional<uint32_t> Device; // none: the last board found
     uint32_t ClockKhz = 0;          // 0: the board's external clock
     std::string Pattern = "DDS.txt";
-    RunLimit Limit;
+    StreamLimit Limit; // all off: until interrupted
     int64_t PeriodTicks = TicksPerSecond;
     bool Json = false;
     std::optional<std::string> CsvFile;
