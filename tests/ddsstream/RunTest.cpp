@@ -167,6 +167,42 @@ TEST_F(DdsStreamRun, InterruptStopsTheBoardAndSummarisesEveryFrame)
     EXPECT_EQ(summary["frames"], sent);
 }
 
+// Output that takes this many bytes and then refuses, as a closed pipe does.
+class ClosingBuffer : public std::streambuf {
+public:
+    explicit ClosingBuffer(size_t room) : room_(room) {}
+
+protected:
+    int overflow(int c) override
+    {
+        if (room_ == 0)
+            return traits_type::eof();
+        --room_;
+        return c;
+    }
+
+private:
+    size_t room_;
+};
+
+TEST_F(DdsStreamRun, ReaderGoneStopsTheBoard)
+{
+    // Should the run not end by itself, a signal ends it, much later.
+    const control::ScopedFrameHook guard([](uint32_t frame, const uint16_t*, uint32_t) {
+        if (frame == 200000)
+            kill(getpid(), SIGINT);
+    });
+    ClosingBuffer closing(10);
+    std::ostream out(&closing);
+    std::ostringstream err;
+    RunDdsStream(std::vector<std::string>{"--pattern", File, "--interval", "0.001"}, out, err);
+    EXPECT_LT(control::FrameCount(), 200000u);
+    const Calls calls = control::Calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2], "DIO_StreamSetClocks(0, 0, 0)");
+    EXPECT_EQ(calls.back(), "DIO_StreamClose(0)");
+}
+
 TEST_F(DdsStreamRun, IntervalsAddUpToTheSummary)
 {
     const Outcome run =

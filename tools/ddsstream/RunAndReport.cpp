@@ -154,7 +154,9 @@ int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream&)
         const bool ended = queue.StreamEnded();
         queue.TakeAll(taken);
         recorder.Record(taken);
-        stopAsked = ended || ((watch[1].revents & POLLIN) != 0 && signals.Take());
+        // Output nobody reads any more (a closed pipe) ends the run as a
+        // signal does, with the board stopped.
+        stopAsked = ended || ((watch[1].revents & POLLIN) != 0 && signals.Take()) || !out;
     }
     // The whole stop sequence, also after a limit: clocks to 0, stream closed.
     session.Stop();

@@ -3,6 +3,7 @@
 #include "tools/ddsstream/RunDdsStream.h"
 
 #include <clocale>
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ char UserDecimalSeparator()
 
 int main(int argc, char* argv[])
 {
+    // A reader that goes away (`ddsstream --json | head`) must not kill the
+    // program in the middle of a run: the write fails instead, and the run
+    // stops with the board's stop sequence.
+    std::signal(SIGPIPE, SIG_IGN);
     const char separator = UserDecimalSeparator();
     const std::vector<std::string> args(argv + 1, argv + argc);
     return RunDdsStream(args, std::cout, std::cerr, separator);
