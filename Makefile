@@ -9,8 +9,9 @@ BUILD := build
 # (enough for the sanitizers' stack traces) keep their compile time down.
 SANITIZER_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 
-# Debian packages the build and the tests need.
-PACKAGES := cmake make g++ pkgconf qt6-base-dev libcli11-dev nlohmann-json3-dev googletest libgtest-dev clang libclang-rt-14-dev clang-format
+# Debian packages the build and the tests need (locales: the sources a read-out
+# test makes its ps_AF.UTF-8 locale from).
+PACKAGES := cmake make g++ pkgconf qt6-base-dev libcli11-dev nlohmann-json3-dev googletest libgtest-dev clang libclang-rt-14-dev clang-format locales
 
 .PHONY: all deps configure build run test test-format format test-plain test-tsan test-asan test-fuzz fuzz clean
 
@@ -61,7 +62,7 @@ test-plain: build
 # Only the executables of the tests labelled threaded are built here, which
 # keeps the third full build out of make test; a threaded test added later
 # goes into TSAN_TARGETS too (ctest reports it as not built otherwise).
-TSAN_TARGETS := platform_tests stream_tests StartUpTest DiscoveryTest RunControlTest RateReportsTest SoakTest ddsstream_run_tests
+TSAN_TARGETS := platform_tests stream_tests StartUpTest DiscoveryTest RunControlTest RateReportsTest HostileDriverTest SoakTest ddsstream_run_tests
 test-tsan: deps
 	cmake -S . -B build-tsan -DDDSGEN_SANITIZE=thread $(SANITIZER_FLAGS)
 	cmake --build build-tsan $(JOBS) --target $(TSAN_TARGETS)

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/Controls.h"
@@ -31,6 +32,9 @@ constexpr int ReadoutColumnWidth = 257;
 constexpr int ReadoutHeight = 17;
 constexpr int ListItemHeight = 13;
 constexpr int ClockMaximumKHz = 40000;
+// At most this long between two batches of reports while a run goes: about
+// a display's frame, so the read-outs change as often as a screen can show.
+constexpr int ReportPeriodMs = 16;
 
 QFrame* NewPanel(QWidget* parent, const char* name)
 {
@@ -148,6 +152,9 @@ void TMainForm::CreateControls()
     setTabOrder(StatusList, WriteClockTrack);
 
     MessageNotifier = new QSocketNotifier(MessageQueue.WakeFd(), QSocketNotifier::Read, this);
+    ReportTimer = new QTimer(this);
+    ReportTimer->setSingleShot(true);
+    ReportTimer->setInterval(ReportPeriodMs);
 }
 
 void TMainForm::ConnectHandlers()
@@ -164,6 +171,7 @@ void TMainForm::ConnectHandlers()
             [this] { RunHandler([this] { WriteClockTrackChange(WriteClockTrack); }); });
     connect(MessageNotifier, &QSocketNotifier::activated, this,
             [this] { DispatchPostedMessages(); });
+    connect(ReportTimer, &QTimer::timeout, this, [this] { ReportTimerExpired(); });
 }
 
 void TMainForm::FormCreate(QObject*)
@@ -200,10 +208,17 @@ void TMainForm::SetRunControlsEnabled(bool enabled)
         control->setEnabled(enabled);
 }
 
-void TMainForm::DispatchPostedMessages()
+bool TMainForm::DispatchPostedMessages()
 {
-    for (const platform::PostedMessage& message : MessageQueue.TakeAll())
-        Undelivered.push_back(message);
+    const std::vector<platform::PostedMessage> taken = MessageQueue.TakeAll();
+    if (taken.empty() && Undelivered.empty())
+        return false;
+    Undelivered.insert(Undelivered.end(), taken.begin(), taken.end());
+    // The next reports wait for the timer instead of waking the window one
+    // by one; a run's end and any other message still wake it at once.
+    MessageQueue.DeferWakeUps(true);
+    if (!ReportTimer->isActive())
+        ReportTimer->start();
     while (!Undelivered.empty()) {
         const platform::PostedMessage message = Undelivered.front();
         Undelivered.pop_front();
@@ -220,6 +235,20 @@ void TMainForm::DispatchPostedMessages()
         });
     }
     ShowReadouts();
+    return true;
+}
+
+void TMainForm::TakeHeldBackReports()
+{
+    if (ReportTimer->isActive())
+        DispatchPostedMessages();
+}
+
+void TMainForm::ReportTimerExpired()
+{
+    // Reports stopped coming: the next one wakes the window at once again.
+    if (!DispatchPostedMessages())
+        MessageQueue.DeferWakeUps(false);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

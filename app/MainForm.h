@@ -21,6 +21,7 @@ class QListWidget;
 class QPushButton;
 class QSlider;
 class QSocketNotifier;
+class QTimer;
 
 class TMainForm : public QWidget {
 public:
@@ -77,7 +78,16 @@ private:
     void ConnectHandlers();
     void Log(const QString& line);
     void SetRunControlsEnabled(bool enabled);
-    void DispatchPostedMessages();
+    // Handles every posted message waiting, in order; true if there were any.
+    bool DispatchPostedMessages();
+    // Reports are taken in batches at most ReportPeriodMs apart while they
+    // keep coming: the queue stops waking the window for each report after
+    // a batch, and this timer takes the next one.
+    void ReportTimerExpired();
+    // Handles the reports that wait only because the timer holds them back:
+    // one by one they would have been handled already, so Stop and the close
+    // query find them shown.
+    void TakeHeldBackReports();
     void EndWorkers();
     // WMFrameDone in two halves: every report's arithmetic and texts, then
     // the labels. The dispatch runs the first for each report of a batch and
@@ -93,6 +103,7 @@ private:
     // Declared after what it uses, so it ends first.
     std::unique_ptr<RunSession> run_;
     QSocketNotifier* MessageNotifier;
+    QTimer* ReportTimer;
     // Messages taken from the queue but not yet handled; a handler that runs
     // a nested event loop continues from here, so the order always holds.
     std::deque<platform::PostedMessage> Undelivered;

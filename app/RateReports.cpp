@@ -3,18 +3,23 @@
 #include <QLocale>
 
 #include "app/MainForm.h"
+#include "app/readout/FormatG8.h"
 #include "app/readout/FrameReport.h"
 
 namespace {
 
-// The user's decimal symbol; a full stop where the locale offers no single
-// plain character for it.
-char DecimalSeparator()
+// The user's decimal symbol in UTF-8, whatever single character it is; a
+// full stop when it is empty or longer. Asked for every report on the main
+// thread, so the conversion is redone only when the locale's symbol changes.
+const std::string& DecimalSeparator()
 {
-    const QString symbol = QLocale().decimalPoint();
-    if (symbol.size() == 1 && symbol.front().unicode() > 32 && symbol.front().unicode() < 127)
-        return char(symbol.front().unicode());
-    return '.';
+    static QString symbol; // empty, and so the full stop
+    static std::string separator = DecimalSymbol({});
+    if (const QString current = QLocale().decimalPoint(); current != symbol) {
+        symbol = current;
+        separator = DecimalSymbol(current.toStdString());
+    }
+    return separator;
 }
 
 } // namespace

@@ -57,6 +57,7 @@ void TMainForm::StartButtonClick(QObject*)
 
 void TMainForm::StopButtonClick(QObject*)
 {
+    TakeHeldBackReports();
     if (!StopButton->isEnabled())
         return;
     Log(QStringLiteral("Stopping..."));
@@ -88,6 +89,7 @@ void TMainForm::WMStreamDone(const platform::PostedMessage&)
 
 void TMainForm::FormCloseQuery(QObject*, bool& CanClose)
 {
+    TakeHeldBackReports();
     if (!StopButton->isEnabled())
         return;
     switch (MessageBox(this, QStringLiteral("Stop before closing?"), QStringLiteral("Stop?"),

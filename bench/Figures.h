@@ -1,6 +1,7 @@
 // The measurements the benchmark table is made of.
 #pragma once
 
+#include "bench/CpuUse.h"
 #include "pattern/Pattern.h"
 #include "platform/MessageQueue.h"
 
@@ -46,16 +47,27 @@ struct RunFigures {
 RunFigures RunWithConsumer(PipelineUnderTest& pipeline, double clockHz, double seconds,
                            uint32_t status = 0xFFFFFFFF);
 
+// 7. What a paced run costs: the CPU used over `seconds` of a run at
+// `clockHz` on the simulated board, counted from one second after Start.
+struct PacedCost {
+    CpuUse Used;
+    double Seconds = 0;
+    uint64_t Frames = 0;
+};
+// With a consumer thread taking the reports (the headless runner's part).
+PacedCost PacedCostWithConsumer(const PatternTable& pattern, double clockHz, double seconds);
+
 // Beside 4: a thread sleeping to deadlines `periodNs` apart for `seconds`;
 // how often it woke more than `toleranceNs` late, and the worst.
 struct WakeUpFigures {
     uint64_t WakeUps = 0;
     uint64_t Late = 0;
     int64_t WorstNs = 0;
+    double CpuSeconds = 0; // what the sleeping thread itself cost
 };
 WakeUpFigures LateWakeUps(int64_t periodNs, int64_t toleranceNs, double seconds);
 
-// 7. The ddsstream program beside the benchmark, run on the simulated board
+// 8. The ddsstream program beside the benchmark, run on the simulated board
 // for `seconds` with the pattern file at `clockKhz` (0: unpaced): its
 // frames, the CPU time it used (its threads' and the board's) and its
 // exit status.
@@ -97,6 +109,8 @@ public:
     Run Frames(const PatternTable& pattern, double seconds);
     // 5 with the window: WMFrameDone called one report after another.
     double HandlerReportsPerSecond(double seconds);
+    // 7 with the window: a paced run at `clockKHz` clicked on the slider.
+    PacedCost PacedRunCost(const PatternTable& pattern, int clockKHz, double seconds);
     // An unpaced run of `seconds`: resident memory sampled once a second.
     void SoakMemory(const PatternTable& pattern, double seconds);
 

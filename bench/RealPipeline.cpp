@@ -72,4 +72,24 @@ RunFigures RunWithConsumer(PipelineUnderTest& pipeline, double clockHz, double s
     return figures;
 }
 
+PacedCost PacedCostWithConsumer(const PatternTable& pattern, double clockHz, double seconds)
+{
+    platform::MessageQueue reports;
+    ReportConsumer consumer(reports);
+    RealPipeline pipeline(pattern);
+    pipeline.Start(reports, clockHz);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    PacedCost cost;
+    const CpuUse before = SampleCpuUse();
+    const uint64_t firstFrames = consumer.Frames();
+    const Clock::time_point start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    cost.Used = CpuUsedBetween(before, SampleCpuUse());
+    cost.Seconds = SecondsSince(start);
+    cost.Frames = consumer.Frames() - firstFrames;
+    pipeline.Stop();
+    consumer.Finish();
+    return cost;
+}
+
 } // namespace bench

@@ -16,7 +16,7 @@ double ReportArithmeticPerSecond(double seconds)
     size_t length = 0;
     const double rate = ItemsPerSecond(seconds, 1, [&] {
         const uint32_t interval = UnpacedInterval(report++);
-        const ReportTexts texts = HandleFrameReport(interval, 0, frequency, scale, '.', state);
+        const ReportTexts texts = HandleFrameReport(interval, 0, frequency, scale, ".", state);
         length += texts.RepLabel0.size() + texts.RepLabel2.size();
     });
     asm volatile("" : : "r"(length));

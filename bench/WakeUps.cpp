@@ -21,6 +21,9 @@ int64_t MonotonicNs()
 WakeUpFigures LateWakeUps(int64_t periodNs, int64_t toleranceNs, double seconds)
 {
     WakeUpFigures figures;
+    timespec before{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    const double cpuBefore = double(before.tv_sec) + double(before.tv_nsec) / 1e9;
     int64_t deadline = MonotonicNs();
     const int64_t end = deadline + int64_t(seconds * 1e9);
     while (deadline < end) {
@@ -33,6 +36,9 @@ WakeUpFigures LateWakeUps(int64_t periodNs, int64_t toleranceNs, double seconds)
         figures.Late += late > toleranceNs ? 1 : 0;
         ++figures.WakeUps;
     }
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    figures.CpuSeconds = double(used.tv_sec) + double(used.tv_nsec) / 1e9 - cpuBefore;
     return figures;
 }
 

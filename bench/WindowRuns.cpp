@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -152,6 +153,26 @@ void WindowBench::SoakMemory(const PatternTable& pattern, double seconds)
     std::printf(
         "  reports waiting: at most %zu during the run, %zu after Stop (goal: bounded, 0)\n",
         maxPending, left);
+}
+
+PacedCost WindowBench::PacedRunCost(const PatternTable& pattern, int clockKHz, double seconds)
+{
+    OpenWindow window(pattern);
+    window.form->WriteClockTrack->setValue(clockKHz);
+    window.form->StartOutButton->click();
+    window.RunEventLoop(1.0, [] {});
+    PacedCost cost;
+    const CpuUse before = SampleCpuUse();
+    const uint64_t firstFrames = FramesSent();
+    const Clock::time_point start = Clock::now();
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    cost.Used = CpuUsedBetween(before, SampleCpuUse());
+    cost.Seconds = SecondsSince(start);
+    cost.Frames = FramesSent() - firstFrames;
+    window.StopAndDrain();
+    return cost;
 }
 
 } // namespace bench

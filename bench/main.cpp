@@ -2,8 +2,8 @@
 // loader, each the median of several rounds, and the ratios between them
 // taken round by round, so that a machine's drift hits both sides alike.
 //
-//   ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] [--stream-seconds S]
-//                [--no-window] [--figure N]...
+//   ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] [--cost-seconds S]
+//                [--stream-seconds S] [--no-window] [--figure N]...
 //   ddsgen_bench --soak-memory S
 #include "bench/Figures.h"
 #include "bench/Measure.h"
@@ -32,10 +32,11 @@ struct Options {
     int Runs = 5;
     double Seconds = 1.0;
     double BoardSeconds = 10.0;
-    // Figure 7's run of ddsstream at 40000 kHz.
+    double CostSeconds = 10.0;
+    // Figure 8's run of ddsstream at 40000 kHz.
     double StreamSeconds = 20.0;
     bool Window = true;
-    // The figures to measure (1 to 7); all when none is named.
+    // The figures to measure (1 to 8); all when none is named.
     std::set<int> Figures;
     bool Wants(int figure) const { return Figures.empty() || Figures.count(figure); }
     std::optional<double> SoakSeconds;
@@ -51,6 +52,8 @@ Options Parse(int argc, char** argv)
             options.Runs = std::max(1, std::atoi(argv[++i]));
         else if (option == "--seconds" && hasValue)
             options.Seconds = std::atof(argv[++i]);
+        else if (option == "--cost-seconds" && hasValue)
+            options.CostSeconds = std::atof(argv[++i]);
         else if (option == "--board-seconds" && hasValue)
             options.BoardSeconds = std::atof(argv[++i]);
         else if (option == "--stream-seconds" && hasValue)
@@ -63,7 +66,8 @@ Options Parse(int argc, char** argv)
             options.Window = false;
         else {
             std::fprintf(stderr, "usage: ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] "
-                                 "[--stream-seconds S] [--no-window] [--figure N]...\n"
+                                 "[--cost-seconds S] [--stream-seconds S] "
+                                 "[--no-window] [--figure N]...\n"
                                  "       ddsgen_bench --soak-memory S\n");
             std::exit(2);
         }
@@ -109,14 +113,14 @@ void OneRound(const Options& options, WindowBench* window, const PatternFiles& f
             samples[Rows("2 baseline", words)].push_back(
                 RunWithConsumer(*baseline, 0, seconds).FramesPerSecond);
         }
-        // Figure 7 is held against the consumer thread's figure of the same round.
-        if (!options.Wants(3) && !options.Wants(7))
+        // Figure 8 is held against the consumer thread's figure of the same round.
+        if (!options.Wants(3) && !options.Wants(8))
             continue;
         const auto real = MakeRealPipeline(pattern);
         samples[Rows("3 pipeline, consumer thread", words)].push_back(
             RunWithConsumer(*real, 0, seconds).FramesPerSecond);
-        if (options.Wants(7))
-            samples[Rows("7 ddsstream, unpaced", words)].push_back(
+        if (options.Wants(8))
+            samples[Rows("8 ddsstream, unpaced", words)].push_back(
                 RunStreamProgram(files.Of(words), 0, seconds).FramesPerSecond);
         if (window && options.Wants(3)) {
             const WindowBench::Run run = window->Frames(pattern, seconds);
@@ -201,7 +205,7 @@ void PrintTable(const Options& options, const Samples& samples,
     PrintRate(samples, "1 ceiling: one thread, one reused buffer", true);
     for (const size_t words : {SmallTable, LargeTable})
         for (const char* row : {"2 baseline", "3 pipeline, consumer thread", "3 pipeline, window",
-                                "7 ddsstream, unpaced"})
+                                "8 ddsstream, unpaced"})
             PrintRate(samples, Rows(row, words), true);
     std::printf("\n%-48s %14s\n", "Window queue", "reports");
     for (const size_t words : {SmallTable, LargeTable})
@@ -228,7 +232,7 @@ void PrintTable(const Options& options, const Samples& samples,
             wakeUps.WorstNs / 1e6);
 
     if (paced)
-        std::printf("\n7 ddsstream at 40000 kHz for %.0f s: %llu frames, %llu underruns, %.2f s "
+        std::printf("\n8 ddsstream at 40000 kHz for %.0f s: %llu frames, %llu underruns, %.2f s "
                     "of CPU in %.2f s, exit status %d\n",
                     options.StreamSeconds, (unsigned long long)paced->Frames,
                     (unsigned long long)paced->Underruns, paced->CpuSeconds, paced->WallSeconds,
@@ -251,18 +255,40 @@ void PrintTable(const Options& options, const Samples& samples,
     PrintRatio(samples, "6 LoadPattern / read", "6 LoadPattern, 1,000,000 lines",
                "6 read the same file", 3, false);
     for (const size_t words : {SmallTable, LargeTable})
-        PrintRatio(samples, Rows("7 ddsstream / 3 consumer thread", words),
-                   Rows("7 ddsstream, unpaced", words), Rows("3 pipeline, consumer thread", words),
+        PrintRatio(samples, Rows("8 ddsstream / 3 consumer thread", words),
+                   Rows("8 ddsstream, unpaced", words), Rows("3 pipeline, consumer thread", words),
                    0.9, true);
     if (paced) {
         const double percent = 100 * paced->CpuSeconds / std::max(paced->WallSeconds, 1e-9);
-        std::printf("%-48s %10.2f   <= %-6g %s\n", "7 ddsstream CPU at 40000 kHz, % of one core",
+        std::printf("%-48s %10.2f   <= %-6g %s\n", "8 ddsstream CPU at 40000 kHz, % of one core",
                     percent, 2.0, percent <= 2 ? "met" : "NOT MET");
     }
     if (!board)
         return;
     PrintCount("4 underruns", board->FramesWithStatus);
     PrintCount("4 fill queue found empty", board->EmptyTakes);
+}
+
+// 7: the CPU of a paced run, thread by thread, as a percentage of one core,
+// beside the floor: what the ceiling's single copying thread would spend on
+// the same frames.
+void PrintPacedCost(const char* how, const PacedCost& cost, double ceilingFramesPerSecond,
+                    double wakeFloorPercent)
+{
+    const auto percent = [&](double seconds) { return 100.0 * seconds / cost.Seconds; };
+    std::printf("\n7 paced run at 40000 kHz, %s, %.0f s: %.0f frames/s\n", how, cost.Seconds,
+                cost.Frames / cost.Seconds);
+    std::printf("  %-46s %8s\n", "thread", "% core");
+    for (const auto& [name, seconds] : cost.Used.ThreadSeconds)
+        if (seconds > 0)
+            std::printf("  %-46s %8.2f\n", name.c_str(), percent(seconds));
+    const double floor = 100.0 * (cost.Frames / cost.Seconds) / ceilingFramesPerSecond;
+    const double total = percent(cost.Used.ProcessSeconds);
+    std::printf("  %-46s %8.2f   goal <= 3   %s\n", "the whole process", total,
+                total <= 3 ? "met" : "NOT MET");
+    std::printf("  %-46s %8.2f\n", "the floor: the ceiling's copies of those frames", floor);
+    std::printf("  %-46s %8.1f\n", "ratio to the floor", total / floor);
+    std::printf("  %-46s %8.2f\n", "a bare thread woken at the frame pace", wakeFloorPercent);
 }
 
 } // namespace
@@ -309,8 +335,16 @@ int main(int argc, char** argv)
             RunWithConsumer(*real, 40'000'000.0, options.BoardSeconds, VELMAR_SIM_STATUS_UNDERRUN);
         wakeUps = LateWakeUps(FramePeriodNs, FifoSlackNs, options.BoardSeconds);
     }
-    std::optional<StreamProgramFigures> paced;
+    std::optional<PacedCost> windowCost, consumerCost;
     if (options.Wants(7)) {
+        std::fprintf(stderr, "paced runs at 40000 kHz for %.0f s...\n", options.CostSeconds);
+        const PatternTable pattern = NumberedPattern(1024);
+        if (window)
+            windowCost = window->PacedRunCost(pattern, 40000, options.CostSeconds);
+        consumerCost = PacedCostWithConsumer(pattern, 40'000'000.0, options.CostSeconds);
+    }
+    std::optional<StreamProgramFigures> paced;
+    if (options.Wants(8)) {
         std::fprintf(stderr, "ddsstream at 40000 kHz for %.0f s...\n", options.StreamSeconds);
         paced = RunStreamProgram(files.Paced, 40000, options.StreamSeconds);
     }
@@ -318,5 +352,15 @@ int main(int argc, char** argv)
         std::filesystem::remove(*path);
 
     PrintTable(options, samples, board, wakeUps, paced);
+    if (options.Wants(7)) {
+        const double ceiling = CeilingFramesPerSecond(1.0);
+        // The simulated board, like a driver waiting for its FIFO, puts the
+        // stream thread to sleep once per frame; what that alone costs here:
+        const WakeUpFigures pace = LateWakeUps(FramePeriodNs, FifoSlackNs, options.CostSeconds);
+        const double wakeFloor = 100.0 * pace.CpuSeconds / options.CostSeconds;
+        if (windowCost)
+            PrintPacedCost("through the window (offscreen)", *windowCost, ceiling, wakeFloor);
+        PrintPacedCost("through a consumer thread", *consumerCost, ceiling, wakeFloor);
+    }
     return 0;
 }

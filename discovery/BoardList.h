@@ -9,8 +9,8 @@
 struct BoardInfo {
     uint32_t Index = 0; // the driver index, 0 to 31
     uint32_t ProductId = 0;
-    // The name's bytes (Latin-1) as QueryDeviceInfo wrote them: as many as
-    // it reported, at most the 256 of the buffer.
+    // The name's bytes as QueryDeviceInfo wrote them: as many as it
+    // reported, at most the 256 of the buffer.
     std::string Name;
 };
 
@@ -19,6 +19,13 @@ struct BoardInfo {
 // one is the board a run takes by default.
 std::vector<BoardInfo> DetectBoards();
 
-// Any thread: "index: name[PRODUCTID]", the id in upper-case hexadecimal of
-// at least four digits; the name's bytes unchanged.
+// Any thread: a board's name as the window's list shows it, in UTF-8: it
+// ends at its first NUL byte; bytes that do not decode as UTF-8 (each one),
+// control characters, line and paragraph
+// separators and the bidirectional embeddings, overrides and isolates show
+// as U+FFFD, so the name stays one plain line that cannot reorder it.
+std::string BoardNameText(const std::string& name);
+
+// Any thread: "index: name[PRODUCTID]" in UTF-8, the name as BoardNameText
+// shows it, the id in upper-case hexadecimal of at least four digits.
 std::string BoardItemText(const BoardInfo& board);

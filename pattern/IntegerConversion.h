@@ -109,7 +109,8 @@ inline std::optional<int32_t> ConvertInteger(std::string_view text)
     return std::nullopt;
 }
 
-// Throws PatternError("'<text>' is not a valid integer value").
+// Throws PatternError("'<text>' is not a valid integer value"); a text of more
+// than 256 characters is quoted as its first 256 followed by "...".
 [[noreturn]] void ThrowNotInteger(std::string_view text);
 
 // The number; throws as ThrowNotInteger when the text does not convert.

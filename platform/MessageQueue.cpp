@@ -13,9 +13,12 @@ namespace platform {
 
 namespace {
 
-// Capacity handed to the queue after each take, so that posting rarely has
-// to allocate while the lock is held.
+// Room handed to the queue after each take: twice the last batch, at least
+// this much, so that posting rarely has to allocate while the lock is held.
 constexpr size_t SpareCapacity = 64;
+// And at most this much (12 MB of messages): a reader that took a huge
+// batch once does not keep that much memory for ever.
+constexpr size_t MaximumRoom = size_t(1) << 20;
 
 void Signal(int fd)
 {
@@ -43,9 +46,9 @@ int NewEventFd()
 
 } // namespace
 
-MessageQueue::MessageQueue() : wakeFd_(NewEventFd())
+MessageQueue::MessageQueue() : room_(SpareCapacity), wakeFd_(NewEventFd())
 {
-    waiting_.reserve(SpareCapacity);
+    waiting_.reserve(room_);
 }
 
 MessageQueue::~MessageQueue()
@@ -53,14 +56,29 @@ MessageQueue::~MessageQueue()
     close(wakeFd_);
 }
 
+void MessageQueue::PostLocked(const PostedMessage& message, bool deferrable)
+{
+    // The fd changes state under the lock, so it is readable exactly while
+    // a message waits that has asked for the reader.
+    if (!signalled_ && !(deferrable && deferred_)) {
+        Signal(wakeFd_);
+        signalled_ = true;
+    }
+    if (waiting_.size() == waiting_.capacity())
+        ++posterGrowths_;
+    waiting_.push_back(message);
+}
+
 void MessageQueue::Post(uint32_t Msg, uint32_t WParam, uint32_t LParam)
 {
     std::lock_guard guard(lock_);
-    // The fd changes state under the lock, so it is readable exactly while
-    // the queue holds something.
-    if (waiting_.empty())
-        Signal(wakeFd_);
-    waiting_.push_back({Msg, WParam, LParam});
+    PostLocked({Msg, WParam, LParam}, false);
+}
+
+void MessageQueue::PostDeferrable(uint32_t Msg, uint32_t WParam, uint32_t LParam)
+{
+    std::lock_guard guard(lock_);
+    PostLocked({Msg, WParam, LParam}, true);
 }
 
 int MessageQueue::WakeFd() const
@@ -70,16 +88,49 @@ int MessageQueue::WakeFd() const
 
 std::vector<PostedMessage> MessageQueue::TakeAll()
 {
+    // The room is allocated here, on the reader's thread, outside the lock.
     std::vector<PostedMessage> taken;
-    taken.reserve(SpareCapacity);
+    taken.reserve(room_);
     {
         std::lock_guard guard(lock_);
         if (waiting_.empty())
             return {};
         taken.swap(waiting_);
-        Unsignal(wakeFd_);
+        if (signalled_) {
+            Unsignal(wakeFd_);
+            signalled_ = false;
+        }
+    }
+    // A batch larger than the room given means the posters had to grow the
+    // queue: give them more room now, before the next batch needs it.
+    const size_t given = room_;
+    room_ = std::clamp(2 * taken.size(), SpareCapacity, MaximumRoom);
+    if (room_ > given) {
+        std::vector<PostedMessage> larger;
+        larger.reserve(room_);
+        std::lock_guard guard(lock_);
+        if (waiting_.capacity() < room_) {
+            larger.insert(larger.end(), waiting_.begin(), waiting_.end());
+            waiting_.swap(larger);
+        }
     }
     return taken;
+}
+
+void MessageQueue::DeferWakeUps(bool defer)
+{
+    std::lock_guard guard(lock_);
+    deferred_ = defer;
+    if (!defer && !waiting_.empty() && !signalled_) {
+        Signal(wakeFd_);
+        signalled_ = true;
+    }
+}
+
+uint64_t MessageQueue::PosterGrowths() const
+{
+    std::lock_guard guard(lock_);
+    return posterGrowths_;
 }
 
 bool MessageQueue::WaitForMessage(int timeoutMs)

@@ -88,9 +88,20 @@ bool Semaphore::Release()
             return false;
     } while (!count_.compare_exchange_weak(count, count + 1, std::memory_order_seq_cst,
                                            std::memory_order_relaxed));
-    if (sleepers_.load(std::memory_order_seq_cst) > 0)
+    // A waiter sleeps only on a count of zero and looks again when woken,
+    // so a release below the threshold may leave it asleep: it wakes for the
+    // release that reaches the threshold, or for a lowered threshold.
+    if (sleepers_.load(std::memory_order_seq_cst) > 0
+        && count + 1 >= wakeAt_.load(std::memory_order_seq_cst))
         WakeOne(count_);
     return true;
+}
+
+void Semaphore::SetWakeThreshold(int32_t threshold)
+{
+    const int32_t before = wakeAt_.exchange(threshold, std::memory_order_seq_cst);
+    if (threshold < before && sleepers_.load(std::memory_order_seq_cst) > 0)
+        WakeAll(count_);
 }
 
 void Semaphore::WaitForZero()

@@ -16,8 +16,14 @@ public:
     Semaphore(const Semaphore&) = delete;
     Semaphore& operator=(const Semaphore&) = delete;
 
-    // Blocks until the count is above zero, then takes one.
+    // Blocks until the count is above zero, then takes one. A waiter that
+    // has to sleep is woken once the count reaches the wake threshold.
     void Wait();
+    // The count at which a sleeping Wait is woken: 1 unless set higher. A
+    // waiter far ahead of the other side then wakes once for a batch of
+    // units instead of once per unit. Lowering it wakes sleepers to look
+    // again. Any thread.
+    void SetWakeThreshold(int32_t threshold);
     // Takes one if the count is above zero; never blocks.
     bool TryWait();
     // Adds one; refused (false, count unchanged) when it would pass the maximum.
@@ -32,6 +38,7 @@ private:
     const int32_t maximum_;
     // Threads inside Wait that may sleep; Release wakes only when there are any.
     std::atomic<int32_t> sleepers_{0};
+    std::atomic<int32_t> wakeAt_{1};
     // Threads inside WaitForZero; the take that reaches zero wakes them all.
     std::atomic<int32_t> zeroWaiters_{0};
 };

@@ -1,5 +1,7 @@
 #include "platform/Thread.h"
 
+#include <pthread.h>
+
 namespace platform {
 
 TThread::TThread() = default;
@@ -40,6 +42,11 @@ void TThread::WaitFor()
 bool TThread::Finished() const
 {
     return finished_;
+}
+
+void TThread::NameCurrentThread(const char* name)
+{
+    pthread_setname_np(pthread_self(), name);
 }
 
 void TThread::TerminateAndWait()

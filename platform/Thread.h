@@ -28,6 +28,9 @@ public:
 
 protected:
     TThread();
+    // Called by Execute: names the calling thread for top, ps and /proc (at
+    // most 15 characters are kept).
+    static void NameCurrentThread(const char* name);
     virtual void Execute() = 0;
     // Sets the terminate flag and waits for the body. A derived destructor
     // calls this first, so the body never runs against a half-destroyed object.

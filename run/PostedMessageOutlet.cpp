@@ -4,7 +4,9 @@
 
 void PostedMessageOutlet::FrameDone(uint32_t Interval, uint32_t Status, uint32_t)
 {
-    queue_.Post(WM_FRAMEDONE, Interval, Status);
+    // A report alone need not wake a reader that takes reports in batches;
+    // the end of a run always does.
+    queue_.PostDeferrable(WM_FRAMEDONE, Interval, Status);
 }
 
 void PostedMessageOutlet::StreamDone()

@@ -102,6 +102,10 @@ void RunSession::ResumeStreamThread()
 void RunSession::EndStreamThread()
 {
     streamThread_.reset();
+    // Nothing is taken any more: the write thread fills every free slot, as
+    // it would one frame at a time, instead of waiting for a batch.
+    if (writeThread_)
+        writeThread_->Queue().SetProducerBatch(1);
 }
 
 void RunSession::CloseBoard()

@@ -27,6 +27,22 @@ void FrameQueue::ReturnSlot()
     freeSlots_.Release();
 }
 
+void FrameQueue::WakeProducer()
+{
+    freeSlots_.SetWakeThreshold(1);
+    freeSlots_.Release();
+}
+
+void FrameQueue::SetProducerBatch(int32_t slots)
+{
+    freeSlots_.SetWakeThreshold(slots);
+}
+
+void FrameQueue::SetConsumerBatch(int32_t frames)
+{
+    filledSlots_.SetWakeThreshold(frames);
+}
+
 void FrameQueue::WaitForFrame()
 {
     filledSlots_.Wait();
@@ -56,6 +72,7 @@ FrameBuffer FrameQueue::Take()
 
 void FrameQueue::WakeConsumer()
 {
+    filledSlots_.SetWakeThreshold(1);
     filledSlots_.Release();
 }
 
@@ -69,6 +86,7 @@ void FrameQueue::WaitUntilDrained()
     // Counted under the lock rather than by the semaphore: the consumer has
     // claimed a frame before it takes it, and a consumer that is being
     // stopped may claim the last one and never take it.
+    filledSlots_.SetWakeThreshold(1);
     std::unique_lock guard(lock_);
     drainWaiting_ = true;
     drained_.wait(guard, [this] { return held_ == 0; });

@@ -27,9 +27,14 @@ public:
     void ClaimSlot();
     // Producer: puts a frame into the slot it claimed and signals the consumer.
     void Put(FrameBuffer frame);
-    // Producer, or a thread stopping the producer: gives a claimed slot back
-    // unfilled, which also wakes a producer waiting in ClaimSlot.
+    // Producer: gives a claimed slot back unfilled.
     void ReturnSlot();
+    // A thread stopping the producer: gives a slot back and wakes a producer
+    // waiting in ClaimSlot, whatever its batch.
+    void WakeProducer();
+    // Owner, before the producer starts: a producer that found no free slot
+    // sleeps until `slots` are free, then fills them in one go.
+    void SetProducerBatch(int32_t slots);
 
     // Consumer: blocks until a frame waits and claims it.
     void WaitForFrame();
@@ -37,14 +42,18 @@ public:
     FrameBuffer TakeClaimed();
     // Consumer: both of the above; counts the takes that found nothing waiting.
     FrameBuffer Take();
-    // A thread stopping the consumer: wakes it from WaitForFrame without a frame.
+    // A thread stopping the consumer: wakes it from WaitForFrame without a
+    // frame, whatever its batch.
     void WakeConsumer();
+    // Owner, before the consumer starts: a consumer that found no frame
+    // sleeps until `frames` wait, then takes them in one go.
+    void SetConsumerBatch(int32_t frames);
 
     // Owner: blocks until the producer has claimed every free slot (a primed
     // queue). Only while no consumer runs.
     void WaitUntilAllSlotsClaimed();
-    // Owner: blocks until the consumer has taken every frame put. Only once
-    // the producer has ended.
+    // Owner: blocks until the consumer has taken every frame put, waking it
+    // for what is left of a batch. Only once the producer has ended.
     void WaitUntilDrained();
 
     // Any thread; for statistics and tests. Counts may be stale at once.

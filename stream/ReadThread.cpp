@@ -1,6 +1,9 @@
 #include "stream/ReadThread.h"
 
-TReadThread::TReadThread() = default;
+TReadThread::TReadThread()
+{
+    releaseQueue_.SetConsumerBatch(FreeBatch);
+}
 
 TReadThread::~TReadThread()
 {
@@ -21,6 +24,7 @@ void TReadThread::StopAndWait()
 
 void TReadThread::Execute()
 {
+    NameCurrentThread("ddsgen-read");
     do {
         releaseQueue_.WaitForFrame();
         if (Terminated())

@@ -7,6 +7,10 @@
 
 class TReadThread : public platform::TThread {
 public:
+    // The thread sleeps until this many sent frames wait and frees them in
+    // one go (Drain and StopAndWait take what is left of a batch).
+    static constexpr int32_t FreeBatch = 16;
+
     TReadThread();
     // Stops the thread if it still runs; buffers still queued are freed with
     // the queue.

@@ -39,6 +39,7 @@ bool TStreamThread::LimitReached(uint32_t words, int64_t endCount)
 
 void TStreamThread::Execute()
 {
+    NameCurrentThread("ddsgen-stream");
     platform::RaiseCurrentThreadPriority();
     int64_t LastCount = platform::QueryPerformanceCounter();
     firstCount_ = LastCount;

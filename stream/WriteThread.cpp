@@ -37,6 +37,7 @@ size_t FillFrame(uint16_t* frame, const uint16_t* pattern, size_t length, size_t
 
 TWriteThread::TWriteThread(const std::vector<uint16_t>& Pattern) : pattern_(Pattern)
 {
+    fillQueue_.SetProducerBatch(RefillBatch);
 }
 
 TWriteThread::~TWriteThread()
@@ -47,12 +48,13 @@ TWriteThread::~TWriteThread()
 void TWriteThread::StopAndWait()
 {
     Terminate();
-    fillQueue_.ReturnSlot();
+    fillQueue_.WakeProducer();
     WaitFor();
 }
 
 void TWriteThread::Execute()
 {
+    NameCurrentThread("ddsgen-write");
     const size_t length = pattern_.size();
     if (length == 0)
         return;

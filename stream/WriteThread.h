@@ -16,6 +16,12 @@ public:
     // with the queue (they are never sent).
     ~TWriteThread() override;
 
+    // Once the fill queue is full, the thread sleeps until this many frames
+    // have gone out and then refills them in one go: at a set clock it wakes
+    // once per batch instead of once per frame, and the queue never holds
+    // fewer than 30 - RefillBatch frames while it keeps up.
+    static constexpr int32_t RefillBatch = 8;
+
     // The fill queue. 30 free slots keep the ring from lapping; the maximum
     // of 32 leaves room for the wake-up that stops the thread.
     FrameQueue& Queue() { return fillQueue_; }

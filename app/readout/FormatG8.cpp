@@ -1,10 +1,7 @@
 #include "app/readout/FormatG8.h"
 
-#include "app/readout/NearestRounding.h"
-
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -15,28 +12,43 @@ constexpr int ShownDigits = 8;  // then cut to this many, half going up
 constexpr int FixedMinK = -3;
 constexpr int FixedMaxK = 8;
 
+// Bytes of the UTF-8 sequence a lead byte starts; 0 for a byte that starts
+// none (a continuation byte, or one that never occurs in UTF-8).
+int SequenceLength(unsigned char Lead)
+{
+    if (Lead < 0x80)
+        return 1;
+    if (Lead >= 0xC2 && Lead <= 0xDF)
+        return 2;
+    if (Lead >= 0xE0 && Lead <= 0xEF)
+        return 3;
+    if (Lead >= 0xF0 && Lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
 } // namespace
 
-std::string FormatG8(long double Value, char DecimalSeparator)
+std::string FormatG8(long double Value, std::string_view DecimalSeparator)
 {
     if (Value == 0)
         return "0";
 
-    // glibc converts long double to decimal exactly and rounds in the current
-    // mode; nearest is what the 18-digit step needs.
+    // to_chars rounds the exact binary value to nearest whatever the rounding
+    // mode, and never uses the C library's locale: Qt sets that from the
+    // environment, and a decimal point of several bytes there would shift
+    // the digits read below.
     char Buffer[64];
-    {
-        NearestRounding Nearest;
-        std::snprintf(Buffer, sizeof Buffer, "%.*Le", ExactDigits - 1, Value);
-    }
+    const std::to_chars_result Written = std::to_chars(
+        Buffer, Buffer + sizeof Buffer, Value, std::chars_format::scientific, ExactDigits - 1);
     // Buffer is "d.ddddddddddddddddde[+-]x...": value = d.ddd... * 10^Exponent.
     std::string Digits(1, Buffer[0]);
     Digits.append(Buffer + 2, ExactDigits - 1);
-    const char* ExponentText = std::strchr(Buffer, 'e') + 1;
+    const char* ExponentText = std::find(Buffer, Written.ptr, 'e') + 1;
     if (*ExponentText == '+')
         ++ExponentText;
     int Exponent = 0;
-    std::from_chars(ExponentText, Buffer + std::strlen(Buffer), Exponent);
+    std::from_chars(ExponentText, Written.ptr, Exponent);
     int K = Exponent + 1; // digits before the point: value = 0.ddd... * 10^K
 
     const bool RoundUp = Digits[ShownDigits] >= '5';
@@ -80,4 +92,15 @@ std::string FormatG8(long double Value, char DecimalSeparator)
         Text += std::to_string(K - 1);
     }
     return Text;
+}
+
+std::string DecimalSymbol(std::string_view Symbol)
+{
+    const int Length = Symbol.empty() ? 0 : SequenceLength(static_cast<unsigned char>(Symbol[0]));
+    if (Length == 0 || Symbol.size() != static_cast<size_t>(Length))
+        return ".";
+    for (const char Continuation : Symbol.substr(1))
+        if ((static_cast<unsigned char>(Continuation) & 0xC0) != 0x80)
+            return ".";
+    return std::string(Symbol);
 }

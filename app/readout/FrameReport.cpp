@@ -56,7 +56,7 @@ struct RateKey {
 struct SecondsKey {
     long double Ticks;
     long double Frequency;
-    char DecimalSeparator;
+    std::string DecimalSeparator;
     bool operator==(const SecondsKey&) const = default;
 };
 
@@ -71,17 +71,19 @@ const std::string& RateText(float RateScale, long double Ticks)
     });
 }
 
-const std::string& SecondsText(long double Ticks, long double Frequency, char DecimalSeparator)
+const std::string& SecondsText(long double Ticks, long double Frequency,
+                               std::string_view DecimalSeparator)
 {
     thread_local TextMemo<SecondsKey> memo;
-    return memo.Get({Ticks, Frequency, DecimalSeparator}, static_cast<size_t>(Ticks),
+    return memo.Get({Ticks, Frequency, std::string(DecimalSeparator)}, static_cast<size_t>(Ticks),
                     [&] { return FormatG8(Ticks / Frequency, DecimalSeparator); });
 }
 
 } // namespace
 
 ReportTexts HandleFrameReport(uint32_t WParam, uint32_t LParam, int64_t TimerFrequency,
-                              float RateScale, char DecimalSeparator, ReportState& state)
+                              float RateScale, std::string_view DecimalSeparator,
+                              ReportState& state)
 {
     NearestRounding Nearest;
     ReportTexts Texts;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Smoothing state of the rate read-outs. Start sets FirstReport; the next
 // report that carries an interval seeds SmoothedInterval (in ticks) and
@@ -25,8 +26,10 @@ struct ReportTexts {
 
 // Turns one frame report into the read-out texts and advances the smoothing.
 // WParam is the frame interval in ticks (IntervalTooLong when it overflowed),
-// LParam the frame status. RateScale comes from ComputeRateScale. A WParam of
-// 0 counts as one tick and a TimerFrequency below 1 as 1, so that neither
-// divides by zero.
+// LParam the frame status. RateScale comes from ComputeRateScale, and
+// DecimalSeparator (UTF-8) from DecimalSymbol. A WParam of 0 counts as one
+// tick and a TimerFrequency below 1 as 1, so that neither divides by zero.
+// Any thread may call it; each thread keeps the texts it made for reuse.
 ReportTexts HandleFrameReport(uint32_t WParam, uint32_t LParam, int64_t TimerFrequency,
-                              float RateScale, char DecimalSeparator, ReportState& state);
+                              float RateScale, std::string_view DecimalSeparator,
+                              ReportState& state);

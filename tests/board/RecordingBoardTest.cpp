@@ -154,6 +154,51 @@ TEST_F(RecordingBoard, UnknownBoardAnswersEmpty)
     EXPECT_EQ(std::string(name), "#######");
 }
 
+TEST_F(RecordingBoard, DeviceMasksComeInTurn)
+{
+    control::SetDeviceMasks({0x1, 0x80000000, 0});
+    std::vector<uint32_t> masks;
+    for (int i = 0; i < 4; ++i) {
+        masks.push_back(GetDevices());
+    }
+    control::SetDevices(0x21);
+    masks.push_back(GetDevices());
+    masks.push_back(GetDevices());
+    control::SetDeviceMasks({});
+    masks.push_back(GetDevices());
+    EXPECT_EQ(masks, (std::vector<uint32_t>{0x1, 0x80000000, 0, 0x1, 0x21, 0x21, 0}));
+}
+
+// A nonzero call result comes back from the five calls it covers, and the
+// failing QueryDeviceInfo leaves everything the caller passed as it was;
+// GetDevices and the frames keep their own answers.
+TEST_F(RecordingBoard, CallResultFailsTheOtherCalls)
+{
+    control::SetCallResult(0xFFFFFFFF);
+    std::array<char, 8> name;
+    name.fill('#');
+    uint32_t size = 256;
+    uint32_t productId = 99;
+    EXPECT_EQ(GetDevices(), 1u);
+    EXPECT_EQ(QueryDeviceInfo(0, &productId, &size, name.data(), nullptr, nullptr), 0xFFFFFFFFu);
+    EXPECT_EQ(size, 256u);
+    EXPECT_EQ(productId, 99u);
+    EXPECT_EQ(std::string(name.data(), name.size()), "########");
+    uint8_t outputs = 4;
+    uint32_t data = 0xFFFFFFFF;
+    uint8_t tristate = 1;
+    double clock = 0;
+    const std::vector<uint32_t> results{DIO_StreamOpen(0, 0),
+                                        DIO_ConfigureEx(0, &outputs, &data, &tristate),
+                                        DIO_StreamSetClocks(0, &clock, &clock), DIO_StreamClose(0)};
+    EXPECT_EQ(results, std::vector<uint32_t>(4, 0xFFFFFFFF));
+    std::vector<uint16_t> frame(30720);
+    EXPECT_EQ(SendFrame(0, frame), (Answer{0, 61440}));
+
+    control::Reset();
+    EXPECT_EQ(DIO_StreamClose(0), 0u);
+}
+
 TEST_F(RecordingBoard, FrameAnswersFollowTheTable)
 {
     control::SetFrameAnswer(2, 5, 100);

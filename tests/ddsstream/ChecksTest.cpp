@@ -86,14 +86,19 @@ INSTANTIATE_TEST_SUITE_P(
                  0x1,
                  {{0, 0xFFFFFFFF, std::string(256, 'n'), 300}},
                  "0: " + std::string(256, 'n') + "[FFFFFFFF]\n"},
-        // One byte one character, as the window shows a name: written in UTF-8.
-        ListCase{"Latin1Name",
+        // The name is UTF-8 and ends at a NUL; a byte that does not decode,
+        // or a character that would break the line, shows as U+FFFD.
+        ListCase{"Utf8Name", 0x1, {{0, 0x1, "Caf\xC3\xA9", 5}}, "0: Caf\u00E9[0001]\n"},
+        ListCase{
+            "NameEndsAtNul", 0x1, {{0, 0x1, std::string("Name\0rest", 9), 9}}, "0: Name[0001]\n"},
+        ListCase{"ByteThatDoesNotDecode",
                  0x1,
                  {{0, 0x1,
                    "M\xFC"
                    "ller",
                    6}},
-                 "0: M\u00FCller[0001]\n"}),
+                 "0: M\uFFFDller[0001]\n"},
+        ListCase{"NewlineInTheName", 0x1, {{0, 0x1, "A\nB", 3}}, "0: A\uFFFDB[0001]\n"}),
     [](const testing::TestParamInfo<ListCase>& info) { return info.param.Name; });
 
 TEST_F(DdsStreamChecks, ListWithoutABoard)

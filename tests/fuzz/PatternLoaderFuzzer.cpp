@@ -5,7 +5,8 @@
 // target aborts when
 // - ConvertInteger and StrToInt disagree, a converted value does not come
 //   back from its decimal and hexadecimal renderings, or StrToInt's message
-//   does not quote the text exactly;
+//   does not quote the text exactly (its first 256 characters and "..." when
+//   it is longer);
 // - the loader raises anything but a PatternError, a message other than the
 //   four it may raise, or the "not a valid integer value" message with
 //   anything but the field of the failing line that does not convert (the
@@ -31,6 +32,7 @@ namespace {
 constexpr size_t kMaxTableLength = size_t{1} << 30;
 constexpr int32_t kMaxFuzzedCount = 4096;
 constexpr std::string_view kNotInteger = "' is not a valid integer value";
+constexpr size_t kMaxQuotedLength = 256; // longer texts are quoted cut, with "..."
 
 [[noreturn]] void Fail(const char* what, std::string_view detail)
 {
@@ -46,6 +48,9 @@ void Require(bool condition, const char* what, std::string_view detail)
 
 std::string NotIntegerMessage(std::string_view text)
 {
+    if (text.size() > kMaxQuotedLength)
+        return "'" + std::string(text.substr(0, kMaxQuotedLength)) + "..."
+               + std::string(kNotInteger);
     return "'" + std::string(text) + std::string(kNotInteger);
 }
 

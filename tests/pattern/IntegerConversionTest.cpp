@@ -86,4 +86,29 @@ TEST(StrToIntTest, RejectionQuotesTheWholeText)
     }
 }
 
+// A field of up to 256 characters is quoted whole; a longer one as its first
+// 256 followed by "...", so that a field of megabytes still makes a message
+// that fits on the screen.
+TEST(StrToIntTest, RejectionCutsAHugeText)
+{
+    const struct {
+        std::string Text;
+        std::string Quoted;
+    } cases[] = {
+        {std::string(255, '9') + "z", std::string(255, '9') + "z"},
+        {std::string(256, '7'), std::string(256, '7')},
+        {std::string(256, '7') + "z", std::string(256, '7') + "..."},
+        {"1" + std::string(4 << 20, ' '), "1" + std::string(255, ' ') + "..."},
+    };
+    for (const auto& c : cases) {
+        try {
+            StrToInt(c.Text);
+            ADD_FAILURE() << "no error for a text of " << c.Text.size() << " characters";
+        } catch (const PatternError& e) {
+            EXPECT_EQ(std::string(e.what()), "'" + c.Quoted + "' is not a valid integer value")
+                << "a text of " << c.Text.size() << " characters";
+        }
+    }
+}
+
 } // namespace

@@ -91,6 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"ZeroXHexCount", "FFFFx0x10", Runs({{0xFFFF, 16}}), ""},
         LoadCase{"CountBeyond32Bits", "FFFFx2147483648", {}, NotInteger("2147483648")},
         LoadCase{"CountErrorBeforeValueError", "zzzzxq", {}, NotInteger("q")},
+        // A count field of more than 256 characters is quoted cut.
+        LoadCase{"CountFieldOf256Characters",
+                 "FFFFx" + std::string(256, '7'),
+                 {},
+                 NotInteger(std::string(256, '7'))},
+        LoadCase{"HugeCountFieldIsCut", "0001\nFFFFx" + std::string(1 << 20, '7') + "\n0002",
+                 Runs({{0x0001, 1}}), NotInteger(std::string(256, '7') + "...")},
         LoadCase{"ZeroCountStillConvertsValue", "1234\nzzzzx0", Runs({{0x1234, 1}}),
                  NotInteger("$zzzz")},
         LoadCase{"MillionWords", "ABCDx1000000\n0001", Runs({{0xABCD, 1000000}, {0x0001, 1}}), ""}),

@@ -108,3 +108,55 @@ TEST(MessageQueue, KeepsEachPostersOrderAcrossThreads)
 }
 
 } // namespace
+
+namespace {
+
+// A reader that takes reports in batches defers wake-ups: a deferrable post
+// then only waits, any other post still wakes it, and ending the deferral
+// wakes it for what waits.
+TEST(MessageQueue, DeferredPostsWaitWithoutWakingTheReader)
+{
+    platform::MessageQueue queue;
+    queue.DeferWakeUps(true);
+    queue.PostDeferrable(1, 10, 0);
+    EXPECT_FALSE(Readable(queue.WakeFd()));
+    EXPECT_EQ(queue.Pending(), 1u);
+    queue.Post(2, 20, 0);
+    EXPECT_TRUE(Readable(queue.WakeFd()));
+    const auto taken = queue.TakeAll();
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].Msg, 1u);
+    EXPECT_EQ(taken[1].Msg, 2u);
+    EXPECT_FALSE(Readable(queue.WakeFd()));
+
+    queue.PostDeferrable(3, 30, 0);
+    EXPECT_FALSE(Readable(queue.WakeFd()));
+    queue.DeferWakeUps(false);
+    EXPECT_TRUE(Readable(queue.WakeFd()));
+    queue.PostDeferrable(4, 40, 0);
+    EXPECT_EQ(queue.TakeAll().size(), 2u);
+    EXPECT_FALSE(Readable(queue.WakeFd()));
+}
+
+// The reader makes room ahead of need, so a poster (the stream thread)
+// allocates only when the reader has stalled for longer than that room.
+TEST(MessageQueue, PostersGrowTheQueueOnlyAfterAStall)
+{
+    platform::MessageQueue queue;
+    const auto postAndTake = [&queue](uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i)
+            queue.PostDeferrable(1, i, 0);
+        return queue.TakeAll().size();
+    };
+    for (int batch = 0; batch < 100; ++batch)
+        ASSERT_EQ(postAndTake(50), 50u);
+    EXPECT_EQ(queue.PosterGrowths(), 0u);
+
+    EXPECT_EQ(postAndTake(1000), 1000u); // a stall: the posters grow the queue
+    const uint64_t grown = queue.PosterGrowths();
+    EXPECT_GT(grown, 0u);
+    EXPECT_EQ(postAndTake(1000), 1000u); // the reader has made room for it since
+    EXPECT_EQ(queue.PosterGrowths(), grown);
+}
+
+} // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 #include <chrono>
 #include <thread>
 
@@ -126,6 +129,75 @@ TEST(Semaphore, WaitForZeroReturnsAtOnceWhenNothingIsLeft)
 {
     platform::Semaphore semaphore(0, 32);
     semaphore.WaitForZero();
+    EXPECT_EQ(semaphore.Count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// True once the thread `tid` (0 until it is known) sleeps in the kernel, as
+// a waiter on a futex does; false after 10 s.
+bool AsleepSoon(const std::atomic<pid_t>& tid)
+{
+    for (int tries = 0; tries < 10000; ++tries) {
+        if (tid != 0) {
+            std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const size_t close = line.rfind(')');
+            if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S')
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// A waiter that sleeps is woken for the release that reaches the wake
+// threshold, not for each one before it; lowering the threshold wakes it.
+TEST(Semaphore, SleepingWaiterWakesAtTheThreshold)
+{
+    using namespace std::chrono_literals;
+    platform::Semaphore semaphore(0, 32);
+    semaphore.SetWakeThreshold(3);
+    std::atomic<bool> woke{false};
+    std::atomic<pid_t> tid{0};
+    std::thread waiter([&] {
+        tid = gettid();
+        semaphore.Wait();
+        woke = true;
+    });
+    ASSERT_TRUE(AsleepSoon(tid));
+    ASSERT_TRUE(semaphore.Release());
+    ASSERT_TRUE(semaphore.Release());
+    std::this_thread::sleep_for(30ms);
+    EXPECT_FALSE(woke) << "woken below the threshold";
+    ASSERT_TRUE(semaphore.Release());
+    waiter.join();
+    EXPECT_TRUE(woke);
+    EXPECT_EQ(semaphore.Count(), 2);
+}
+
+TEST(Semaphore, LoweringTheThresholdWakesTheWaiter)
+{
+    using namespace std::chrono_literals;
+    platform::Semaphore semaphore(0, 32);
+    semaphore.SetWakeThreshold(5);
+    std::atomic<bool> woke{false};
+    std::atomic<pid_t> tid{0};
+    std::thread waiter([&] {
+        tid = gettid();
+        semaphore.Wait();
+        woke = true;
+    });
+    ASSERT_TRUE(AsleepSoon(tid));
+    ASSERT_TRUE(semaphore.Release());
+    std::this_thread::sleep_for(30ms);
+    EXPECT_FALSE(woke);
+    semaphore.SetWakeThreshold(1);
+    waiter.join();
+    EXPECT_TRUE(woke);
     EXPECT_EQ(semaphore.Count(), 0);
 }
 

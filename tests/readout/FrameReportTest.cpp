@@ -29,7 +29,7 @@ struct ReportRow {
 struct ReportSequence {
     const char* Name;
     int64_t TimerFrequency;
-    char DecimalSeparator;
+    const char* DecimalSeparator; // UTF-8
     ReportState Initial;
     std::vector<ReportRow> Rows;
 };
@@ -52,7 +52,7 @@ const std::nullopt_t Unchanged = std::nullopt;
 const std::vector<ReportSequence> Sequences = {
     {"AfterStartAt10MHz",
      10000000,
-     '.',
+     ".",
      AfterStart,
      {
          {TooLong, 0, Unchanged, "Throughput: 72 T/s", "Interval too long", Unchanged, Unchanged,
@@ -66,7 +66,7 @@ const std::vector<ReportSequence> Sequences = {
      }},
     {"AfterStartAt3579545Hz",
      3579545,
-     '.',
+     ".",
      AfterStart,
      {
          {TooLong, 0, Unchanged, "Throughput: 26 T/s", "Interval too long", Unchanged, Unchanged,
@@ -81,27 +81,41 @@ const std::vector<ReportSequence> Sequences = {
     // 307,200,000,000 / 1,572,864 is exactly 195,312.5: the even neighbour.
     {"RateTieGoesToEven",
      10000000,
-     '.',
+     ".",
      AfterStart,
      {{1572864, 0, Unchanged, "Throughput: 195 312 T/s", "Interval: 0.1572864s",
        "(Smoothed): 195 312 T/s", "(Smoothed): 0.1572864s", false, 1572864.0f}}},
     {"ShortIntervalIsScientific",
      10000000,
-     '.',
+     ".",
      AfterStart,
      {{25, 0, Unchanged, "Throughput: 12 288 000 000 T/s", "Interval: 2.5E-6s",
        "(Smoothed): 12 288 000 000 T/s", "(Smoothed): 2.5E-6s", false, 25.0f}}},
     {"CommaDecimalSymbol",
      10000000,
-     ',',
+     ",",
      AfterStart,
      {{21000, 4201000, "4201000", "Throughput: 14 628 571 T/s", "Interval: 0,0021s",
        "(Smoothed): 14 628 571 T/s", "(Smoothed): 0,0021s", false, 21000.0f}}},
+    // U+066B ARABIC DECIMAL SEPARATOR, two bytes in UTF-8, in both seconds.
+    {"ArabicDecimalSeparator",
+     10000000,
+     "\u066B",
+     AfterStart,
+     {{21000, 0, Unchanged, "Throughput: 14 628 571 T/s", "Interval: 0\u066B0021s",
+       "(Smoothed): 14 628 571 T/s", "(Smoothed): 0\u066B0021s", false, 21000.0f}}},
+    // U+2396 DECIMAL SEPARATOR KEY SYMBOL, three bytes.
+    {"DecimalSeparatorKeySymbol",
+     3579545,
+     "\u2396",
+     AfterStart,
+     {{1536000, 0, Unchanged, "Throughput: 71 591 T/s", "Interval: 0\u239642910482s",
+       "(Smoothed): 71 591 T/s", "(Smoothed): 0\u239642910482s", false, 1536000.0f}}},
     // An overflowed interval in mid-run leaves the smoothing alone; its status
     // shows unsigned.
     {"TooLongInMidRun",
      10000000,
-     '.',
+     ".",
      AfterStart,
      {
          {1536000, 0, Unchanged, "Throughput: 200 000 T/s", "Interval: 0.1536s",
@@ -114,7 +128,7 @@ const std::vector<ReportSequence> Sequences = {
     // Without a seed the blend starts from 0.
     {"BlendFromZero",
      10000000,
-     '.',
+     ".",
      ReportState{false, 0.0f},
      {{1536100, 0, Unchanged, "Throughput: 199 987 T/s", "Interval: 0.15361s",
        "(Smoothed): 19 998 698 T/s", "(Smoothed): 0.0015361s", false, 15361.0f}}},
@@ -123,13 +137,13 @@ const std::vector<ReportSequence> Sequences = {
     // would miss it and round the other way.
     {"BlendTieFromZero",
      10000000,
-     '.',
+     ".",
      ReportState{false, 0.0f},
      {{1677721700, 0, Unchanged, "Throughput: 183 T/s", "Interval: 167.77217s",
        "(Smoothed): 18 311 T/s", "(Smoothed): 1.6777216s", false, 16777216.0f}}},
     {"BlendTieAfterSeed",
      10000000,
-     '.',
+     ".",
      AfterStart,
      {
          {16777216, 0, Unchanged, "Throughput: 18 311 T/s", "Interval: 1.6777216s",
@@ -141,7 +155,7 @@ const std::vector<ReportSequence> Sequences = {
     // narrowed through a double it would land on the midpoint and go down.
     {"BlendNarrowedOnce",
      10000000,
-     '.',
+     ".",
      ReportState{false, 1536012.75f},
      {{1536019, 0, Unchanged, "Throughput: 199 998 T/s", "Interval: 0.1536019s",
        "(Smoothed): 199 998 T/s", "(Smoothed): 0.15360129s", false, 1536012.875f}}},
@@ -150,7 +164,7 @@ const std::vector<ReportSequence> Sequences = {
     // would end in ...44999 and go down. The seed narrows W to 36,940,108.
     {"SecondsStayExtended",
      2000000000,
-     '.',
+     ".",
      AfterStart,
      {{36940109, 0, Unchanged, "Throughput: 1 663 233 T/s", "Interval: 0.018470055s",
        "(Smoothed): 1 663 233 T/s", "(Smoothed): 0.018470054s", false, 36940108.0f}}},
@@ -158,7 +172,7 @@ const std::vector<ReportSequence> Sequences = {
     // quotient would lose the fraction .33 and round to ...174.
     {"RateStaysExtended",
      1000000000000,
-     '.',
+     ".",
      AfterStart,
      {{3, 0, Unchanged, "Throughput: 10 240 000 181 753 173 T/s", "Interval: 3E-12s",
        "(Smoothed): 10 240 000 181 753 173 T/s", "(Smoothed): 3E-12s", false, 3.0f}}},
@@ -166,7 +180,7 @@ const std::vector<ReportSequence> Sequences = {
     // 1.09 to the float 9143583 / 2^23.
     {"ZeroIntervalIsOneTick",
      10000000,
-     '.',
+     ".",
      AfterStart,
      {
          {0, 0, Unchanged, "Throughput: 307 200 000 000 T/s", "Interval: 1E-7s",
@@ -179,7 +193,7 @@ const std::vector<ReportSequence> Sequences = {
      }},
     {"ZeroIntervalAt3579545Hz",
      3579545,
-     '.',
+     ".",
      AfterStart,
      {{0, 0, Unchanged, "Throughput: 109 963 624 448 T/s", "Interval: 2.7936511E-7s",
        "(Smoothed): 109 963 624 448 T/s", "(Smoothed): 2.7936511E-7s", false, 1.0f}}},
@@ -187,7 +201,7 @@ const std::vector<ReportSequence> Sequences = {
     // one tick per second over a RateScale of 0.
     {"ZeroFrequency",
      0,
-     '.',
+     ".",
      AfterStart,
      {
          {3, 0, Unchanged, "Throughput: 0 T/s", "Interval: 3s", "(Smoothed): 0 T/s",

@@ -41,7 +41,9 @@ struct Entry {
 };
 
 struct State {
-    uint32_t devices = 1;
+    std::vector<uint32_t> deviceMasks{1};
+    size_t nextMask = 0;
+    uint32_t callResult = 0;
     std::map<uint32_t, DeviceInfo> infos{{0, DeviceInfo{0x1234, "Recording board", 15}}};
     FrameAnswer everyFrame;
     std::map<uint32_t, FrameAnswer> frameAnswers;
@@ -69,6 +71,13 @@ void Record(std::string text)
 {
     std::lock_guard guard(Lock);
     Board.log.push_back(Entry{std::move(text)});
+}
+
+// What a call other than GetDevices and DIO_StreamFrame returns.
+uint32_t CallResult()
+{
+    std::lock_guard guard(Lock);
+    return Board.callResult;
 }
 
 // The bytes behind a pointer as upper-case hex, in memory order; "null" for none.
@@ -121,8 +130,23 @@ void RecordingBoard_Reset(void)
 
 void RecordingBoard_SetDevices(uint32_t mask)
 {
+    RecordingBoard_SetDeviceMasks(&mask, 1);
+}
+
+void RecordingBoard_SetDeviceMasks(const uint32_t* masks, size_t count)
+{
     std::lock_guard guard(Lock);
-    Board.devices = mask;
+    Board.deviceMasks.assign(masks, masks + count);
+    if (Board.deviceMasks.empty()) {
+        Board.deviceMasks.push_back(0);
+    }
+    Board.nextMask = 0;
+}
+
+void RecordingBoard_SetCallResult(uint32_t result)
+{
+    std::lock_guard guard(Lock);
+    Board.callResult = result;
 }
 
 void RecordingBoard_SetDeviceInfo(uint32_t index, uint32_t productId, const char* name,
@@ -185,7 +209,9 @@ uint32_t GetDevices(void)
 {
     Record("GetDevices()");
     std::lock_guard guard(Lock);
-    return Board.devices;
+    const uint32_t mask = Board.deviceMasks[Board.nextMask];
+    Board.nextMask = (Board.nextMask + 1) % Board.deviceMasks.size();
+    return mask;
 }
 
 uint32_t QueryDeviceInfo(uint32_t DeviceIndex, uint32_t* ProductId, uint32_t* NameSize, char* Name,
@@ -195,6 +221,9 @@ uint32_t QueryDeviceInfo(uint32_t DeviceIndex, uint32_t* ProductId, uint32_t* Na
                ? Format("QueryDeviceInfo(%" PRIu32 ", null)", DeviceIndex)
                : Format("QueryDeviceInfo(%" PRIu32 ", %" PRIu32 ")", DeviceIndex, *NameSize));
     std::lock_guard guard(Lock);
+    if (Board.callResult != 0) {
+        return Board.callResult;
+    }
     const auto found = Board.infos.find(DeviceIndex);
     const DeviceInfo info = found == Board.infos.end() ? DeviceInfo() : found->second;
     if (ProductId != nullptr) {
@@ -212,7 +241,7 @@ uint32_t QueryDeviceInfo(uint32_t DeviceIndex, uint32_t* ProductId, uint32_t* Na
 uint32_t DIO_StreamOpen(uint32_t DeviceIndex, uint32_t Mode)
 {
     Record(Format("DIO_StreamOpen(%" PRIu32 ", %" PRIu32 ")", DeviceIndex, Mode));
-    return 0;
+    return CallResult();
 }
 
 uint32_t DIO_ConfigureEx(uint32_t DeviceIndex, void* Outputs, void* Data, void* TristateMask)
@@ -220,14 +249,14 @@ uint32_t DIO_ConfigureEx(uint32_t DeviceIndex, void* Outputs, void* Data, void* 
     Record(Format("DIO_ConfigureEx(%" PRIu32 ", %s, %s, %s)", DeviceIndex,
                   HexBytes(Outputs, 1).c_str(), HexBytes(Data, 4).c_str(),
                   HexBytes(TristateMask, 1).c_str()));
-    return 0;
+    return CallResult();
 }
 
 uint32_t DIO_StreamSetClocks(uint32_t DeviceIndex, double* ReadClockHz, double* WriteClockHz)
 {
     Record(Format("DIO_StreamSetClocks(%" PRIu32 ", %s, %s)", DeviceIndex,
                   ClockText(ReadClockHz).c_str(), ClockText(WriteClockHz).c_str()));
-    return 0;
+    return CallResult();
 }
 
 uint32_t DIO_StreamFrame(uint32_t DeviceIndex, uint32_t FrameWords, uint16_t* Frame,
@@ -259,7 +288,7 @@ uint32_t DIO_StreamFrame(uint32_t DeviceIndex, uint32_t FrameWords, uint16_t* Fr
 uint32_t DIO_StreamClose(uint32_t DeviceIndex)
 {
     Record(Format("DIO_StreamClose(%" PRIu32 ")", DeviceIndex));
-    return 0;
+    return CallResult();
 }
 
 } // extern "C"

@@ -20,12 +20,23 @@ void RecordingBoard_Reset(void);
 // The mask that GetDevices returns.
 void RecordingBoard_SetDevices(uint32_t mask);
 
+// Masks that GetDevices returns in turn, one per call, the first again after
+// the last: a library whose boards come and go. No masks count as the single
+// mask 0; SetDevices goes back to a single mask.
+void RecordingBoard_SetDeviceMasks(const uint32_t* masks, size_t count);
+
+// The result of every driver call other than GetDevices and DIO_StreamFrame
+// (0 until set). With a result other than 0 QueryDeviceInfo fails as a broken
+// library may: it writes nothing, neither the id nor the name nor the size.
+void RecordingBoard_SetCallResult(uint32_t result);
+
 // What QueryDeviceInfo writes for a board: the product id, the name bytes
 // (nameBytes of them; may hold ':' or be empty) and the size it reports back,
 // which may differ from nameBytes (a size above the caller's buffer is
 // reported as given, but at most the caller's size is written). A board
 // without one answers product id 0, no name bytes and size 0. The driver
-// calls other than DIO_StreamFrame always return 0.
+// calls other than GetDevices and DIO_StreamFrame return 0 unless
+// SetCallResult says otherwise.
 void RecordingBoard_SetDeviceInfo(uint32_t index, uint32_t productId, const char* name,
                                   uint32_t nameBytes, uint32_t reportedSize);
 

@@ -35,6 +35,16 @@ void SetDevices(uint32_t mask)
     RECORDING_BOARD(RecordingBoard_SetDevices)(mask);
 }
 
+void SetDeviceMasks(const std::vector<uint32_t>& masks)
+{
+    RECORDING_BOARD(RecordingBoard_SetDeviceMasks)(masks.data(), masks.size());
+}
+
+void SetCallResult(uint32_t result)
+{
+    RECORDING_BOARD(RecordingBoard_SetCallResult)(result);
+}
+
 void SetDeviceInfo(uint32_t index, uint32_t productId, std::string_view name)
 {
     SetDeviceInfo(index, productId, name, static_cast<uint32_t>(name.size()));

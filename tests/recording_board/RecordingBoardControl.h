@@ -18,6 +18,11 @@ namespace RecordingBoardControl {
 // Forgets the log and restores the default answers.
 void Reset();
 void SetDevices(uint32_t mask);
+// One mask per GetDevices call, in turn.
+void SetDeviceMasks(const std::vector<uint32_t>& masks);
+// What the calls other than GetDevices and DIO_StreamFrame return; not 0
+// makes QueryDeviceInfo write nothing.
+void SetCallResult(uint32_t result);
 // Reports the name's own length as its size.
 void SetDeviceInfo(uint32_t index, uint32_t productId, std::string_view name);
 void SetDeviceInfo(uint32_t index, uint32_t productId, std::string_view name,

@@ -51,10 +51,10 @@ RunHeader Header(uint32_t clockKhz, uint64_t words)
 
 TEST(TextReport, StartLineNamesBoardClockAndPattern)
 {
-    EXPECT_EQ(TextStart(Header(40000, 1024), '.'),
+    EXPECT_EQ(TextStart(Header(40000, 1024), "."),
               "Board 5: Recording board[1234] at 40000 kHz, pattern DDS.txt (1 024 words), a "
               "line every 0.5s\n");
-    EXPECT_EQ(TextStart(Header(0, 1), ','),
+    EXPECT_EQ(TextStart(Header(0, 1), ","),
               "Board 5: Recording board[1234] at the external clock, pattern DDS.txt (1 word), "
               "a line every 0,5s\n");
 }
@@ -62,7 +62,7 @@ TEST(TextReport, StartLineNamesBoardClockAndPattern)
 struct PeriodCase {
     std::string Name;
     PeriodFigures Period;
-    char Separator;
+    std::string Separator;
     std::string Line;
 };
 
@@ -86,23 +86,23 @@ INSTANTIATE_TEST_SUITE_P(
         // 1302 frames of 0.768 ms in the first second.
         PeriodCase{"FullSecond",
                    {0, 0, 10000000, 1302, 1302 * 30720, 0, 0, 7680, 7700},
-                   '.',
+                   ".",
                    "0-1                       1 302      39 997 440      0.000768s       0.00077s  "
                    "      0        0\n"},
         // Two frames of 7680 ticks after the tenth second.
         PeriodCase{"CutLastPeriodWithComma",
                    {10, 100000000, 100015360, 2, 2 * 30720, 1, 1, 7680, 7680},
-                   ',',
+                   ",",
                    "10-10,001536                  2      40 000 000      0,000768s      0,000768s  "
                    "      1        1\n"},
         PeriodCase{"EmptyPeriod",
                    {2, 20000000, 30000000, 0, 0, 0, 0, 0, 0},
-                   '.',
+                   ".",
                    "2-3                           0               0              -              -  "
                    "      0        0\n"},
         PeriodCase{"TooLong",
                    {0, 0, 10000000, 1, 30720, 0, 0, IntervalTooLong, IntervalTooLong},
-                   '.',
+                   ".",
                    "0-1                           1          30 720       too long       too long  "
                    "      0        0\n"}),
     [](const testing::TestParamInfo<PeriodCase>& info) { return info.param.Name; });
@@ -115,7 +115,7 @@ TEST(TextReport, HeadingNamesTheColumns)
 
 TEST(TextReport, SummaryOfASmallRun)
 {
-    EXPECT_EQ(TextSummary(SmallRun(), ','), "Summary\n"
+    EXPECT_EQ(TextSummary(SmallRun(), ","), "Summary\n"
                                             "Frames:          5\n"
                                             "Words:           142 880\n"
                                             "Time:            0,003972s\n"
@@ -133,7 +133,7 @@ TEST(TextReport, SummaryOfASmallRun)
 
 TEST(TextReport, SummaryOfNoFrame)
 {
-    EXPECT_EQ(TextSummary(RunStatistics(), '.'), "Summary\n"
+    EXPECT_EQ(TextSummary(RunStatistics(), "."), "Summary\n"
                                                  "Frames:          0\n"
                                                  "Words:           0\n"
                                                  "Time:            0s\n"
@@ -149,7 +149,7 @@ TEST(TextReport, SummaryOfASingleTooLongFrameAmongOthers)
     statistics.Record(7680, 0, FrameWords);
     statistics.Record(IntervalTooLong, 1008, 0);
     statistics.Record(7680, 1008, 0);
-    const std::string text = TextSummary(statistics, '.');
+    const std::string text = TextSummary(statistics, ".");
     EXPECT_NE(text.find("Interval p90:    too long\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Interval max:    too long (frame 2)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Failed frames:   2 (status 1008: 2)\n"), std::string::npos) << text;
@@ -243,16 +243,16 @@ TEST(RunReport, QuietKeepsTheSummaryOnly)
         std::ostringstream loud;
         std::ostringstream quiet;
         for (const bool isQuiet : {false, true}) {
-            const auto report = MakeRunReport(form, isQuiet, '.', isQuiet ? quiet : loud);
+            const auto report = MakeRunReport(form, isQuiet, ".", isQuiet ? quiet : loud);
             report->Start(Header(40000, 1024));
             report->Period(periods[0]);
             report->Summary(statistics);
         }
         if (form == ReportForm::Text) {
-            EXPECT_EQ(loud.str(), TextStart(Header(40000, 1024), '.') + TextPeriodHeading()
-                                      + TextPeriod(periods[0], '.') + "\n"
-                                      + TextSummary(statistics, '.'));
-            EXPECT_EQ(quiet.str(), TextSummary(statistics, '.'));
+            EXPECT_EQ(loud.str(), TextStart(Header(40000, 1024), ".") + TextPeriodHeading()
+                                      + TextPeriod(periods[0], ".") + "\n"
+                                      + TextSummary(statistics, "."));
+            EXPECT_EQ(quiet.str(), TextSummary(statistics, "."));
         } else {
             EXPECT_EQ(loud.str(), JsonStart(Header(40000, 1024)) + JsonPeriod(periods[0])
                                       + JsonSummary(statistics));

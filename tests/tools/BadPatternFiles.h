@@ -39,6 +39,9 @@ inline const std::vector<BadPatternFile>& BadPatternFiles()
          "'$\u00EF\u00BB\u00BF"
          "1' is not a valid integer value."},
         {"NulEndsTheText", "12\nZ\0ZZ\n"s, 2, "'$Z' is not a valid integer value."},
+        // A field of megabytes is quoted as its first 256 characters and "...".
+        {"HugeCountField", "0001\nFFFFx" + std::string(1 << 20, '7') + "\n", 2,
+         "'" + std::string(256, '7') + "...' is not a valid integer value."},
     };
     return files;
 }

@@ -50,6 +50,31 @@ private slots:
         QTest::newRow("reported size above the buffer")
             << 0x1u << std::vector<Board>{{0, 0xFFFFFFFF, QByteArray(256, 'n'), 300}}
             << QStringList{"0: " + QString(256, 'n') + "[FFFFFFFF]"} << 0;
+        // A name ends at its first NUL byte too, and is UTF-8; what would
+        // break or reorder the line, or does not decode, shows as U+FFFD.
+        QTest::newRow("name ends at a NUL")
+            << 0x1u << std::vector<Board>{{0, 0x12, QByteArray("Name\0rest", 9), 9}}
+            << QStringList{"0: Name[0012]"} << 0;
+        QTest::newRow("UTF-8 name")
+            << 0x1u << std::vector<Board>{{0, 0x12, "Caf\xC3\xA9 \xD9\xA1", 8}}
+            << QStringList{QStringLiteral("0: Caf\u00E9 \u0661[0012]")} << 0;
+        QTest::newRow("control characters")
+            << 0x1u
+            << std::vector<Board>{{0, 0x12,
+                                   "A\nB\tC\x7F"
+                                   "D\r",
+                                   8}}
+            << QStringList{QStringLiteral("0: A\uFFFDB\uFFFDC\uFFFDD\uFFFD[0012]")} << 0;
+        QTest::newRow("invalid UTF-8")
+            << 0x1u << std::vector<Board>{{0, 0x12, "\xFFok\xC3", 4}}
+            << QStringList{QStringLiteral("0: \uFFFDok\uFFFD[0012]")} << 0;
+        QTest::newRow("right-to-left override and line separator")
+            << 0x1u
+            << std::vector<Board>{{0, 0x12,
+                                   "\xE2\x80\xAE"
+                                   "evil\xE2\x80\xA8",
+                                   10}}
+            << QStringList{QStringLiteral("0: \uFFFDevil\uFFFD[0012]")} << 0;
     }
 
     void detection()
@@ -73,6 +98,21 @@ private slots:
         if (!items.isEmpty())
             QCOMPARE(list->currentRow(), items.size() - 1);
         QCOMPARE(form->Unit().DeviceIndex, deviceIndex);
+    }
+
+    // A call that fails and writes nothing leaves the size at 256 and the
+    // zeroed buffer as it was: the name is empty, the id 0.
+    void failingQueryShowsAnEmptyName()
+    {
+        RecordingBoard().SetDevices(0x5);
+        RecordingBoardControl::SetCallResult(1);
+        WorkingFolder folder(&SamplePattern);
+        const auto form = CreateShownForm();
+        auto* list = ControlNamed<QListWidget>(*form, "DeviceList");
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("0: [0000]"));
+        QCOMPARE(list->item(1)->text(), QStringLiteral("2: [0000]"));
+        QCOMPARE(form->Unit().DeviceIndex, 2);
     }
 
     void userSelectionAndRedetect()

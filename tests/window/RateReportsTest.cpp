@@ -1,4 +1,6 @@
 // Frame reports reaching the window: read-outs, title and their order.
+#include <clocale>
+
 #include <QLabel>
 #include <QLocale>
 #include <QTest>
@@ -28,7 +30,11 @@ class RateReportsTest : public QObject {
 
 private slots:
     void init() { RecordingBoard().Reset(); }
-    void cleanup() { QLocale::setDefault(QLocale::system()); }
+    void cleanup()
+    {
+        QLocale::setDefault(QLocale::system());
+        std::setlocale(LC_ALL, "");
+    }
 
     void sequenceAfterStart_data()
     {
@@ -95,15 +101,46 @@ private slots:
         QCOMPARE(form->windowTitle(), QStringLiteral("4294967295"));
     }
 
+    void decimalSymbolOfTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QByteArray>("processLocale"); // the C library's, as Qt sets it
+        QTest::addColumn<uint32_t>("interval");
+        QTest::addColumn<QString>("seconds");
+        QTest::addColumn<QString>("throughput"); // grouped by blanks in every locale
+        QTest::newRow("comma") << QLocale(QLocale::German, QLocale::Germany) << QByteArray()
+                               << 21000u << QStringLiteral("Interval: 0,0021s")
+                               << QStringLiteral("Throughput: 14 628 571 T/s");
+        QTest::newRow("U+066B") << QLocale(QLocale::Arabic, QLocale::Egypt) << QByteArray()
+                                << 21001u << QStringLiteral("Interval: 0\u066B0021001s")
+                                << QStringLiteral("Throughput: 14 627 875 T/s");
+        // ps_AF's decimal point is U+066B in the C library too, two bytes.
+        QTest::newRow("U+066B, process locale ps_AF")
+            << QLocale(QLocale::Pashto, QLocale::Afghanistan) << QByteArray("ps_AF.UTF-8") << 21002u
+            << QStringLiteral("Interval: 0\u066B0021002s")
+            << QStringLiteral("Throughput: 14 627 178 T/s");
+    }
+
     void decimalSymbolOfTheLocale()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QFETCH(QLocale, locale);
+        QFETCH(QByteArray, processLocale);
+        QFETCH(uint32_t, interval);
+        QFETCH(QString, seconds);
+        QFETCH(QString, throughput);
+        QLocale::setDefault(locale);
+        if (!processLocale.isEmpty()) {
+            qputenv("LOCPATH", DDSGEN_TEST_LOCALES);
+            QVERIFY2(std::setlocale(LC_ALL, processLocale.constData()),
+                     "the test locale is made by the build into " DDSGEN_TEST_LOCALES);
+        }
         WorkingFolder folder(&SamplePattern);
         const auto form = CreateShownForm();
         form->Unit().FirstReport = true;
-        Report(*form, 21000, 0);
-        QCOMPARE(Text(*form, "RepLabel2"), QStringLiteral("Interval: 0,0021s"));
-        QCOMPARE(Text(*form, "RepLabel0"), QStringLiteral("Throughput: 14 628 571 T/s"));
+        Report(*form, interval, 0);
+        QCOMPARE(Text(*form, "RepLabel2"), seconds);
+        QCOMPARE(Text(*form, "RepLabel3"), QStringLiteral("(Smoothed): ") + seconds.mid(10));
+        QCOMPARE(Text(*form, "RepLabel0"), throughput);
     }
 
     void reportsAreHandledInPostingOrder()

@@ -117,6 +117,11 @@ private slots:
         // The box shows file bytes as they are, never as markup.
         QTest::newRow("markup shown as text")
             << QByteArray("<b>1\n") << "'$<b>1' is not a valid integer value." << PatternTable{};
+        // A count field of megabytes would make a box larger than the screen.
+        QTest::newRow("huge field cut")
+            << QByteArray("1234\nFFFFx" + QByteArray(4 << 20, '7'))
+            << "'" + QString(256, '7') + "...' is not a valid integer value."
+            << PatternTable{0x1234};
     }
 
     void badLineStopsTheLoad()

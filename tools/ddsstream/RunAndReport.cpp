@@ -4,7 +4,6 @@
 #include "run/RunSession.h"
 #include "tools/ddsstream/ExitStatus.h"
 #include "tools/ddsstream/FrameReportQueue.h"
-#include "tools/patternfile/ToolLoad.h"
 
 #include <cerrno>
 #include <csignal>
@@ -109,8 +108,8 @@ RunHeader HeaderOf(const RunRequest& request)
 {
     RunHeader header;
     header.Device = request.Board.Index;
-    header.BoardText = Latin1ToUtf8(BoardItemText(request.Board));
-    header.Name = Latin1ToUtf8(request.Board.Name);
+    header.BoardText = BoardItemText(request.Board);
+    header.Name = BoardNameText(request.Board.Name);
     header.ProductId = request.Board.ProductId;
     header.ClockKhz = request.Options.ClockKhz;
     header.PatternFile = request.Options.Pattern;

@@ -16,8 +16,8 @@ struct RunRequest {
     StreamOptions Options;
     BoardInfo Board;
     const PatternTable* Pattern = nullptr;
-    std::ostream* Csv = nullptr; // the CSV log, when asked for
-    char DecimalSeparator = '.';
+    std::ostream* Csv = nullptr;        // the CSV log, when asked for
+    std::string DecimalSeparator = "."; // UTF-8, for the seconds in text
 };
 
 // The header of the run's report.

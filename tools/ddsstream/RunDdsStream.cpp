@@ -23,21 +23,20 @@ int ListBoards(std::ostream& out, std::ostream& err)
         err << NoBoard;
         return ExitBoard;
     }
-    // The names are Latin-1 bytes, shown as the window shows them.
     for (const BoardInfo& board : boards)
-        out << Latin1ToUtf8(BoardItemText(board)) << '\n';
+        out << BoardItemText(board) << '\n';
     return ExitWhole;
 }
 
 int RunDdsStream(std::span<const std::string> args, std::ostream& out, std::ostream& err,
-                 char decimalSeparator)
+                 std::string_view decimalSeparator)
 {
     std::variant<StreamOptions, int> parsed = ParseStreamOptions(args, out, err);
     if (const int* status = std::get_if<int>(&parsed))
         return *status;
     RunRequest request;
     request.Options = std::move(std::get<StreamOptions>(parsed));
-    request.DecimalSeparator = decimalSeparator;
+    request.DecimalSeparator = std::string(decimalSeparator);
     const StreamOptions& options = request.Options;
     if (options.List)
         return ListBoards(out, err);

@@ -1,5 +1,6 @@
 // ddsstream: streams a pattern file to a board without a window and reports
 // how fast the host fed it.
+#include "app/readout/FormatG8.h"
 #include "tools/ddsstream/RunDdsStream.h"
 
 #include <clocale>
@@ -10,19 +11,15 @@
 
 namespace {
 
-// The user's decimal symbol, as the window takes it: a full stop unless the
-// locale gives one plain character. The program itself then stays in the C
-// locale, so that numbers on the command line and in JSON read the same
-// everywhere.
-char UserDecimalSeparator()
+// The user's decimal symbol, as the window takes it (DecimalSymbol). The
+// program itself then stays in the C locale, so that numbers on the command
+// line and in JSON read the same everywhere.
+std::string UserDecimalSeparator()
 {
-    char separator = '.';
-    if (std::setlocale(LC_NUMERIC, "") != nullptr) {
-        const char* point = std::localeconv()->decimal_point;
-        if (point[0] > ' ' && point[0] < 127 && point[1] == '\0')
-            separator = point[0];
-    }
-    std::setlocale(LC_NUMERIC, "C");
+    std::string separator = ".";
+    if (std::setlocale(LC_ALL, "") != nullptr)
+        separator = DecimalSymbol(std::localeconv()->decimal_point);
+    std::setlocale(LC_ALL, "C");
     return separator;
 }
 
@@ -34,7 +31,7 @@ int main(int argc, char* argv[])
     // program in the middle of a run: the write fails instead, and the run
     // stops with the board's stop sequence.
     std::signal(SIGPIPE, SIG_IGN);
-    const char separator = UserDecimalSeparator();
+    const std::string separator = UserDecimalSeparator();
     const std::vector<std::string> args(argv + 1, argv + argc);
     return RunDdsStream(args, std::cout, std::cerr, separator);
 }

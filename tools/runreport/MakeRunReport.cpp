@@ -6,7 +6,7 @@ namespace {
 
 class TextReport : public RunReport {
 public:
-    TextReport(bool quiet, char decimalSeparator, std::ostream& out)
+    TextReport(bool quiet, std::string_view decimalSeparator, std::ostream& out)
         : quiet_(quiet), decimalSeparator_(decimalSeparator), out_(out)
     {
     }
@@ -28,7 +28,7 @@ public:
 
 private:
     const bool quiet_;
-    const char decimalSeparator_;
+    const std::string decimalSeparator_;
     std::ostream& out_;
 };
 
@@ -53,8 +53,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<RunReport> MakeRunReport(ReportForm form, bool quiet, char decimalSeparator,
-                                         std::ostream& out)
+std::unique_ptr<RunReport> MakeRunReport(ReportForm form, bool quiet,
+                                         std::string_view decimalSeparator, std::ostream& out)
 {
     if (form == ReportForm::Json)
         return std::make_unique<JsonReport>(quiet, out);

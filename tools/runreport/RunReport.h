@@ -10,6 +10,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // What a run is about: its first line or object.
 struct RunHeader {
@@ -24,12 +25,13 @@ struct RunHeader {
 };
 
 // Any thread (the functions below keep no state). Seconds are rendered as
-// the window renders them ("%.8g" with the given decimal separator), counts
+// the window renders them ("%.8g" with the given decimal separator, UTF-8
+// from DecimalSymbol), counts
 // and rates grouped by threes with a blank; each text ends with a line end.
-std::string TextStart(const RunHeader& header, char decimalSeparator);
+std::string TextStart(const RunHeader& header, std::string_view decimalSeparator);
 std::string TextPeriodHeading();
-std::string TextPeriod(const PeriodFigures& period, char decimalSeparator);
-std::string TextSummary(const RunStatistics& statistics, char decimalSeparator);
+std::string TextPeriod(const PeriodFigures& period, std::string_view decimalSeparator);
+std::string TextSummary(const RunStatistics& statistics, std::string_view decimalSeparator);
 
 // One JSON object on one line each, numbers as JSON numbers (seconds as
 // ticks / 10^7; an interval too long to measure as its 429.4967295 s).
@@ -56,5 +58,5 @@ enum class ReportForm { Text, Json };
 
 // Quiet leaves out the periods, and in text the start line too: the
 // summary stays. Writes to `out`, which must outlive the report.
-std::unique_ptr<RunReport> MakeRunReport(ReportForm form, bool quiet, char decimalSeparator,
-                                         std::ostream& out);
+std::unique_ptr<RunReport> MakeRunReport(ReportForm form, bool quiet,
+                                         std::string_view decimalSeparator, std::ostream& out);

@@ -14,13 +14,13 @@ std::string Grouped(uint64_t value)
     return GroupDigits(3, std::to_string(value));
 }
 
-std::string Seconds(int64_t ticks, char decimalSeparator)
+std::string Seconds(int64_t ticks, std::string_view decimalSeparator)
 {
     return FormatG8(static_cast<long double>(ticks) / TicksPerSecond, decimalSeparator);
 }
 
 // An interval as the window shows it, with its unit.
-std::string IntervalText(uint32_t ticks, char decimalSeparator)
+std::string IntervalText(uint32_t ticks, std::string_view decimalSeparator)
 {
     if (ticks == IntervalTooLong)
         return "too long";
@@ -63,7 +63,7 @@ std::string ByStatus(uint64_t frames, const RunStatistics& statistics, bool shor
 
 } // namespace
 
-std::string TextStart(const RunHeader& header, char decimalSeparator)
+std::string TextStart(const RunHeader& header, std::string_view decimalSeparator)
 {
     const std::string clock = header.ClockKhz == 0 ? std::string("the external clock")
                                                    : std::to_string(header.ClockKhz) + " kHz";
@@ -78,7 +78,7 @@ std::string TextPeriodHeading()
                 "Failed", "Short");
 }
 
-std::string TextPeriod(const PeriodFigures& period, char decimalSeparator)
+std::string TextPeriod(const PeriodFigures& period, std::string_view decimalSeparator)
 {
     const std::string span = Seconds(period.StartTicks, decimalSeparator) + "-"
                              + Seconds(period.EndTicks, decimalSeparator);
@@ -89,7 +89,7 @@ std::string TextPeriod(const PeriodFigures& period, char decimalSeparator)
                 Grouped(period.Failed), Grouped(period.Short));
 }
 
-std::string TextSummary(const RunStatistics& statistics, char decimalSeparator)
+std::string TextSummary(const RunStatistics& statistics, std::string_view decimalSeparator)
 {
     std::string text = "Summary\n";
     text += Labelled("Frames", Grouped(statistics.Frames()));
