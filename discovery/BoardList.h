@@ -1,5 +1,6 @@
-// The boards the driver library reports, and the line each gets in the
-// window's device list and in `ddsstream --list`.
+// The boards the driver library reports, and the line each gets in
+// `ddsstream --list`: the line the window's device list shows (its Qt
+// code and this are held against each other by ListMatchesWindowTest).
 #pragma once
 
 #include <cstdint>
