@@ -11,7 +11,7 @@ SANITIZER_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDE
 
 # Debian packages the build and the tests need (locales: the sources a read-out
 # test makes its ps_AF.UTF-8 locale from).
-PACKAGES := cmake make g++ pkgconf qt6-base-dev googletest libgtest-dev clang libclang-rt-14-dev clang-format locales
+PACKAGES := cmake make g++ pkgconf qt6-base-dev libcli11-dev nlohmann-json3-dev googletest libgtest-dev clang libclang-rt-14-dev clang-format locales
 # And those that `make package` and the package test need: dpkg-shlibdeps
 # (dpkg-dev) and file for CPack's Depends, lintian to check the package.
 PACKAGING_PACKAGES := dpkg-dev file lintian
@@ -75,7 +75,7 @@ test-plain: build deps-packaging
 # keeps the third full build out of make test; a threaded test added later
 # goes into TSAN_TARGETS too (ctest reports it as not built otherwise).
 TSAN_TARGETS := platform_tests stream_tests StartUpTest DiscoveryTest RunControlTest RateReportsTest \
-  HostileDriverTest StopWaitTest HungFrameTest HungFrameProgram SoakTest
+  HostileDriverTest StopWaitTest HungFrameTest HungFrameProgram SoakTest ddsstream_run_tests
 test-tsan: deps
 	cmake -S . -B build-tsan -DDDSGEN_SANITIZE=thread $(SANITIZER_FLAGS)
 	cmake --build build-tsan $(JOBS) --target $(TSAN_TARGETS)

@@ -67,6 +67,22 @@ struct WakeUpFigures {
 };
 WakeUpFigures LateWakeUps(int64_t periodNs, int64_t toleranceNs, double seconds);
 
+// 8. The ddsstream program beside the benchmark, run on the simulated board
+// for `seconds` with the pattern file at `clockKhz` (0: unpaced): its
+// frames, the CPU time it used (its threads' and the board's) and its
+// exit status.
+struct StreamProgramFigures {
+    uint64_t Frames = 0;
+    double RunSeconds = 0;
+    double FramesPerSecond = 0;
+    double CpuSeconds = 0;
+    double WallSeconds = 0; // from its start to its end, as the benchmark saw them
+    uint64_t Underruns = 0;
+    int ExitStatus = -1;
+};
+StreamProgramFigures RunStreamProgram(const std::string& patternFile, uint32_t clockKhz,
+                                      double seconds);
+
 // 5. The report arithmetic and texts alone: reports per second.
 double ReportArithmeticPerSecond(double seconds);
 

@@ -2,8 +2,8 @@
 // loader, each the median of several rounds, and the ratios between them
 // taken round by round, so that a machine's drift hits both sides alike.
 //
-//   ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] [--cost-seconds S] [--no-window]
-//                [--figure N]...
+//   ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] [--cost-seconds S]
+//                [--stream-seconds S] [--no-window] [--figure N]...
 //   ddsgen_bench --soak-memory S
 #include "bench/Figures.h"
 #include "bench/Measure.h"
@@ -33,8 +33,10 @@ struct Options {
     double Seconds = 1.0;
     double BoardSeconds = 10.0;
     double CostSeconds = 10.0;
+    // Figure 8's run of ddsstream at 40000 kHz.
+    double StreamSeconds = 20.0;
     bool Window = true;
-    // The figures to measure (1 to 7); all when none is named.
+    // The figures to measure (1 to 8); all when none is named.
     std::set<int> Figures;
     bool Wants(int figure) const { return Figures.empty() || Figures.count(figure); }
     std::optional<double> SoakSeconds;
@@ -54,6 +56,8 @@ Options Parse(int argc, char** argv)
             options.CostSeconds = std::atof(argv[++i]);
         else if (option == "--board-seconds" && hasValue)
             options.BoardSeconds = std::atof(argv[++i]);
+        else if (option == "--stream-seconds" && hasValue)
+            options.StreamSeconds = std::atof(argv[++i]);
         else if (option == "--soak-memory" && hasValue)
             options.SoakSeconds = std::atof(argv[++i]);
         else if (option == "--figure" && hasValue)
@@ -62,7 +66,7 @@ Options Parse(int argc, char** argv)
             options.Window = false;
         else {
             std::fprintf(stderr, "usage: ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] "
-                                 "[--cost-seconds S] "
+                                 "[--cost-seconds S] [--stream-seconds S] "
                                  "[--no-window] [--figure N]...\n"
                                  "       ddsgen_bench --soak-memory S\n");
             std::exit(2);
@@ -87,7 +91,15 @@ std::string Rows(const char* what, size_t words)
     return std::string(what) + (words == SmallTable ? ", 7 words" : ", 1,000,000 words");
 }
 
-void OneRound(const Options& options, WindowBench* window, const std::string& patternFile,
+// The pattern files of the tables, for the figures that load one.
+struct PatternFiles {
+    std::string Small; // SmallTable words
+    std::string Large; // LargeTable words
+    std::string Paced; // 1024 words, the sample's size
+    const std::string& Of(size_t words) const { return words == SmallTable ? Small : Large; }
+};
+
+void OneRound(const Options& options, WindowBench* window, const PatternFiles& files,
               Samples& samples)
 {
     const double seconds = options.Seconds;
@@ -101,12 +113,16 @@ void OneRound(const Options& options, WindowBench* window, const std::string& pa
             samples[Rows("2 baseline", words)].push_back(
                 RunWithConsumer(*baseline, 0, seconds).FramesPerSecond);
         }
-        if (!options.Wants(3))
+        // Figure 8 is held against the consumer thread's figure of the same round.
+        if (!options.Wants(3) && !options.Wants(8))
             continue;
         const auto real = MakeRealPipeline(pattern);
         samples[Rows("3 pipeline, consumer thread", words)].push_back(
             RunWithConsumer(*real, 0, seconds).FramesPerSecond);
-        if (window) {
+        if (options.Wants(8))
+            samples[Rows("8 ddsstream, unpaced", words)].push_back(
+                RunStreamProgram(files.Of(words), 0, seconds).FramesPerSecond);
+        if (window && options.Wants(3)) {
             const WindowBench::Run run = window->Frames(pattern, seconds);
             samples[Rows("3 pipeline, window", words)].push_back(run.FramesPerSecond);
             samples[Rows("  most reports waiting", words)].push_back(double(run.MaxPending));
@@ -122,7 +138,7 @@ void OneRound(const Options& options, WindowBench* window, const std::string& pa
     }
     if (!options.Wants(6))
         return;
-    const LoadFigures load = LoadAgainstRead(patternFile, seconds);
+    const LoadFigures load = LoadAgainstRead(files.Large, seconds);
     samples["6 LoadPattern, 1,000,000 lines"].push_back(load.LoadSeconds);
     samples["6 read the same file"].push_back(load.ReadSeconds);
 }
@@ -180,14 +196,16 @@ void PrintCount(const char* label, uint64_t count)
 }
 
 void PrintTable(const Options& options, const Samples& samples,
-                const std::optional<RunFigures>& board, const WakeUpFigures& wakeUps)
+                const std::optional<RunFigures>& board, const WakeUpFigures& wakeUps,
+                const std::optional<StreamProgramFigures>& paced)
 {
     std::printf("\nMedians of %d rounds of %.1f s each (frames of %u words)\n\n", options.Runs,
                 options.Seconds, FrameWords);
     std::printf("%-48s %14s %16s\n", "Figure", "frames/s", "words/s");
     PrintRate(samples, "1 ceiling: one thread, one reused buffer", true);
     for (const size_t words : {SmallTable, LargeTable})
-        for (const char* row : {"2 baseline", "3 pipeline, consumer thread", "3 pipeline, window"})
+        for (const char* row : {"2 baseline", "3 pipeline, consumer thread", "3 pipeline, window",
+                                "8 ddsstream, unpaced"})
             PrintRate(samples, Rows(row, words), true);
     std::printf("\n%-48s %14s\n", "Window queue", "reports");
     for (const size_t words : {SmallTable, LargeTable})
@@ -213,6 +231,13 @@ void PrintTable(const Options& options, const Samples& samples,
             (unsigned long long)wakeUps.WakeUps, (unsigned long long)wakeUps.Late,
             wakeUps.WorstNs / 1e6);
 
+    if (paced)
+        std::printf("\n8 ddsstream at 40000 kHz for %.0f s: %llu frames, %llu underruns, %.2f s "
+                    "of CPU in %.2f s, exit status %d\n",
+                    options.StreamSeconds, (unsigned long long)paced->Frames,
+                    (unsigned long long)paced->Underruns, paced->CpuSeconds, paced->WallSeconds,
+                    paced->ExitStatus);
+
     std::printf("\n%-48s %10s   %s\n", "Ratio (median of the rounds' ratios)", "value", "goal");
     for (const size_t words : {SmallTable, LargeTable}) {
         PrintRatio(samples, Rows("3 consumer thread / 2 baseline", words),
@@ -229,6 +254,15 @@ void PrintTable(const Options& options, const Samples& samples,
     }
     PrintRatio(samples, "6 LoadPattern / read", "6 LoadPattern, 1,000,000 lines",
                "6 read the same file", 3, false);
+    for (const size_t words : {SmallTable, LargeTable})
+        PrintRatio(samples, Rows("8 ddsstream / 3 consumer thread", words),
+                   Rows("8 ddsstream, unpaced", words), Rows("3 pipeline, consumer thread", words),
+                   0.9, true);
+    if (paced) {
+        const double percent = 100 * paced->CpuSeconds / std::max(paced->WallSeconds, 1e-9);
+        std::printf("%-48s %10.2f   <= %-6g %s\n", "8 ddsstream CPU at 40000 kHz, % of one core",
+                    percent, 2.0, percent <= 2 ? "met" : "NOT MET");
+    }
     if (!board)
         return;
     PrintCount("4 underruns", board->FramesWithStatus);
@@ -271,12 +305,16 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    const std::filesystem::path patternFile =
-        std::filesystem::temp_directory_path()
-        / ("ddsgen_bench_" + std::to_string(getpid()) + ".txt");
-    {
-        std::ofstream file(patternFile, std::ios::binary);
-        file << PatternFileText(NumberedPattern(LargeTable));
+    PatternFiles files;
+    for (const auto& [path, words] :
+         {std::pair{&files.Small, SmallTable}, std::pair{&files.Large, LargeTable},
+          std::pair{&files.Paced, size_t{1024}}}) {
+        *path =
+            (std::filesystem::temp_directory_path()
+             / ("ddsgen_bench_" + std::to_string(getpid()) + "_" + std::to_string(words) + ".txt"))
+                .string();
+        std::ofstream file(*path, std::ios::binary);
+        file << PatternFileText(NumberedPattern(words));
     }
     std::optional<WindowBench> window;
     if (options.Window)
@@ -285,7 +323,7 @@ int main(int argc, char** argv)
     Samples samples;
     for (int round = 1; round <= options.Runs; ++round) {
         std::fprintf(stderr, "round %d of %d...\n", round, options.Runs);
-        OneRound(options, window ? &*window : nullptr, patternFile.string(), samples);
+        OneRound(options, window ? &*window : nullptr, files, samples);
     }
     std::optional<RunFigures> board;
     WakeUpFigures wakeUps;
@@ -305,9 +343,15 @@ int main(int argc, char** argv)
             windowCost = window->PacedRunCost(pattern, 40000, options.CostSeconds);
         consumerCost = PacedCostWithConsumer(pattern, 40'000'000.0, options.CostSeconds);
     }
-    std::filesystem::remove(patternFile);
+    std::optional<StreamProgramFigures> paced;
+    if (options.Wants(8)) {
+        std::fprintf(stderr, "ddsstream at 40000 kHz for %.0f s...\n", options.StreamSeconds);
+        paced = RunStreamProgram(files.Paced, 40000, options.StreamSeconds);
+    }
+    for (const std::string* path : {&files.Small, &files.Large, &files.Paced})
+        std::filesystem::remove(*path);
 
-    PrintTable(options, samples, board, wakeUps);
+    PrintTable(options, samples, board, wakeUps, paced);
     if (options.Wants(7)) {
         const double ceiling = CeilingFramesPerSecond(1.0);
         // The simulated board, like a driver waiting for its FIFO, puts the

@@ -1,6 +1,6 @@
 # What `make install` / `cmake --install` puts under the prefix, in the GNU
 # directories:
-#   bin/ddsgen, bin/ddspattern
+#   bin/ddsgen, bin/ddspattern, bin/ddsstream
 #   <libdir>/ddsgen/libVelmar.so            the board library ddsgen loads
 #   share/applications/ddsgen.desktop
 #   share/icons/hicolor/scalable/apps/ddsgen.svg
@@ -24,6 +24,14 @@ if(TARGET ddsgen AND TARGET Velmar)
   set_target_properties(Velmar PROPERTIES INSTALL_RPATH "")
   install(TARGETS ddsgen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(TARGETS Velmar LIBRARY DESTINATION ${DDSGEN_INSTALL_BOARDDIR})
+endif()
+
+if(TARGET ddsstream AND TARGET Velmar)
+  # Drives the board as the window does: the same board library, found the
+  # same way.
+  set_target_properties(ddsstream PROPERTIES
+    INSTALL_RPATH "$ORIGIN/../${DDSGEN_INSTALL_BOARDDIR}")
+  install(TARGETS ddsstream RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
 if(TARGET ddspattern)

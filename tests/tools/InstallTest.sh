@@ -23,6 +23,13 @@ manifest=$(sed "s|^$prefix/||" "$build/install_manifest_Unspecified.txt" | sort)
   fail "the manifest lists other files: $manifest"
 run_tree "$prefix" "$libdir" "$work"
 
+# The installed ddsstream finds the installed simulated board through its
+# run path and lists it.
+if [ "$with_ddsstream" = 1 ]; then
+  listed=$(env -u LD_LIBRARY_PATH "$prefix/bin/ddsstream" --list) || fail "ddsstream --list failed: $listed"
+  grep -qxE '0: .*\[[0-9A-F]{4,8}\]' <<< "$listed" || fail "ddsstream --list said '$listed'"
+fi
+
 # The tree still works when moved as a whole.
 mv "$prefix" "$work/moved"
 resolved=$(board_library "$work/moved/bin/ddsgen")

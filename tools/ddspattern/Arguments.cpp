@@ -1,5 +1,7 @@
 #include "tools/ddspattern/Arguments.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <cmath>
 
@@ -25,6 +27,30 @@ bool IsOption(const std::string& arg)
                      + ")");
 }
 
+// Which option, as it was typed, lacks its value or has one it does not take.
+std::string ValueProblem(std::span<const std::string> args, std::span<const OptionSpec> options,
+                         const std::string& otherwise)
+{
+    for (size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        const std::string& arg = args[i];
+        if (!IsOption(arg))
+            continue;
+        const size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
+        const std::string name = arg.substr(0, equals);
+        const OptionSpec* option = Find(options, name);
+        if (option == nullptr)
+            continue;
+        if (!option->TakesValue && equals != std::string::npos)
+            return "option '" + name + "' takes no value";
+        if (option->TakesValue && equals == std::string::npos) {
+            if (i + 1 == args.size() || (IsOption(args[i + 1]) && Find(options, args[i + 1])))
+                return "option '" + name + "' needs a value";
+            ++i;
+        }
+    }
+    return otherwise;
+}
+
 bool ParseHex(const std::string& text, uint32_t& value)
 {
     if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
@@ -38,34 +64,37 @@ bool ParseHex(const std::string& text, uint32_t& value)
 
 Arguments::Arguments(std::span<const std::string> args, std::span<const OptionSpec> options)
 {
-    bool optionsEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || !IsOption(arg)) {
-            OperandList.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        const size_t equals = arg.starts_with("--") ? arg.find('=') : std::string::npos;
-        const std::string name = arg.substr(0, equals);
-        const OptionSpec* option = Find(options, name);
-        if (option == nullptr)
-            throw UsageError("unknown option '" + name + "'");
-        std::string value;
-        if (equals != std::string::npos) {
-            if (!option->TakesValue)
-                throw UsageError("option '" + name + "' takes no value");
-            value = arg.substr(equals + 1);
-        } else if (option->TakesValue) {
-            if (i + 1 == args.size())
-                throw UsageError("option '" + name + "' needs a value");
-            value = args[++i];
-        }
-        Given[std::string(option->Name)] = value;
+    CLI::App app;
+    // Help is one of the command's options; unknown options and misplaced
+    // values are reported below, in the words ddspattern has always used.
+    app.set_help_flag();
+    app.allow_extras();
+    app.positionals_at_end(false);
+    std::vector<std::string> values(options.size());
+    std::vector<CLI::Option*> added;
+    for (size_t i = 0; i < options.size(); ++i) {
+        const OptionSpec& spec = options[i];
+        std::string names(spec.Name);
+        if (!spec.ShortName.empty())
+            names = std::string(spec.ShortName) + "," + names;
+        CLI::Option* option = spec.TakesValue ? app.add_option(names, values[i])
+                                              : app.add_flag(names)->disable_flag_override();
+        added.push_back(option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast));
     }
+    app.add_option("operands", OperandList);
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ArgumentMismatch& error) {
+        throw UsageError(ValueProblem(args, options, error.what()));
+    }
+    for (const std::string& extra : app.remaining())
+        if (extra != "--" && IsOption(extra))
+            throw UsageError("unknown option '" + extra.substr(0, extra.find('=')) + "'");
+    for (size_t i = 0; i < options.size(); ++i)
+        if (added[i]->count() != 0)
+            Given[std::string(options[i].Name)] = values[i];
 }
 
 bool Arguments::Has(std::string_view name) const

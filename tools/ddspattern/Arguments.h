@@ -27,6 +27,7 @@ struct OptionSpec {
 // Accepts "--name VALUE", "--name=VALUE", "-o VALUE" and flags in any order
 // with the operands; "--" ends the options. The last of repeated options
 // counts. Throws UsageError for an unknown option or a missing value.
+// Parsed with CLI11; any thread, one object per command line.
 class Arguments {
 public:
     Arguments(std::span<const std::string> args, std::span<const OptionSpec> options);

@@ -1,5 +1,5 @@
 #include "tools/ddspattern/Commands.h"
-#include "tools/ddspattern/ToolLoad.h"
+#include "tools/patternfile/ToolLoad.h"
 
 #include <ostream>
 

@@ -1,4 +1,4 @@
-#include "tools/ddspattern/ToolLoad.h"
+#include "tools/patternfile/ToolLoad.h"
 
 #include "pattern/LoadPattern.h"
 #include "pattern/PatternError.h"

@@ -1,0 +1,202 @@
+// What ddsstream checks before a run, against the recording test board:
+// the board list as the window shows it, the pattern file (status 3 with the
+// window's message, before any driver call) and the board (status 4).
+#include "../tools/BadPatternFiles.h"
+#include "../tools/ToolsTestSupport.h"
+#include "RunStream.h"
+#include "tests/recording_board/RecordingBoardControl.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace control = RecordingBoardControl;
+using Calls = std::vector<std::string>;
+
+class DdsStreamChecks : public testing::Test {
+protected:
+    void SetUp() override { control::Reset(); }
+
+    TemporaryFolder Folder;
+};
+
+// ---- --list ----
+
+struct Board {
+    uint32_t Index;
+    uint32_t ProductId;
+    std::string Name;
+    uint32_t ReportedSize;
+};
+
+struct ListCase {
+    std::string Name;
+    uint32_t Mask;
+    std::vector<Board> Boards;
+    std::string Listed; // standard output
+};
+
+void PrintTo(const ListCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class ListTest : public testing::TestWithParam<ListCase> {
+protected:
+    void SetUp() override { control::Reset(); }
+};
+
+TEST_P(ListTest, ListsAsTheWindowDoes)
+{
+    const ListCase& c = GetParam();
+    control::SetDevices(c.Mask);
+    Calls expectedCalls{"GetDevices()"};
+    for (const Board& board : c.Boards) {
+        control::SetDeviceInfo(board.Index, board.ProductId, board.Name, board.ReportedSize);
+        expectedCalls.push_back("QueryDeviceInfo(" + std::to_string(board.Index) + ", 256)");
+    }
+    const Outcome listed = RunStream({"--list"});
+    EXPECT_EQ(listed.Status, 0);
+    EXPECT_EQ(listed.Out, c.Listed);
+    EXPECT_EQ(listed.Err, "");
+    EXPECT_EQ(control::Calls(), expectedCalls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, ListTest,
+    testing::Values(
+        ListCase{
+            "Default", 0x1, {{0, 0x1234, "Recording board", 15}}, "0: Recording board[1234]\n"},
+        ListCase{"BoardsZeroAndFive",
+                 0x21,
+                 {{0, 0x1F, "First", 5}, {5, 0x4D31, "Fifth", 5}},
+                 "0: First[001F]\n5: Fifth[4D31]\n"},
+        ListCase{"IndexThirtyOne", 0x80000000, {{31, 0xABCD, "Top", 3}}, "31: Top[ABCD]\n"},
+        ListCase{"ColonInTheName", 0x8, {{3, 1, "DIO:16 port:A", 13}}, "3: DIO:16 port:A[0001]\n"},
+        ListCase{"NameSizeZero", 0x4, {{2, 0x10, "Hidden", 0}}, "2: [0010]\n"},
+        ListCase{
+            "NameCutToTheReportedSize", 0x1, {{0, 0x12, "Longer name", 6}}, "0: Longer[0012]\n"},
+        ListCase{"ProductIdAboveFFFF", 0x2, {{1, 0x12345, "Wide", 4}}, "1: Wide[12345]\n"},
+        ListCase{"ReportedSizeAboveTheBuffer",
+                 0x1,
+                 {{0, 0xFFFFFFFF, std::string(256, 'n'), 300}},
+                 "0: " + std::string(256, 'n') + "[FFFFFFFF]\n"},
+        // The name is UTF-8 and ends at a NUL; a byte that does not decode,
+        // or a character that would break the line, shows as U+FFFD.
+        ListCase{"Utf8Name", 0x1, {{0, 0x1, "Caf\xC3\xA9", 5}}, "0: Caf\u00E9[0001]\n"},
+        ListCase{
+            "NameEndsAtNul", 0x1, {{0, 0x1, std::string("Name\0rest", 9), 9}}, "0: Name[0001]\n"},
+        ListCase{"ByteThatDoesNotDecode",
+                 0x1,
+                 {{0, 0x1,
+                   "M\xFC"
+                   "ller",
+                   6}},
+                 "0: M\uFFFDller[0001]\n"},
+        ListCase{"NewlineInTheName", 0x1, {{0, 0x1, "A\nB", 3}}, "0: A\uFFFDB[0001]\n"}),
+    [](const testing::TestParamInfo<ListCase>& info) { return info.param.Name; });
+
+TEST_F(DdsStreamChecks, ListWithoutABoard)
+{
+    control::SetDevices(0);
+    const Outcome listed = RunStream({"--list"});
+    EXPECT_EQ(listed.Status, 4);
+    EXPECT_EQ(listed.Out, "");
+    EXPECT_EQ(listed.Err, "No board found.\n");
+    EXPECT_EQ(control::Calls(), Calls{"GetDevices()"});
+}
+
+// ---- the pattern file: status 3, the window's message, no driver call ----
+
+class BadPatternTest : public testing::TestWithParam<BadPatternFile> {
+protected:
+    void SetUp() override { control::Reset(); }
+};
+
+TEST_P(BadPatternTest, ReportsTheWindowsMessageWithTheLine)
+{
+    const BadPatternFile& c = GetParam();
+    TemporaryFolder folder;
+    const std::string file = folder.Write("DDS.txt", c.Bytes);
+    const Outcome run = RunStream({"--pattern", file, "--frames", "1"});
+    EXPECT_EQ(run.Status, 3);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, file + ":" + std::to_string(c.Line) + ": " + c.Text + "\n");
+    EXPECT_EQ(control::Calls(), Calls());
+}
+
+INSTANTIATE_TEST_SUITE_P(BadFiles, BadPatternTest, testing::ValuesIn(BadPatternFiles()),
+                         [](const testing::TestParamInfo<BadPatternFile>& info) {
+                             return info.param.Name;
+                         });
+
+TEST_F(DdsStreamChecks, MissingPatternFile)
+{
+    const std::string missing = Folder.Path("sine.txt");
+    const Outcome run = RunStream({"--pattern", missing});
+    EXPECT_EQ(run.Status, 3);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "Cannot open file " + missing + ".\n");
+    EXPECT_EQ(control::Calls(), Calls());
+}
+
+TEST_F(DdsStreamChecks, DefaultPatternIsDdsTxtInTheCurrentFolder)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(Folder.Path(""));
+    const Outcome run = RunStream({"--clock", "40000"});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(run.Status, 3);
+    EXPECT_EQ(run.Err, "Cannot open file DDS.txt.\n");
+}
+
+TEST_F(DdsStreamChecks, EmptyPatternTable)
+{
+    const std::string file = Folder.Write("DDS.txt", "1234x2\n0000x-2\n");
+    const Outcome run = RunStream({"--pattern", file});
+    EXPECT_EQ(run.Status, 3);
+    EXPECT_EQ(run.Err, file + ": the pattern table is empty, so no run can start.\n");
+    EXPECT_EQ(control::Calls(), Calls());
+}
+
+// ---- the board: status 4 after the detection alone ----
+
+TEST_F(DdsStreamChecks, NoBoard)
+{
+    control::SetDevices(0);
+    const std::string file = Folder.Write("DDS.txt", "1234\n");
+    const Outcome run = RunStream({"--pattern", file, "--frames", "35"});
+    EXPECT_EQ(run.Status, 4);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "No board found.\n");
+    EXPECT_EQ(control::Calls(), Calls{"GetDevices()"});
+}
+
+TEST_F(DdsStreamChecks, NoBoardAtTheIndexAskedFor)
+{
+    control::SetDevices(0x21);
+    const std::string file = Folder.Write("DDS.txt", "1234\n");
+    const Outcome run = RunStream({"--pattern", file, "--device", "3"});
+    EXPECT_EQ(run.Status, 4);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "ddsstream: no board at index 3.\n");
+    EXPECT_EQ(control::Calls(),
+              (Calls{"GetDevices()", "QueryDeviceInfo(0, 256)", "QueryDeviceInfo(5, 256)"}));
+}
+
+TEST_F(DdsStreamChecks, CsvFileThatCannotBeWritten)
+{
+    const std::string file = Folder.Write("DDS.txt", "1234\n");
+    const std::string csv = Folder.Path("no such folder/frames.csv");
+    const Outcome run = RunStream({"--pattern", file, "--csv", csv});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Err, "ddsstream: cannot write " + csv + ".\n");
+    EXPECT_EQ(control::Calls(), (Calls{"GetDevices()", "QueryDeviceInfo(0, 256)"}));
+}
+
+} // namespace

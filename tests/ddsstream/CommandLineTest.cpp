@@ -1,0 +1,210 @@
+// ddsstream's command line: what each option sets, the numbers of seconds
+// in ticks, and every command line that cannot be run, which must end with
+// status 2, its complaint and the usage, before the board is touched.
+#include "tools/ddsstream/RunDdsStream.h"
+#include "tools/ddsstream/StreamOptions.h"
+#include "tests/recording_board/RecordingBoardControl.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace control = RecordingBoardControl;
+
+struct OptionsCase {
+    std::string Name;
+    std::vector<std::string> Args;
+    StreamOptions Expected;
+};
+
+void PrintTo(const OptionsCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+StreamOptions With(void (*change)(StreamOptions&))
+{
+    StreamOptions options;
+    change(options);
+    return options;
+}
+
+class OptionsTest : public testing::TestWithParam<OptionsCase> {};
+
+TEST_P(OptionsTest, SetWhatTheySay)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    const auto parsed = ParseStreamOptions(GetParam().Args, out, err);
+    ASSERT_TRUE(std::holds_alternative<StreamOptions>(parsed)) << err.str();
+    const StreamOptions& o = std::get<StreamOptions>(parsed);
+    const StreamOptions& e = GetParam().Expected;
+    EXPECT_EQ(o.List, e.List);
+    EXPECT_EQ(o.Device, e.Device);
+    EXPECT_EQ(o.ClockKhz, e.ClockKhz);
+    EXPECT_EQ(o.Pattern, e.Pattern);
+    EXPECT_EQ(o.Limit.Frames, e.Limit.Frames);
+    EXPECT_EQ(o.Limit.Words, e.Limit.Words);
+    EXPECT_EQ(o.Limit.Ticks, e.Limit.Ticks);
+    EXPECT_EQ(o.Limit.StopAtLimit, e.Limit.StopAtLimit);
+    EXPECT_EQ(o.PeriodTicks, e.PeriodTicks);
+    EXPECT_EQ(o.Json, e.Json);
+    EXPECT_EQ(o.CsvFile, e.CsvFile);
+    EXPECT_EQ(o.Quiet, e.Quiet);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, OptionsTest,
+    testing::Values(
+        OptionsCase{"Defaults", {}, StreamOptions()},
+        OptionsCase{"List", {"--list"}, With([](StreamOptions& o) { o.List = true; })},
+        OptionsCase{"Everything",
+                    {"--device", "5", "--clock", "40000", "--pattern", "sine.txt", "--frames", "35",
+                     "--interval", "0.5", "--json", "--csv", "frames.csv", "-q"},
+                    With([](StreamOptions& o) {
+                        o.Device = 5;
+                        o.ClockKhz = 40000;
+                        o.Pattern = "sine.txt";
+                        o.Limit.Frames = 35;
+                        o.PeriodTicks = 5000000;
+                        o.Json = true;
+                        o.CsvFile = "frames.csv";
+                        o.Quiet = true;
+                    })},
+        OptionsCase{"EqualsForm",
+                    {"--device=0", "--clock=1", "--words=1048576", "--quiet"},
+                    With([](StreamOptions& o) {
+                        o.Device = 0;
+                        o.ClockKhz = 1;
+                        o.Limit.Words = 1048576;
+                        o.Quiet = true;
+                    })},
+        OptionsCase{"OneMt", {"--1mt"}, With([](StreamOptions& o) { o.Limit.StopAtLimit = true; })},
+        OptionsCase{"TenSeconds", {"--seconds", "10"}, With([](StreamOptions& o) {
+                        o.Limit.Ticks = 100000000;
+                    })},
+        OptionsCase{"ExternalClockExplicit", {"--clock", "0"}, StreamOptions()},
+        OptionsCase{"LongestInterval", {"--interval", "86400"}, With([](StreamOptions& o) {
+                        o.PeriodTicks = 864000000000;
+                    })}),
+    [](const testing::TestParamInfo<OptionsCase>& info) { return info.param.Name; });
+
+struct TicksCase {
+    std::string Text;
+    std::optional<int64_t> Ticks;
+};
+
+void PrintTo(const TicksCase& c, std::ostream* os)
+{
+    *os << '"' << c.Text << '"';
+}
+
+class SecondsToTicksTest : public testing::TestWithParam<TicksCase> {};
+
+TEST_P(SecondsToTicksTest, ExactDecimal)
+{
+    EXPECT_EQ(SecondsToTicks(GetParam().Text), GetParam().Ticks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SecondsToTicksTest,
+    testing::Values(
+        TicksCase{"10", 100000000}, TicksCase{"0.3", 3000000}, TicksCase{"0.0000001", 1},
+        TicksCase{"0.00000019", 1}, TicksCase{"0.00076805", 7680}, TicksCase{"1.", 10000000},
+        TicksCase{".5", 5000000}, TicksCase{"000.25", 2500000}, TicksCase{"0", 0},
+        TicksCase{"1000000000", 10000000000000000}, TicksCase{"1000000000.0000001", std::nullopt},
+        TicksCase{"99999999999999999999", std::nullopt}, TicksCase{"", std::nullopt},
+        TicksCase{".", std::nullopt}, TicksCase{"-1", std::nullopt}, TicksCase{"+1", std::nullopt},
+        TicksCase{"1e3", std::nullopt}, TicksCase{"1.2.3", std::nullopt},
+        TicksCase{" 1", std::nullopt}, TicksCase{"1,5", std::nullopt}));
+
+// ---- command lines that cannot be run ----
+
+struct UsageCase {
+    std::vector<std::string> Args;
+    std::string Message; // the first line on standard error, after "ddsstream: "
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os)
+{
+    for (const std::string& arg : c.Args)
+        *os << arg << ' ';
+}
+
+class UsageErrorTest : public testing::TestWithParam<UsageCase> {
+protected:
+    void SetUp() override { control::Reset(); }
+};
+
+TEST_P(UsageErrorTest, ExitsWithTwoBeforeTheBoard)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunDdsStream(GetParam().Args, out, err), 2);
+    EXPECT_EQ(out.str(), "");
+    const std::string text = err.str();
+    EXPECT_EQ(text.substr(0, text.find('\n')), "ddsstream: " + GetParam().Message);
+    EXPECT_NE(text.find("\nUsage: ddsstream [--device N] [--clock KHZ] [--pattern FILE]\n"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(text.ends_with("Try 'ddsstream --help' for more information.\n")) << text;
+    EXPECT_EQ(control::Calls(), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, UsageErrorTest,
+    testing::Values(
+        UsageCase{{"--clock", "40001"}, "--clock: Value 40001 not in range 0 to 40000"},
+        UsageCase{{"--clock", "-1"}, "--clock: Value -1 not in range 0 to 40000"},
+        UsageCase{{"--clock", "fast"}, "--clock: Value fast not in range 0 to 40000"},
+        UsageCase{{"--frames", "0"}, "--frames: Value 0 not in range 1 to 9223372036854775807"},
+        UsageCase{{"--frames", "-5"}, "--frames: Value -5 not in range 1 to 9223372036854775807"},
+        UsageCase{{"--words", "0"}, "--words: Value 0 not in range 1 to 9223372036854775807"},
+        UsageCase{{"--device", "32"}, "--device: Value 32 not in range 0 to 31"},
+        UsageCase{{"--seconds", "0"},
+                  "--seconds: '0' is not a number of seconds from 0.0000001 to 1000000000"},
+        UsageCase{{"--seconds", "1e3"},
+                  "--seconds: '1e3' is not a number of seconds from 0.0000001 to 1000000000"},
+        UsageCase{{"--interval", "0.0009"},
+                  "--interval: '0.0009' is not a number of seconds from 0.001 to 86400"},
+        UsageCase{{"--interval", "86400.1"},
+                  "--interval: '86400.1' is not a number of seconds from 0.001 to 86400"},
+        UsageCase{{"--bogus"}, "The following argument was not expected: --bogus"},
+        UsageCase{{"DDS.txt"}, "The following argument was not expected: DDS.txt"},
+        UsageCase{{"--frames", "3", "--words", "4"}, "--frames excludes --words"},
+        UsageCase{{"--seconds", "1", "--1mt"}, "--seconds excludes --1mt"},
+        UsageCase{{"--words", "9", "--1mt"}, "--words excludes --1mt"},
+        UsageCase{{"--csv"}, "--csv: 1 required FILE missing"},
+        UsageCase{{"--list", "--device"}, "--device: 1 required N missing"}));
+
+TEST(HelpTest, DescribesEveryOption)
+{
+    for (const char* help : {"--help", "-h"}) {
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunDdsStream(std::vector<std::string>{help}, out, err), 0);
+        EXPECT_EQ(err.str(), "");
+        for (const char* option :
+             {"--list", "--device N", "--clock KHZ", "--pattern FILE", "--seconds S", "--frames N",
+              "--words N", "--1mt", "--interval S", "--json", "--csv FILE", "-q,--quiet",
+              "--version", "Exit status: 0 every frame went out whole, 1"})
+            EXPECT_NE(out.str().find(option), std::string::npos) << option;
+    }
+}
+
+TEST(HelpTest, Version)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunDdsStream(std::vector<std::string>{"--version"}, out, err), 0);
+    EXPECT_TRUE(out.str().starts_with("ddsstream ")) << out.str();
+    EXPECT_EQ(err.str(), "");
+}
+
+} // namespace

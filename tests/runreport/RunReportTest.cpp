@@ -1,0 +1,293 @@
+// ddsstream's report: the text lines and summary, the JSON objects with
+// their keys, and the CSV log, for a small run worked out by hand.
+#include "tools/runreport/RunReport.h"
+#include "stream/FrameConstants.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+// Five frames: 4 x 7680 ticks and one of 9000, one failed (1007, the
+// simulated board's underrun), one short (20000 words).
+// Words 4 x 30720 + 20000 = 142880 in 39720 ticks: 35 971 802.6 words/s.
+RunStatistics SmallRun(std::vector<PeriodFigures>* periods = nullptr)
+{
+    RunStatistics statistics;
+    const auto take = [&](const PeriodFigures& p) {
+        if (periods != nullptr)
+            periods->push_back(p);
+    };
+    statistics.Record(7680, 0, FrameWords, take);
+    statistics.Record(7680, 1007, FrameWords, take);
+    statistics.Record(9000, 0, FrameWords, take);
+    statistics.Record(7680, ShortFrameBase + 20000, 20000, take);
+    statistics.Record(7680, 0, FrameWords, take);
+    statistics.Finish(take);
+    return statistics;
+}
+
+RunHeader Header(uint32_t clockKhz, uint64_t words)
+{
+    RunHeader header;
+    header.Device = 5;
+    header.BoardText = "5: Recording board[1234]";
+    header.Name = "Recording board";
+    header.ProductId = 0x1234;
+    header.ClockKhz = clockKhz;
+    header.PatternFile = "DDS.txt";
+    header.PatternWords = words;
+    header.PeriodTicks = 5000000;
+    return header;
+}
+
+// ---- text ----
+
+TEST(TextReport, StartLineNamesBoardClockAndPattern)
+{
+    EXPECT_EQ(TextStart(Header(40000, 1024), "."),
+              "Board 5: Recording board[1234] at 40000 kHz, pattern DDS.txt (1 024 words), a "
+              "line every 0.5s\n");
+    EXPECT_EQ(TextStart(Header(0, 1), ","),
+              "Board 5: Recording board[1234] at the external clock, pattern DDS.txt (1 word), "
+              "a line every 0,5s\n");
+}
+
+struct PeriodCase {
+    std::string Name;
+    PeriodFigures Period;
+    std::string Separator;
+    std::string Line;
+};
+
+void PrintTo(const PeriodCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class TextPeriodTest : public testing::TestWithParam<PeriodCase> {};
+
+TEST_P(TextPeriodTest, OneAlignedLine)
+{
+    const PeriodCase& c = GetParam();
+    EXPECT_EQ(TextPeriod(c.Period, c.Separator), c.Line);
+    EXPECT_EQ(c.Line.size(), TextPeriodHeading().size()) << "out of line with the heading";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periods, TextPeriodTest,
+    testing::Values(
+        // 1302 frames of 0.768 ms in the first second.
+        PeriodCase{"FullSecond",
+                   {0, 0, 10000000, 1302, 1302 * 30720, 0, 0, 7680, 7700},
+                   ".",
+                   "0-1                       1 302      39 997 440      0.000768s       0.00077s  "
+                   "      0        0\n"},
+        // Two frames of 7680 ticks after the tenth second.
+        PeriodCase{"CutLastPeriodWithComma",
+                   {10, 100000000, 100015360, 2, 2 * 30720, 1, 1, 7680, 7680},
+                   ",",
+                   "10-10,001536                  2      40 000 000      0,000768s      0,000768s  "
+                   "      1        1\n"},
+        PeriodCase{"EmptyPeriod",
+                   {2, 20000000, 30000000, 0, 0, 0, 0, 0, 0},
+                   ".",
+                   "2-3                           0               0              -              -  "
+                   "      0        0\n"},
+        PeriodCase{"TooLong",
+                   {0, 0, 10000000, 1, 30720, 0, 0, IntervalTooLong, IntervalTooLong},
+                   ".",
+                   "0-1                           1          30 720       too long       too long  "
+                   "      0        0\n"}),
+    [](const testing::TestParamInfo<PeriodCase>& info) { return info.param.Name; });
+
+TEST(TextReport, HeadingNamesTheColumns)
+{
+    EXPECT_EQ(TextPeriodHeading(), "Seconds                  Frames         Words/s   Min interval "
+                                   "  Max interval   Failed    Short\n");
+}
+
+TEST(TextReport, SummaryOfASmallRun)
+{
+    EXPECT_EQ(TextSummary(SmallRun(), ","), "Summary\n"
+                                            "Frames:          5\n"
+                                            "Words:           142 880\n"
+                                            "Time:            0,003972s\n"
+                                            "Words/s:         35 971 803\n"
+                                            "Interval min:    0,000768s\n"
+                                            "Interval p50:    0,000768s\n"
+                                            "Interval p90:    0,0009s\n"
+                                            "Interval p99:    0,0009s\n"
+                                            "Interval p99.9:  0,0009s\n"
+                                            "Interval max:    0,0009s (frame 3)\n"
+                                            "Interval mean:   0,0007944s\n"
+                                            "Failed frames:   1 (status 1007: 1)\n"
+                                            "Short frames:    1 (status 4220000: 1)\n");
+}
+
+TEST(TextReport, SummaryOfNoFrame)
+{
+    EXPECT_EQ(TextSummary(RunStatistics(), "."), "Summary\n"
+                                                 "Frames:          0\n"
+                                                 "Words:           0\n"
+                                                 "Time:            0s\n"
+                                                 "Words/s:         0\n"
+                                                 "Interval:        no frame\n"
+                                                 "Failed frames:   0\n"
+                                                 "Short frames:    0\n");
+}
+
+TEST(TextReport, SummaryOfASingleTooLongFrameAmongOthers)
+{
+    RunStatistics statistics;
+    statistics.Record(7680, 0, FrameWords);
+    statistics.Record(IntervalTooLong, 1008, 0);
+    statistics.Record(7680, 1008, 0);
+    const std::string text = TextSummary(statistics, ".");
+    EXPECT_NE(text.find("Interval p90:    too long\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Interval max:    too long (frame 2)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Failed frames:   2 (status 1008: 2)\n"), std::string::npos) << text;
+    // 0xFFFFFFFF + 2 x 7680 ticks: 429.4982655 s.
+    EXPECT_NE(text.find("Time:            429.49827s\n"), std::string::npos) << text;
+}
+
+// ---- JSON ----
+
+TEST(JsonReport, StartObject)
+{
+    EXPECT_EQ(JsonStart(Header(40000, 1024)),
+              R"({"type":"start","device":5,"name":"Recording board","product_id":4660,)"
+              R"("clock_hz":40000000,"pattern":"DDS.txt","pattern_words":1024,)"
+              R"("report_interval":0.5})"
+              "\n");
+}
+
+TEST(JsonReport, SummaryKeysAndNumbers)
+{
+    const std::string line = JsonSummary(SmallRun());
+    ASSERT_EQ(line.back(), '\n');
+    ASSERT_EQ(line.find('\n'), line.size() - 1) << "one line";
+    const json summary = json::parse(line);
+    EXPECT_EQ(summary["type"], "summary");
+    EXPECT_EQ(summary["frames"], 5);
+    EXPECT_EQ(summary["words"], 142880);
+    EXPECT_EQ(summary["seconds"], 0.003972);
+    EXPECT_EQ(summary["words_per_second"], 35971803);
+    EXPECT_EQ(summary["failed"], 1);
+    EXPECT_EQ(summary["short"], 1);
+    EXPECT_EQ(summary["statuses"], json::parse(R"({"1007":1,"4220000":1})"));
+    EXPECT_EQ(summary["interval_seconds"],
+              json::parse(R"({"min":0.000768,"p50":0.000768,"p90":0.0009,"p99":0.0009,)"
+                          R"("p99_9":0.0009,"max":0.0009,"mean":0.0007944})"));
+    EXPECT_EQ(summary["longest_frame"], 3);
+    for (const char* key :
+         {"frames", "words", "seconds", "words_per_second", "failed", "short", "longest_frame"})
+        EXPECT_TRUE(summary[key].is_number()) << key;
+}
+
+TEST(JsonReport, SummaryOfNoFrameHasNullIntervals)
+{
+    const json summary = json::parse(JsonSummary(RunStatistics()));
+    EXPECT_EQ(summary["frames"], 0);
+    EXPECT_EQ(summary["statuses"], json::object());
+    EXPECT_TRUE(summary["interval_seconds"]["p50"].is_null());
+    EXPECT_TRUE(summary["longest_frame"].is_null());
+}
+
+TEST(JsonReport, TooLongIsItsSecondsAndCounted)
+{
+    RunStatistics statistics;
+    statistics.Record(IntervalTooLong, 0, FrameWords);
+    const json summary = json::parse(JsonSummary(statistics));
+    EXPECT_EQ(summary["interval_seconds"]["max"], 429.4967295);
+    EXPECT_EQ(summary["intervals_too_long"], 1);
+}
+
+TEST(JsonReport, IntervalObjects)
+{
+    std::vector<PeriodFigures> periods;
+    SmallRun(&periods);
+    ASSERT_EQ(periods.size(), 1u);
+    EXPECT_EQ(JsonPeriod(periods[0]),
+              R"({"type":"interval","start":0.0,"end":0.003972,"frames":5,"words":142880,)"
+              R"("words_per_second":35971803,"failed":1,"short":1,)"
+              R"("interval_seconds":{"min":0.000768,"max":0.0009}})"
+              "\n");
+    const json empty = json::parse(JsonPeriod({3, 30000000, 40000000}));
+    EXPECT_EQ(empty["start"], 3.0);
+    EXPECT_EQ(empty["frames"], 0);
+    EXPECT_TRUE(empty["interval_seconds"]["min"].is_null());
+}
+
+TEST(JsonReport, NamesThatAreNotUtf8AreReplaced)
+{
+    RunHeader header = Header(0, 1);
+    header.PatternFile = "DDS\xFF.txt";
+    const json start = json::parse(JsonStart(header));
+    EXPECT_EQ(start["pattern"], "DDS\xEF\xBF\xBD.txt");
+}
+
+// ---- the report objects ----
+
+TEST(RunReport, QuietKeepsTheSummaryOnly)
+{
+    std::vector<PeriodFigures> periods;
+    const RunStatistics statistics = SmallRun(&periods);
+    for (const ReportForm form : {ReportForm::Text, ReportForm::Json}) {
+        std::ostringstream loud;
+        std::ostringstream quiet;
+        for (const bool isQuiet : {false, true}) {
+            const auto report = MakeRunReport(form, isQuiet, ".", isQuiet ? quiet : loud);
+            report->Start(Header(40000, 1024));
+            report->Period(periods[0]);
+            report->Summary(statistics);
+        }
+        if (form == ReportForm::Text) {
+            EXPECT_EQ(loud.str(), TextStart(Header(40000, 1024), ".") + TextPeriodHeading()
+                                      + TextPeriod(periods[0], ".") + "\n"
+                                      + TextSummary(statistics, "."));
+            EXPECT_EQ(quiet.str(), TextSummary(statistics, "."));
+        } else {
+            EXPECT_EQ(loud.str(), JsonStart(Header(40000, 1024)) + JsonPeriod(periods[0])
+                                      + JsonSummary(statistics));
+            EXPECT_EQ(quiet.str(), JsonStart(Header(40000, 1024)) + JsonSummary(statistics));
+        }
+    }
+}
+
+// ---- CSV ----
+
+struct CsvCase {
+    uint64_t Frame;
+    uint32_t Interval, Status, Words;
+    std::string Line;
+};
+
+class CsvTest : public testing::TestWithParam<CsvCase> {};
+
+TEST_P(CsvTest, ExactSeconds)
+{
+    const CsvCase& c = GetParam();
+    EXPECT_EQ(CsvFrame(c.Frame, c.Interval, c.Status, c.Words), c.Line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, CsvTest,
+    testing::Values(CsvCase{1, 7680, 0, 30720, "1,7680,0.0007680,0,30720\n"},
+                    CsvCase{2, 0, 0, 30720, "2,0,0.0000000,0,30720\n"},
+                    CsvCase{35, 12345678, 4220000, 20000, "35,12345678,1.2345678,4220000,20000\n"},
+                    CsvCase{18446744073709551615u, IntervalTooLong, 1007, 30720,
+                            "18446744073709551615,4294967295,429.4967295,1007,30720\n"}));
+
+TEST(CsvLog, Heading)
+{
+    EXPECT_EQ(CsvHeading(), "frame,ticks,seconds,status,words\n");
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+#include "tools/ddsstream/RunAndReport.h"
+
+#include "platform/Priority.h"
+#include "run/RunSession.h"
+#include "tools/ddsstream/ExitStatus.h"
+#include "tools/ddsstream/FrameReportQueue.h"
+
+#include <cerrno>
+#include <csignal>
+#include <ostream>
+#include <system_error>
+
+#include <poll.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace {
+
+// How often the main loop takes the reports: the interval lines come at most
+// this late, and the main thread wakes 20 times a second, not per frame.
+constexpr int DrainMs = 50;
+
+// SIGINT and SIGTERM, blocked in this thread and so in every worker the run
+// starts, and read from a signalfd: a signal only ever asks the main loop
+// to stop, and one that comes during the stop sequence waits unanswered
+// until the board is closed.
+class StopSignals {
+public:
+    StopSignals()
+    {
+        sigemptyset(&signals_);
+        sigaddset(&signals_, SIGINT);
+        sigaddset(&signals_, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &signals_, &before_);
+        fd_ = signalfd(-1, &signals_, SFD_CLOEXEC | SFD_NONBLOCK);
+        if (fd_ < 0)
+            throw std::system_error(errno, std::generic_category(), "signalfd");
+    }
+    ~StopSignals()
+    {
+        // Signals that came during the stop were answered by it.
+        while (Take()) {
+        }
+        close(fd_);
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    int Fd() const { return fd_; }
+    // True if a signal was waiting.
+    bool Take()
+    {
+        signalfd_siginfo info;
+        ssize_t got;
+        while ((got = read(fd_, &info, sizeof info)) < 0 && errno == EINTR) {
+        }
+        return got == ssize_t(sizeof info);
+    }
+
+private:
+    sigset_t signals_;
+    sigset_t before_;
+    int fd_ = -1;
+};
+
+// Records the reports and writes what they make: periods as they end, and
+// every frame to the CSV log.
+class Recorder {
+public:
+    Recorder(const RunRequest& request, RunReport& report)
+        : statistics_(request.Options.PeriodTicks), report_(report), csv_(request.Csv)
+    {
+        if (csv_ != nullptr)
+            *csv_ << CsvHeading();
+    }
+
+    void Record(const std::vector<FrameReport>& reports)
+    {
+        for (const FrameReport& frame : reports) {
+            statistics_.Record(frame.Interval, frame.Status, frame.Words,
+                               [this](const PeriodFigures& period) { report_.Period(period); });
+            if (csv_ != nullptr)
+                *csv_ << CsvFrame(statistics_.Frames(), frame.Interval, frame.Status, frame.Words);
+        }
+    }
+
+    // The period in progress and the summary; the exit status.
+    int Finish()
+    {
+        statistics_.Finish([this](const PeriodFigures& period) { report_.Period(period); });
+        if (csv_ != nullptr)
+            csv_->flush();
+        report_.Summary(statistics_);
+        return statistics_.Failed() + statistics_.Short() == 0 ? ExitWhole : ExitFrames;
+    }
+
+private:
+    RunStatistics statistics_;
+    RunReport& report_;
+    std::ostream* csv_;
+};
+
+} // namespace
+
+RunHeader HeaderOf(const RunRequest& request)
+{
+    RunHeader header;
+    header.Device = request.Board.Index;
+    header.BoardText = BoardItemText(request.Board);
+    header.Name = BoardNameText(request.Board.Name);
+    header.ProductId = request.Board.ProductId;
+    header.ClockKhz = request.Options.ClockKhz;
+    header.PatternFile = request.Options.Pattern;
+    header.PatternWords = request.Pattern->size();
+    header.PeriodTicks = request.Options.PeriodTicks;
+    return header;
+}
+
+int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream&)
+{
+    const StreamOptions& options = request.Options;
+    const std::unique_ptr<RunReport> report =
+        MakeRunReport(options.Json ? ReportForm::Json : ReportForm::Text, options.Quiet,
+                      request.DecimalSeparator, out);
+    Recorder recorder(request, *report);
+    report->Start(HeaderOf(request));
+
+    // As the window does: the process asks for a higher priority, the
+    // stream thread for the highest it is granted.
+    platform::RaiseProcessPriority();
+    StopSignals signals;
+    FrameReportQueue queue;
+    RunSettings settings;
+    settings.DeviceIndex = int32_t(request.Board.Index);
+    // Both clocks in Hz, a 32-bit product converted exactly, as the window sends them.
+    settings.ClockHz = double(int32_t(options.ClockKhz) * 1000);
+    settings.Limit = options.Limit;
+    RunSession session(*request.Pattern, settings, queue);
+    session.Start();
+
+    std::vector<FrameReport> taken;
+    bool stopAsked = false;
+    while (!stopAsked) {
+        // The reports are taken every DrainMs, or at once when many wait,
+        // the stream has ended or a signal came.
+        pollfd watch[2] = {{queue.WakeFd(), POLLIN, 0}, {signals.Fd(), POLLIN, 0}};
+        if (poll(watch, 2, DrainMs) < 0 && errno != EINTR)
+            break;
+        // The reports first: those of a limited run's last frames come
+        // with its end.
+        const bool ended = queue.StreamEnded();
+        queue.TakeAll(taken);
+        recorder.Record(taken);
+        // Output nobody reads any more (a closed pipe) ends the run as a
+        // signal does, with the board stopped.
+        stopAsked = ended || ((watch[1].revents & POLLIN) != 0 && signals.Take()) || !out;
+    }
+    // The whole stop sequence, also after a limit: clocks to 0, stream closed.
+    session.Stop();
+    // The report of the frame the stream thread finished during the stop.
+    queue.TakeAll(taken);
+    recorder.Record(taken);
+    return recorder.Finish();
+}

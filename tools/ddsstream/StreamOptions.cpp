@@ -1,0 +1,180 @@
+#include "tools/ddsstream/StreamOptions.h"
+
+#include "tools/ddsstream/ExitStatus.h"
+
+#include <CLI/CLI.hpp>
+
+#include <limits>
+#include <ostream>
+
+#ifndef DDSSTREAM_VERSION
+#define DDSSTREAM_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr const char* Synopsis = "Usage: ddsstream [--device N] [--clock KHZ] [--pattern FILE]\n"
+                                 "                 [--seconds S | --frames N | --words N | --1mt]\n"
+                                 "                 [--interval S] [--json] [--csv FILE] [--quiet]\n"
+                                 "       ddsstream --list\n";
+
+constexpr const char* Footer =
+    "S is a decimal number of seconds, counted to 0.1 microsecond: --seconds up\n"
+    "to 10^9, --interval from 0.001 to 86400. N is at least 1.\n"
+    "\n"
+    "The run ends by itself with --seconds, --frames, --words or --1mt, otherwise\n"
+    "on Ctrl+C (SIGINT) or SIGTERM; either way the board is stopped in full\n"
+    "(clocks to 0, stream closed) before the summary is written.\n"
+    "\n"
+    "Exit status: 0 every frame went out whole, 1 a frame failed or went out\n"
+    "short, 2 a command line that cannot be run, 3 the pattern file did not load\n"
+    "or holds no word, 4 no board (or none at the index given).\n";
+
+constexpr int64_t MillisecondTicks = TicksPerSecond / 1000;
+constexpr int64_t DayTicks = 86400 * TicksPerSecond;
+
+// A CLI11 check of a number of seconds from `least` ticks to `most`.
+CLI::Validator SecondsFrom(int64_t least, int64_t most, const std::string& range)
+{
+    return CLI::Validator(
+        [least, most, range](std::string& text) -> std::string {
+            const std::optional<int64_t> ticks = SecondsToTicks(text);
+            if (!ticks || *ticks < least || *ticks > most)
+                return "'" + text + "' is not a number of seconds from " + range;
+            return {};
+        },
+        "");
+}
+
+} // namespace
+
+std::optional<int64_t> SecondsToTicks(const std::string& text)
+{
+    // Digits, at most one point, at least one digit: exact decimal arithmetic,
+    // so "0.3" is 3000000 ticks and not one less.
+    constexpr int64_t MostSeconds = 1'000'000'000;
+    int64_t whole = 0;
+    int64_t fraction = 0;
+    int64_t scale = TicksPerSecond;
+    bool point = false;
+    bool digits = false;
+    for (const char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        digits = true;
+        const int digit = c - '0';
+        if (!point) {
+            whole = whole * 10 + digit;
+            if (whole > MostSeconds)
+                return std::nullopt;
+        } else if (scale > 1) {
+            scale /= 10;
+            fraction += digit * scale;
+        }
+    }
+    if (!digits)
+        return std::nullopt;
+    const int64_t ticks = whole * TicksPerSecond + fraction;
+    if (ticks > MostSeconds * TicksPerSecond)
+        return std::nullopt;
+    return ticks;
+}
+
+std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string> args,
+                                                    std::ostream& out, std::ostream& err)
+{
+    StreamOptions options;
+    CLI::App app("Streams a pattern file to a board through the three-thread pipeline of\n"
+                 "ddsgen, without a window, and reports how fast the host fed it.",
+                 "ddsstream");
+    app.footer(Footer);
+    app.set_help_flag("-h,--help", "Show this help and exit.");
+    app.set_version_flag("--version", "ddsstream " DDSSTREAM_VERSION, "Show the version and exit.");
+
+    // Short texts: the formatter does not wrap them.
+    app.get_formatter()->column_width(18);
+    app.add_flag("--list", options.List, "List the boards, one a line, and exit");
+    uint32_t device = 0;
+    CLI::Option* deviceOption =
+        app.add_option("--device", device, "The board's driver index (default: the last found)")
+            ->check(CLI::Range(0u, 31u).description(""))
+            ->type_name("N")
+            ->option_text("N");
+    app.add_option("--clock", options.ClockKhz,
+                   "Output clock in kHz, 1 to 40000; 0: external (default)")
+        ->check(CLI::Range(0u, 40000u).description(""))
+        ->type_name("KHZ")
+        ->option_text("KHZ");
+    app.add_option("--pattern", options.Pattern, "The pattern file (default: DDS.txt)")
+        ->type_name("FILE")
+        ->option_text("FILE");
+
+    // Counts are read signed, so that "-5" is refused rather than wrapped.
+    std::string seconds;
+    int64_t frames = 0;
+    int64_t words = 0;
+    CLI::Option* secondsOption =
+        app.add_option("--seconds", seconds, "End with the first frame that ends past S s")
+            ->check(SecondsFrom(1, 1'000'000'000 * TicksPerSecond, "0.0000001 to 1000000000"))
+            ->type_name("S")
+            ->option_text("S");
+    CLI::Option* framesOption = app.add_option("--frames", frames, "End after exactly N frames")
+                                    ->check(CLI::Range(int64_t{1}, INT64_MAX).description(""))
+                                    ->type_name("N")
+                                    ->option_text("N");
+    CLI::Option* wordsOption =
+        app.add_option("--words", words, "End with the frame that makes N words or more")
+            ->check(CLI::Range(int64_t{1}, INT64_MAX).description(""))
+            ->type_name("N")
+            ->option_text("N");
+    CLI::Option* oneMtOption = app.add_flag("--1mt", options.Limit.StopAtLimit,
+                                            "End as Send 1MT does: --words 1048576 (35 frames)")
+                                   ->option_text(" ");
+    secondsOption->excludes(framesOption, wordsOption, oneMtOption);
+    framesOption->excludes(wordsOption, oneMtOption);
+    wordsOption->excludes(oneMtOption);
+
+    std::string interval;
+    app.add_option("--interval", interval, "Seconds between report lines (default 1)")
+        ->check(SecondsFrom(MillisecondTicks, DayTicks, "0.001 to 86400"))
+        ->type_name("S")
+        ->option_text("S");
+    app.add_flag("--json", options.Json, "JSON lines instead of text");
+    std::string csvFile;
+    CLI::Option* csvOption =
+        app.add_option("--csv", csvFile, "Also write every frame to FILE as CSV")
+            ->type_name("FILE")
+            ->option_text("FILE");
+    app.add_flag("-q,--quiet", options.Quiet, "No interval lines: the summary only");
+
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        app.parse(reversed);
+    } catch (const CLI::Success& success) {
+        // --help or --version.
+        if (success.get_name() == "CallForVersion")
+            out << success.what() << '\n';
+        else
+            out << app.help();
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        err << "ddsstream: " << error.what() << '\n'
+            << Synopsis << "Try 'ddsstream --help' for more information.\n";
+        return ExitUsage;
+    }
+    if (*deviceOption)
+        options.Device = device;
+    options.Limit.Frames = uint64_t(frames);
+    options.Limit.Words = uint64_t(words);
+    if (*secondsOption)
+        options.Limit.Ticks = *SecondsToTicks(seconds);
+    if (*csvOption)
+        options.CsvFile = csvFile;
+    if (!interval.empty())
+        options.PeriodTicks = *SecondsToTicks(interval);
+    return options;
+}

@@ -1,0 +1,36 @@
+// ddsstream's command line.
+#pragma once
+
+#include "run/RunStatistics.h"
+#include "stream/StreamLimit.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+
+struct StreamOptions {
+    bool List = false;
+    std::optional<uint32_t> Device; // none: the last board found
+    uint32_t ClockKhz = 0;          // 0: the board's external clock
+    std::string Pattern = "DDS.txt";
+    StreamLimit Limit; // all off: until interrupted
+    int64_t PeriodTicks = TicksPerSecond;
+    bool Json = false;
+    std::optional<std::string> CsvFile;
+    bool Quiet = false;
+};
+
+// Main thread: the options of a command line (after the program's name), or
+// the exit status to end with: 0 after --help or --version (written to
+// `out`), ExitUsage after a command line that cannot be run (the complaint
+// and the usage written to `err`).
+std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string> args,
+                                                    std::ostream& out, std::ostream& err);
+
+// Any thread: a number of seconds, a decimal without sign or exponent, as
+// whole counter ticks, cut towards zero ("0.00076805" gives 7680); nothing
+// for any other text or a value above 10^9 s.
+std::optional<int64_t> SecondsToTicks(const std::string& text);

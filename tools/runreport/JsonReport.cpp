@@ -1,0 +1,94 @@
+#include "tools/runreport/RunReport.h"
+
+#include "stream/FrameConstants.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using nlohmann::ordered_json;
+
+double Seconds(int64_t ticks)
+{
+    // Both exact in a double: one rounding, to the nearest.
+    return static_cast<double>(ticks) / static_cast<double>(TicksPerSecond);
+}
+
+// One line; text that is not UTF-8 (a file name from the command line) is
+// replaced rather than refused.
+std::string Line(const ordered_json& object)
+{
+    return object.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+}
+
+} // namespace
+
+std::string JsonStart(const RunHeader& header)
+{
+    return Line({{"type", "start"},
+                 {"device", header.Device},
+                 {"name", header.Name},
+                 {"product_id", header.ProductId},
+                 {"clock_hz", uint64_t(header.ClockKhz) * 1000},
+                 {"pattern", header.PatternFile},
+                 {"pattern_words", header.PatternWords},
+                 {"report_interval", Seconds(header.PeriodTicks)}});
+}
+
+std::string JsonPeriod(const PeriodFigures& period)
+{
+    ordered_json object{{"type", "interval"},
+                        {"start", Seconds(period.StartTicks)},
+                        {"end", Seconds(period.EndTicks)},
+                        {"frames", period.Frames},
+                        {"words", period.Words},
+                        {"words_per_second", period.WordsPerSecond()},
+                        {"failed", period.Failed},
+                        {"short", period.Short}};
+    if (period.Frames == 0)
+        object["interval_seconds"] = {{"min", nullptr}, {"max", nullptr}};
+    else
+        object["interval_seconds"] = {{"min", Seconds(period.MinInterval)},
+                                      {"max", Seconds(period.MaxInterval)}};
+    return Line(object);
+}
+
+std::string JsonSummary(const RunStatistics& statistics)
+{
+    ordered_json statuses = ordered_json::object();
+    for (const StatusCount& count : statistics.Statuses()) {
+        // A failure and a short frame of the same number share their key.
+        const std::string key = std::to_string(count.Status);
+        statuses[key] = statuses.value(key, uint64_t{0}) + count.Frames;
+    }
+    const IntervalHistogram& intervals = statistics.Intervals();
+    const bool any = intervals.Count() != 0;
+    const auto at = [&](uint32_t ticks) -> ordered_json {
+        return any ? ordered_json(Seconds(ticks)) : ordered_json(nullptr);
+    };
+    ordered_json object{
+        {"type", "summary"},
+        {"frames", statistics.Frames()},
+        {"words", statistics.Words()},
+        {"seconds", Seconds(statistics.RunTicks())},
+        {"words_per_second", statistics.WordsPerSecond()},
+        {"failed", statistics.Failed()},
+        {"short", statistics.Short()},
+        {"statuses", statuses},
+        {"interval_seconds",
+         {{"min", at(intervals.Min())},
+          {"p50", at(intervals.ValueAtQuantile(500000))},
+          {"p90", at(intervals.ValueAtQuantile(900000))},
+          {"p99", at(intervals.ValueAtQuantile(990000))},
+          {"p99_9", at(intervals.ValueAtQuantile(999000))},
+          {"max", at(intervals.Max())},
+          {"mean",
+           any ? ordered_json(static_cast<double>(statistics.MeanInterval() / TicksPerSecond))
+               : ordered_json(nullptr)}}},
+        {"longest_frame", any ? ordered_json(statistics.LongestFrame()) : ordered_json(nullptr)},
+        {"intervals_too_long", intervals.TooLong()},
+    };
+    if (statistics.OtherStatuses() != 0)
+        object["statuses_not_listed"] = statistics.OtherStatuses();
+    return Line(object);
+}

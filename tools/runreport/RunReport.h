@@ -1,0 +1,62 @@
+// What ddsstream writes about a run: the text read-out (a start line, a line
+// per reporting period in the spirit of iperf3, a summary), the same as JSON
+// lines, and the CSV log of every frame. Plain C++. The writers run on the
+// thread that records the statistics, never on the stream thread.
+#pragma once
+
+#include "run/RunStatistics.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// What a run is about: its first line or object.
+struct RunHeader {
+    uint32_t Device = 0;
+    std::string BoardText; // the board's line of the device list, in UTF-8
+    std::string Name;      // the board's name, in UTF-8
+    uint32_t ProductId = 0;
+    uint32_t ClockKhz = 0; // 0: the board's external clock
+    std::string PatternFile;
+    uint64_t PatternWords = 0;
+    int64_t PeriodTicks = TicksPerSecond;
+};
+
+// Any thread (the functions below keep no state). Seconds are rendered as
+// the window renders them ("%.8g" with the given decimal separator, UTF-8
+// from DecimalSymbol), counts
+// and rates grouped by threes with a blank; each text ends with a line end.
+std::string TextStart(const RunHeader& header, std::string_view decimalSeparator);
+std::string TextPeriodHeading();
+std::string TextPeriod(const PeriodFigures& period, std::string_view decimalSeparator);
+std::string TextSummary(const RunStatistics& statistics, std::string_view decimalSeparator);
+
+// One JSON object on one line each, numbers as JSON numbers (seconds as
+// ticks / 10^7; an interval too long to measure as its 429.4967295 s).
+std::string JsonStart(const RunHeader& header);
+std::string JsonPeriod(const PeriodFigures& period);
+std::string JsonSummary(const RunStatistics& statistics);
+
+// The CSV log: "frame,ticks,seconds,status,words", then a line per frame,
+// the seconds as the exact decimal of the ticks.
+std::string CsvHeading();
+std::string CsvFrame(uint64_t frame, uint32_t Interval, uint32_t Status, uint32_t Words);
+
+// The report of a run in one of its two forms. The thread that records the
+// statistics calls it, in this order: Start, Period for each period, Summary.
+class RunReport {
+public:
+    virtual ~RunReport() = default;
+    virtual void Start(const RunHeader& header) = 0;
+    virtual void Period(const PeriodFigures& period) = 0;
+    virtual void Summary(const RunStatistics& statistics) = 0;
+};
+
+enum class ReportForm { Text, Json };
+
+// Quiet leaves out the periods, and in text the start line too: the
+// summary stays. Writes to `out`, which must outlive the report.
+std::unique_ptr<RunReport> MakeRunReport(ReportForm form, bool quiet,
+                                         std::string_view decimalSeparator, std::ostream& out);
