@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two commands of the README:
 #   make run   install what is missing, build, start the program on the sample pattern
 #   make test  install what is missing, build, run every test (sanitizer builds included)

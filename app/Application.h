@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object's settings that the program entry makes, and the
 // program's run until its window closes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small control kinds the window needs beyond what Qt offers as is.
 #pragma once
 

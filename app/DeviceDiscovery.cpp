@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Board detection and the choice of a board.
 #include <algorithm>
 #include <array>

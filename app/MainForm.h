@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's one window: its controls, the start-up sequence and every
 // event handler of the user interface.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's state between its handlers. Each value is written either
 // before a run's workers exist or only on the main thread while the controls
 // that could change it are disabled, so none needs a lock.

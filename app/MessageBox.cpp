@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/MessageBox.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modal message boxes, always with plain text: messages may carry bytes from
 // the pattern file, which must never be read as markup.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning each frame report into the throughput and interval read-outs.
 #include <QLabel>
 #include <QLocale>

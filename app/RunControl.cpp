@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting and ending a run: the window's states and status lines around the
 // run session's steps.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry: one window, no arguments, no settings.
 #include <QApplication>
 #include <QScreen>

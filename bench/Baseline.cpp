@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 2. The three-thread design written as literally as it reads: a lock and a
 // condition per semaphore that always signals, a fresh heap block per frame
 // freed by the other thread, and a division per word to wrap the pattern

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 1. What one thread can copy when nothing else is in the way.
 #include "bench/Figures.h"
 #include "bench/Measure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/CpuUse.h"
 
 #include <filesystem>

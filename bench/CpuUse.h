@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CPU time of this process, whole and thread by thread, for the figure of
 // what a paced run costs.
 #pragma once

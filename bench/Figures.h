@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The measurements the benchmark table is made of.
 #pragma once
 

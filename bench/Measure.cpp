@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/Measure.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timing helpers shared by every figure of the benchmark.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 6. Loading the pattern file against merely reading it.
 #include "bench/Figures.h"
 #include "bench/Measure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 3 and 4. The program's own pipeline, run by a run session, with a consumer
 // thread in place of the window.
 #include "bench/Figures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/ReportConsumer.h"
 
 #include "stream/FrameConstants.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Takes the frame reports a run posts, one by one, on a thread of its own:
 // the window's part without the window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 5 without the window: the arithmetic and the texts of one report.
 #include "app/readout/FrameReport.h"
 #include "app/readout/RateScale.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/Figures.h"
 #include "bench/Measure.h"
 

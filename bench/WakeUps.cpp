@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Beside 4: how late the machine itself wakes a thread that sleeps to a
 // deadline at the 40 MHz frame pace, with no pipeline at all. A wake-up more
 // than a FIFO's worth late is an underrun that no pipeline could prevent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 3, 5 and the memory check with the real window, offscreen: runs are
 // started and stopped by clicking its buttons, and its event loop handles
 // every report as the program does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ddsgen_bench: the figures of the pipeline, the window and the pattern
 // loader, each the median of several rounds, and the ratios between them
 // taken round by round, so that a machine's drift hits both sides alike.

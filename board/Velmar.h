@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board driver library's C interface: libVelmar.so.
 //
 // Every function returns a 32-bit result; all but GetDevices take the board's

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # ccache as the compiler launcher when it is installed: rebuilds of the same
 # sources (a clean build, another build folder) come from its cache. The
 # build never needs it, and a launcher given on the command line wins.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `make install` / `cmake --install` puts under the prefix, in the GNU
 # directories:
 #   bin/ddsgen, bin/ddspattern, bin/ddsstream

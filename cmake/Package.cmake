@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # `make package`: a Debian binary package of exactly what `make install`
 # installs, under /usr, written to the build folder as
 # ddsgen_<version>_<architecture>.deb. The architecture is the build

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "discovery/BoardList.h"
 
 #include "board/Velmar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The boards the driver library reports, and the line each gets in
 // `ddsstream --list`: the line the window's device list shows (its Qt
 // code and this are held against each other by ListMatchesWindowTest).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Integer conversion for the pattern file's fields.
 //
 // Accepted: blanks (code 32 only) at the start, then either a decimal number

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loader of the pattern file ("DDS.txt").
 //
 // One line per entry: the first four characters are the word in hex (1 to 4

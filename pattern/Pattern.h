@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern table: the 16-bit output words that every run sends, in order,
 // cycling from the first word. Built once at start-up, read-only afterwards.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one error type of the pattern loader. Its message is what the user
 // sees (the caller appends the full stop), so it is fixed text:
 // "Cannot open file <name>", "'<text>' is not a valid integer value",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/MessageQueue.h"
 
 #include "platform/SystemError.h"

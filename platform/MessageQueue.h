@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messages posted to the main window from worker threads, delivered in
 // posting order. The poster never waits for the reader; the reader learns of
 // waiting messages through an eventfd that an event loop can watch.

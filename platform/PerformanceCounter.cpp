@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/PerformanceCounter.h"
 
 #include "platform/SystemError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The high-resolution counter that frame intervals are measured with.
 #pragma once
 

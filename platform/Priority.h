@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scheduling priority of the process and of the thread that feeds the board.
 // Both only ever raise the priority, as far as the system permits; a refusal
 // leaves the priority as it was and is not reported.

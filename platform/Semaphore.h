@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counting semaphore with a maximum count, shared by the worker threads of a
 // run and by the main thread's busy loops (priming and draining).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Sleep.h"
 
 #include "platform/SystemError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one way the platform layer reports a system call that failed where it
 // must not: an exception that names the call and carries errno, instead of a
 // silent loss (of a wake-up, of every posted message).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Base class of the worker threads: created suspended, started once by
 // Resume, asked to stop through a flag that only the body reads, and waited
 // for by its owner. An object never destroys itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/BoardStream.h"
 
 #include "board/Velmar.h"

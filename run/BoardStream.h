@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver calls that open a board's stream for a run and close it again.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame intervals in counter ticks, counted in log-linear buckets as HDR
 // histograms count them: one bucket per value below 128 ticks, and above
 // that 64 buckets for each power of two. Each bucket also keeps the least

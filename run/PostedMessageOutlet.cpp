@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/PostedMessageOutlet.h"
 
 #include "stream/FrameConstants.h"

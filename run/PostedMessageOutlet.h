@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run's outlet that posts window messages: WM_FRAMEDONE with the interval
 // and the status of each frame, WM_STREAMDONE at the end of a limited run.
 // The window's queue takes them, and so can any reader of a MessageQueue.

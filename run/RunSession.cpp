@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/RunSession.h"
 
 #include "run/BoardStream.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run on one board: the driver calls that open and close the board's
 // stream, the three worker threads with their queues, and the end of a run
 // with or without the stop sequence. The window, the headless runner, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run/RunStatistics.h"
 
 #include "stream/FrameConstants.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a run leaves behind: frames, words, run time, failed and short frames
 // by status, the frame intervals' distribution, and the words per second of
 // each reporting period. Fed with the frame reports, in sending order, on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame buffers: one block of FrameWords words per frame, owned by a handle
 // that passes from the write thread through both queues to the read thread,
 // whose release of it returns the block.

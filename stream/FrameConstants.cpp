@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stream/FrameConstants.h"
 
 uint32_t FrameInterval(int64_t ticks)

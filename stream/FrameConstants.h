@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame sizes, limits, window messages and the two values every frame report
 // carries: its interval and its status.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the stream thread reports each frame and the end of a limited run.
 // The window's outlet posts window messages; a headless runner brings its
 // own.

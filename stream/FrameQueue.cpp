@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stream/FrameQueue.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bounded queue both stages of the pipeline hand frames through: a ring
 // of 256 frame buffers with 8-bit put and take indexes that wrap by
 // themselves, guarded by one lock, and two semaphores that count its free

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The read thread and the release queue: buffers that have been sent wait
 // here until the read thread frees them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When the stream thread ends a run by itself. Every field off (its zero)
 // means the run goes on until it is stopped.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stream/StreamThread.h"
 
 #include "board/Velmar.h"

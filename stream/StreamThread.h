@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stream thread: hands each filled buffer to the board, times it, passes
 // it on for freeing and reports every frame to the run's outlet.
 #pragma once

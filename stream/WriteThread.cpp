@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stream/WriteThread.h"
 
 #include "platform/Sleep.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The write thread and the fill queue it feeds: frame buffers cut cyclically
 // from the pattern table, handed to the stream thread oldest first.
 #pragma once

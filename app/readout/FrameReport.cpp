@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/readout/FrameReport.h"
 
 #include "app/readout/FormatG8.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/readout/GroupDigits.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/readout/RateScale.h"
 
 #include "app/readout/NearestRounding.h"

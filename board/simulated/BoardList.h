@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which simulated boards are present, under which driver index, name and
 // product id: VELMAR_SIM_BOARDS, or one default board at index 0.
 #pragma once

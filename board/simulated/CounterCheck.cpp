@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/simulated/CounterCheck.h"
 
 namespace simulated {

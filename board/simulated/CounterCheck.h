@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated board's continuity check (VELMAR_SIM_CHECK_COUNTER): with a
 // pattern that counts 0, 1, ..., L-1 over and over, every word a stream
 // carries is known in advance, so a frame lost, sent twice or sent out of

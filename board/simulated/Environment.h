@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated board takes its settings from environment variables, read
 // anew at the calls that may see them change, so tests can set them between
 // cases.

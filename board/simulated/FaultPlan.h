@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults a stream of the simulated board is to suffer, chosen by environment
 // variables read when the stream is opened (see board/README.md).
 #pragma once

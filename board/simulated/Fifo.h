@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated board's output FIFO: the clock takes words out at a steady
 // rate, the host's frames go in at the back. Times are CLOCK_MONOTONIC
 // nanoseconds; the model keeps only the moment the FIFO will run empty, so a

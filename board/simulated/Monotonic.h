@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CLOCK_MONOTONIC reading and sleeping, the time base of the simulated FIFO.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seven driver calls of the simulated board. The board list comes from
 // the environment at every call but DIO_StreamFrame; the per-board state
 // lives here under one lock, which is never held while a call sleeps.

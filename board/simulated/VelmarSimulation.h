@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Status codes of the simulated board, the libVelmar.so that ships with the
 // program so it runs without a board. They are the library's own choice; the
 // program shows any nonzero frame status unchanged in the window title.

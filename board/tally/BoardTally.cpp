@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/tally/BoardTally.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the board answered to every frame, counted by a thin wrapper around
 // the driver's DIO_StreamFrame that an executable linking board_tally puts in
 // front of the library's, without a hook in the program: the benchmark counts

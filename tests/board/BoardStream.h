@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stream of a simulated board as the program runs one, for the stream
 // tests: open, configure and clock it, send frames, and close it again when
 // the test ends, also when it fails half-way.

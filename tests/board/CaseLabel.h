@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names the cases of a parameterised suite by their `label` field, so the
 // test names say which row of the table failed.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Usage: cmake -DLIBRARY=<libVelmar.so> -DNM=<nm> -DREADELF=<readelf> -P CheckExports.cmake
 set(expected
   DIO_ConfigureEx DIO_StreamClose DIO_StreamFrame DIO_StreamOpen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recording test board, run in place of the shipped library: it must log
 // exactly what it is called with and answer as its control interface says,
 // since the pipeline and run-control tests rely on both.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sets environment variables for one test and removes them afterwards, so the
 // simulated board sees each case's settings and no case leaks into the next.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated board's discovery, device info and state errors, through the
 // driver interface as the program uses it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated board's continuity check: with VELMAR_SIM_CHECK_COUNTER=L
 // every stream must carry the counter 0, 1, ..., L-1, 0, ... from its first
 // frame on, whole frames counted whatever the board answers.

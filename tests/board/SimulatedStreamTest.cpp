@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated board's stream: pacing by the clock and the FIFO, underruns,
 // the external clock's free path and the injected faults.
 #include <gtest/gtest.h>

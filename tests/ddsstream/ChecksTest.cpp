@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What ddsstream checks before a run, against the recording test board:
 // the board list as the window shows it, the pattern file (status 3 with the
 // window's message, before any driver call) and the board (status 4).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ddsstream's command line: what each option sets, the numbers of seconds
 // in ticks, and every command line that cannot be run, which must end with
 // status 2, its complaint and the usage, before the board is touched.

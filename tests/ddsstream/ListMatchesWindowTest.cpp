@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `ddsstream --list` against the window's own device list, on the recording
 // board: for names of every kind (NULs, UTF-8, bytes that do not decode,
 // characters that would break or reorder a line, random bytes) each line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ddsstream run in-process, for the tests: its status and what it wrote.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ddsstream's runs on the recording test board, in-process: the call
 // sequence and the frames' contents, the frame each limit ends on, failed
 // and short frames in the summary and the exit status, a SIGINT mid-run,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target for the pattern file's line handling and integer conversion.
 //
 // Every input is used twice: whole, as the text of one integer field, and as

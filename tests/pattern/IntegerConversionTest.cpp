@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pattern/IntegerConversion.h"
 #include "pattern/PatternError.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/Semaphore.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/readout/FormatG8.h"
 
 #include <gtest/gtest.h>

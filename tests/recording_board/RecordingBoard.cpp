@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recording test board: answers the driver calls from a table the test
 // sets and keeps a log of them. Frames arrive on a worker thread while the
 // test's thread reads the log, so everything sits under one lock; the frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Control interface of the recording test board, a libVelmar.so built for the
 // tests. It answers the seven driver calls from a table the test sets and
 // records every call. Tests are linked against the shipped board library and

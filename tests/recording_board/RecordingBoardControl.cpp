@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/recording_board/RecordingBoardControl.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test-side access to the recording board's control functions. The test is
 // linked against the shipped board library, so the functions are looked up
 // at run time; every call throws std::runtime_error when they are missing,

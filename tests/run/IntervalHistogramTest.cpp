@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interval histogram: its buckets cover every 32-bit value once, every
 // bucket's middle stands within 1 % for each of its values, and percentiles
 // of recorded and synthetic sequences against exact nearest-rank ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recording a frame must not allocate: the statistics run beside the
 // stream's reports for hours. Every allocation of this test program is
 // counted, and a long run of records with periods and many statuses must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run statistics: frames, words, run time, failed and short frames by
 // status, the longest frame, the reporting periods and their rates.
 #include "run/RunStatistics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The long soak behind `make soak`, never part of `make test`: SOAK_CYCLES
 // Start/Stop cycles (default 1,000) with failing and short frames, then one
 // continuous run of SOAK_SECONDS (default 3,600) at 40000 kHz, all through

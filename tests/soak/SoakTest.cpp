@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many runs through the window on the simulated board, with injected faults:
 // Start/Stop cycles stopped at ever different points, "Send 1MT" runs that
 // end by themselves, and a frame stalled for two seconds. The board checks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SoakWindow.h"
 
 #include <QListWidget>

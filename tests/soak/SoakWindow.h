@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as the soaks drive it: on the simulated board (not the recording
 // one), with a counter pattern that the board checks, so a frame lost or sent
 // twice anywhere in the pipeline shows as status 1009.

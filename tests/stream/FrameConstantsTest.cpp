@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "stream/FrameBuffer.h"
 #include "stream/FrameConstants.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FrameHooks.h"
 
 #include "PipelineDriver.h"

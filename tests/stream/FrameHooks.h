@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame hooks for the recording board: they run inside DIO_StreamFrame on
 // the thread that sends the frames.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stop sequence with the owner's own wait for the stream thread: the
 // frame in transfer comes back before any other driver call, and a wait that
 // gives up leaves the board untouched.

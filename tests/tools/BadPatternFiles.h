@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pattern files the window refuses, with the line that fails and the text of
 // the window's error box. Shared by the check tests and by the test that
 // holds check's messages against the window's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `ddspattern check` against the window: for each bad file the window's
 // error box and check's report carry the same message, and for a file the
 // window cannot open as well.

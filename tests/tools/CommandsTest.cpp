@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ddspattern's subcommands, run in-process: make, check and expand round
 // trips for every kind, check's reports of bad files, usage errors, help.
 #include "BadPatternFiles.h"

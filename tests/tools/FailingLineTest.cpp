@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loads that count lines: the number they report, and that they load
 // exactly as the plain loads do.
 #include "BadPatternFiles.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a temporary prefix, checks what went where, and
 # runs the installed programs: ddsgen offscreen on the installed board
 # library, ddspattern on the installed sample.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the install and the package tests check on an installed tree: the
 # files it holds, the run paths, and its programs run from where they lie.
 # Sourced by InstallTest.sh and PackageTest.sh after set -euo pipefail; gives

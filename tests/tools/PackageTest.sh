@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package with CPack into a temporary folder, checks its
 # control fields, its file list and lintian's verdict, then unpacks it and
 # runs the programs from the unpacked tree, ddsgen on the unpacked board

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The writer of pattern files: its lines, and that every kind's table loads
 // back from what it writes.
 #include "ToolsTestSupport.h"

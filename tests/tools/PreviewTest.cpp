@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview: its traces, sampled pixel by pixel against the words, and the
 // PNG that `ddspattern preview` writes.
 #include "ToolsTestSupport.h"

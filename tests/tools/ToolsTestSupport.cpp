@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ToolsTestSupport.h"
 
 #include "tools/ddspattern/Commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the ddspattern tests share: a temporary folder for files, and a run
 // of the program's command line in-process.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The waveform tables: worked examples per kind, defaults, and the
 // parameters refused.
 #include "tools/waveforms/Waveforms.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Board detection and selection against the recording test board.
 #include <QListWidget>
 #include <QPushButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window against a driver library that misbehaves in every way its
 // interface allows: absurd byte counts and results, names that are not
 // text, boards that come and go, a frame that hangs for 10 s. Each row runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program as a user runs it (the same window, the same end), on the
 // recording board with frame 5 held for 60 s, worked by a script given as the
 // argument: Start, then, once frame 5 is held,

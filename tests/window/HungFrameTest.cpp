@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Closing the program while the board holds a frame that does not come back
 // (60 s here): the program ends within a second of the close, without a
 // further driver call. Runs HungFrameProgram, the program worked by a script,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame reports reaching the window: read-outs, title and their order.
 #include <clocale>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start, Stop, the end of a "Send 1MT" run and the close query, against the
 // recording test board.
 #include <atomic>

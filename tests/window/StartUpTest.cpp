@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window after start-up: idle state, clock label, a failed pattern load,
 // the rate constant and the layout.
 #include <QCheckBox>

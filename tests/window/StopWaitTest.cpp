@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stop while the board holds the frame in transfer: the window keeps
 // answering all through the wait, says after 2 s what it waits for, and makes
 // the stop sequence's driver calls only once the frame is back; closing the

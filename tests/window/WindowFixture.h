@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window tests share: a fresh working folder with a pattern file, a
 // fresh window, and an answerer for the modal boxes it shows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Arguments.h"
 
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of one subcommand: options, their values and the operands.
 #pragma once
 

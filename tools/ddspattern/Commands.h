@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The subcommands of ddspattern.
 #pragma once
 

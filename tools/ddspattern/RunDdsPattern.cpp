@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Commands.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ddspattern: makes, checks, expands and previews pattern files for ddsgen.
 #include "tools/ddspattern/Commands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ddsstream's exit statuses, which scripts test.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/ddsstream/FrameReportQueue.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stream thread's frame reports, handed to ddsstream's main thread,
 // which records them: the stream thread never waits for the reader.
 #pragma once

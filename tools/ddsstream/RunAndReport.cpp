@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/ddsstream/RunAndReport.h"
 
 #include "platform/Priority.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run itself: the board streamed, every frame report recorded and
 // reported, until the run's limit or a signal ends it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/ddsstream/RunDdsStream.h"
 
 #include "discovery/BoardList.h"

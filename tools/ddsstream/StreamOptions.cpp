@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/ddsstream/StreamOptions.h"
 
 #include "tools/ddsstream/ExitStatus.h"

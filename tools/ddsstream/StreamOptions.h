@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ddsstream's command line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ddsstream: streams a pattern file to a board without a window and reports
 // how fast the host fed it.
 #include "app/readout/FormatG8.h"

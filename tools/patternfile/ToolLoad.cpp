@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/patternfile/ToolLoad.h"
 
 #include "pattern/LoadPattern.h"

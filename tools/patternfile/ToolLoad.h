@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a pattern file for a subcommand, exactly as the window loads it,
 // and reporting a failure with the window's own words.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture of a pattern table: the words as an analog trace, as a DAC on the
 // port would draw them (each word held until the next), above the 16 bit
 // lanes as logic traces, D15 at the top. The x axis counts words, the analog

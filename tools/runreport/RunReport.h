@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What ddsstream writes about a run: the text read-out (a start line, a line
 // per reporting period in the spirit of iperf3, a summary), the same as JSON
 // lines, and the CSV log of every frame. Plain C++. The writers run on the

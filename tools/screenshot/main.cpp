@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders the window during a run to a PNG: started in a folder with a
 // DDS.txt, on the board library it finds, it selects 40000 kHz, clicks Start,
 // lets the run go for a second so the read-outs fill, grabs the window and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a pattern table as a pattern file that loads back into the same
 // words: one line per run of equal words, the word as four upper-case hex
 // digits, followed by "x" and the decimal count when the run is longer than

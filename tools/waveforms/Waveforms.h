@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pattern tables for common waveforms on the 16-bit port.
 //
 // Analog kinds (sine, triangle, sawtooth, square, constant) are codes for a
