@@ -23,6 +23,11 @@ bool Readable(int fd)
 // would be lost. It refuses to exist instead.
 TEST(MessageQueue, NoEventFdIsAnError)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer runtime's own checks need descriptors while the limit
+    // is at zero; the plain and ThreadSanitizer builds run this test.
+    GTEST_SKIP() << "no descriptors left for AddressSanitizer's runtime";
+#endif
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     rlimit none = saved;
