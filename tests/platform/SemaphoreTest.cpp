@@ -155,6 +155,41 @@ bool AsleepSoon(const std::atomic<pid_t>& tid)
     return false;
 }
 
+// A thread inside Wait on `semaphore`, asleep once the constructor returned
+// true from Asleep(). The destructor wakes it if the test left it waiting.
+class SleepingWaiter {
+public:
+    explicit SleepingWaiter(platform::Semaphore& semaphore)
+        : semaphore_(semaphore), thread_([this] {
+              tid_ = gettid();
+              semaphore_.Wait();
+              woke_ = true;
+          })
+    {
+    }
+    ~SleepingWaiter()
+    {
+        if (!woke_) {
+            semaphore_.SetWakeThreshold(1);
+            semaphore_.Release();
+        }
+        Join();
+    }
+    bool Asleep() const { return AsleepSoon(tid_); }
+    bool Woke() const { return woke_; }
+    void Join()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    platform::Semaphore& semaphore_;
+    std::atomic<bool> woke_{false};
+    std::atomic<pid_t> tid_{0};
+    std::thread thread_;
+};
+
 // A waiter that sleeps is woken for the release that reaches the wake
 // threshold, not for each one before it; lowering the threshold wakes it.
 TEST(Semaphore, SleepingWaiterWakesAtTheThreshold)
@@ -162,21 +197,15 @@ TEST(Semaphore, SleepingWaiterWakesAtTheThreshold)
     using namespace std::chrono_literals;
     platform::Semaphore semaphore(0, 32);
     semaphore.SetWakeThreshold(3);
-    std::atomic<bool> woke{false};
-    std::atomic<pid_t> tid{0};
-    std::thread waiter([&] {
-        tid = gettid();
-        semaphore.Wait();
-        woke = true;
-    });
-    ASSERT_TRUE(AsleepSoon(tid));
+    SleepingWaiter waiter(semaphore);
+    ASSERT_TRUE(waiter.Asleep());
     ASSERT_TRUE(semaphore.Release());
     ASSERT_TRUE(semaphore.Release());
     std::this_thread::sleep_for(30ms);
-    EXPECT_FALSE(woke) << "woken below the threshold";
+    EXPECT_FALSE(waiter.Woke()) << "woken below the threshold";
     ASSERT_TRUE(semaphore.Release());
-    waiter.join();
-    EXPECT_TRUE(woke);
+    waiter.Join();
+    EXPECT_TRUE(waiter.Woke());
     EXPECT_EQ(semaphore.Count(), 2);
 }
 
@@ -185,20 +214,14 @@ TEST(Semaphore, LoweringTheThresholdWakesTheWaiter)
     using namespace std::chrono_literals;
     platform::Semaphore semaphore(0, 32);
     semaphore.SetWakeThreshold(5);
-    std::atomic<bool> woke{false};
-    std::atomic<pid_t> tid{0};
-    std::thread waiter([&] {
-        tid = gettid();
-        semaphore.Wait();
-        woke = true;
-    });
-    ASSERT_TRUE(AsleepSoon(tid));
+    SleepingWaiter waiter(semaphore);
+    ASSERT_TRUE(waiter.Asleep());
     ASSERT_TRUE(semaphore.Release());
     std::this_thread::sleep_for(30ms);
-    EXPECT_FALSE(woke);
+    EXPECT_FALSE(waiter.Woke());
     semaphore.SetWakeThreshold(1);
-    waiter.join();
-    EXPECT_TRUE(woke);
+    waiter.Join();
+    EXPECT_TRUE(waiter.Woke());
     EXPECT_EQ(semaphore.Count(), 0);
 }
 

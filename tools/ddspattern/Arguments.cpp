@@ -74,12 +74,12 @@ Arguments::Arguments(std::span<const std::string> args, std::span<const OptionSp
     std::vector<std::string> values(options.size());
     std::vector<CLI::Option*> added;
     for (size_t i = 0; i < options.size(); ++i) {
-        const OptionSpec& spec = options[i];
-        std::string names(spec.Name);
-        if (!spec.ShortName.empty())
-            names = std::string(spec.ShortName) + "," + names;
-        CLI::Option* option = spec.TakesValue ? app.add_option(names, values[i])
-                                              : app.add_flag(names)->disable_flag_override();
+        const OptionSpec& known = options[i];
+        std::string names(known.Name);
+        if (!known.ShortName.empty())
+            names = std::string(known.ShortName) + "," + names;
+        CLI::Option* option = known.TakesValue ? app.add_option(names, values[i])
+                                               : app.add_flag(names)->disable_flag_override();
         added.push_back(option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast));
     }
     app.add_option("operands", OperandList);
