@@ -3,6 +3,8 @@
 
 #include <QFont>
 
+#include <algorithm>
+
 namespace plot {
 
 size_t NiceStep(size_t least)
@@ -11,6 +13,12 @@ size_t NiceStep(size_t least)
         for (const size_t factor : {1, 2, 5})
             if (factor * decade >= least)
                 return factor * decade;
+}
+
+QRect PlotArea(QSize size, int axisBand)
+{
+    return QRect(LeftMargin, TitleBand, std::max(1, size.width() - LeftMargin - RightMargin),
+                 std::max(1, size.height() - TitleBand - axisBand));
 }
 
 PlotPainter::PlotPainter(QPaintDevice* device) : Painter_(device)
@@ -30,6 +38,13 @@ void PlotPainter::Title(const QRect& band, const QString& title)
     Painter_.setPen(QColor::fromRgb(TextColour));
     Painter_.drawText(band, Qt::AlignLeft | Qt::AlignVCenter, title);
     Painter_.restore();
+}
+
+void PlotPainter::Page(QSize size, const QRect& area, const QString& title)
+{
+    Painter_.fillRect(QRect(QPoint(0, 0), size), QColor::fromRgb(Background));
+    Title(QRect(area.left(), 0, area.width(), TitleBand), title);
+    Frame(area);
 }
 
 void PlotPainter::Frame(const QRect& area)
@@ -59,6 +74,22 @@ void PlotPainter::Label(const QRect& box, int flags, const QString& text)
 {
     Painter_.setPen(QColor::fromRgb(TextColour));
     Painter_.drawText(box, flags, text);
+}
+
+void PlotPainter::ValueLabel(int y, const QString& text)
+{
+    Label(QRect(0, y - 8, LeftMargin - 6, 16), Qt::AlignRight | Qt::AlignVCenter, text);
+}
+
+void PlotPainter::AxisTick(int x, int axisBottom, const QString& text)
+{
+    Tick(x, axisBottom + 2);
+    Label(QRect(x - 60, axisBottom + 6, 120, 14), Qt::AlignHCenter | Qt::AlignTop, text);
+}
+
+void PlotPainter::AxisName(int axisBottom, const QString& name)
+{
+    Label(QRect(0, axisBottom + 20, LeftMargin - 6, 14), Qt::AlignRight | Qt::AlignTop, name);
 }
 
 } // namespace plot

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QRgb>
+#include <QSize>
 #include <QString>
 
 #include <cstddef>
@@ -29,6 +30,11 @@ inline constexpr int TitleBand = 28;
 // The smallest 1, 2 or 5 times a power of ten that is at least `least`.
 size_t NiceStep(size_t least);
 
+// A single plot's area in a picture of `size`: below the title band,
+// between the margins, above `axisBand` pixels for its axis labels; at
+// least one pixel each way.
+QRect PlotArea(QSize size, int axisBand);
+
 // Draws on a paint device; the thread that owns the device calls it (the
 // main thread for a widget, any thread for an image).
 class PlotPainter {
@@ -38,6 +44,9 @@ public:
 
     // The title in a 13-pixel bold font, left-aligned in the band.
     void Title(const QRect& band, const QString& title);
+    // A single plot's page: the background over the whole size, the title
+    // in the band above the area, the area's frame.
+    void Page(QSize size, const QRect& area, const QString& title);
     // A one-pixel frame just outside the area.
     void Frame(const QRect& area);
     // A grid line across the area at row y, or down it at column x.
@@ -46,6 +55,12 @@ public:
     // A tick mark, 4 pixels long, from (x, top) down.
     void Tick(int x, int top);
     void Label(const QRect& box, int flags, const QString& text);
+    // A value's label in the left margin, centred on row y.
+    void ValueLabel(int y, const QString& text);
+    // A tick with its label below an axis whose last row is axisBottom, and
+    // the axis' name in the margin beneath the value labels.
+    void AxisTick(int x, int axisBottom, const QString& text);
+    void AxisName(int axisBottom, const QString& name);
     // For the traces, which each picture draws in its own way.
     QPainter& Painter() { return Painter_; }
 

@@ -57,8 +57,7 @@ public:
             const int y = Layout.ValueY(code);
             if (code != 0 && code != kTopCode)
                 Plot.HorizontalGrid(analog, y);
-            Plot.Label(QRect(0, y - 8, kLeftMargin - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
-                       QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper());
+            Plot.ValueLabel(y, QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper());
         }
     }
 
@@ -86,12 +85,9 @@ public:
             if (word != Range.First && word != end)
                 for (const QRect& area : {Layout.Analog(), lanes})
                     Plot.VerticalGrid(area, x);
-            Plot.Tick(x, lanes.bottom() + 2);
-            Plot.Label(QRect(x - 60, lanes.bottom() + 6, 120, 14), Qt::AlignHCenter | Qt::AlignTop,
-                       QString::number(word));
+            Plot.AxisTick(x, lanes.bottom(), QString::number(word));
         }
-        Plot.Label(QRect(0, lanes.bottom() + 20, kLeftMargin - 6, 14),
-                   Qt::AlignRight | Qt::AlignTop, QStringLiteral("word"));
+        Plot.AxisName(lanes.bottom(), QStringLiteral("word"));
     }
 
     void Traces()
