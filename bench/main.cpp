@@ -292,16 +292,34 @@ void PrintPacedCost(const char* how, const PacedCost& cost, double ceilingFrames
     std::printf("  %-46s %8.2f\n", "a bare thread woken at the frame pace", wakeFloorPercent);
 }
 
-// 7 with the window twice in one bench run, thread by thread: as it is, and
-// with the "Run statistics" window open, which may add 1 % of one core.
+// 7 with the window, as it is and with the "Run statistics" window open,
+// each this many times in turn.
+constexpr int StatisticsTurns = 3;
+
+void Add(std::optional<PacedCost>& total, const PacedCost& part)
+{
+    if (!total) {
+        total = part;
+        return;
+    }
+    for (const auto& [name, seconds] : part.Used.ThreadSeconds)
+        total->Used.ThreadSeconds[name] += seconds;
+    total->Used.ProcessSeconds += part.Used.ProcessSeconds;
+    total->Seconds += part.Seconds;
+    total->Frames += part.Frames;
+}
+
+// 7 with the window both ways in one bench run, thread by thread; the
+// statistics window may add 1 % of one core.
 void PrintStatisticsCost(const PacedCost& plain, const PacedCost& open)
 {
     const auto percent = [](const PacedCost& cost, double seconds) {
         return 100.0 * seconds / cost.Seconds;
     };
-    std::printf("\n7 paced run at 40000 kHz through the window (offscreen), %.0f s each: "
-                "%.0f and %.0f frames/s\n",
-                plain.Seconds, plain.Frames / plain.Seconds, open.Frames / open.Seconds);
+    std::printf("\n7 paced run at 40000 kHz through the window (offscreen), %d turns of "
+                "%.0f s each way: %.0f and %.0f frames/s\n",
+                StatisticsTurns, plain.Seconds / StatisticsTurns, plain.Frames / plain.Seconds,
+                open.Frames / open.Seconds);
     std::printf("  %-36s %8s %28s\n", "thread", "window", "window + Run statistics open");
     std::map<std::string, std::pair<double, double>> threads;
     for (const auto& [name, seconds] : plain.Used.ThreadSeconds)
@@ -368,8 +386,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "paced runs at 40000 kHz for %.0f s...\n", options.CostSeconds);
         const PatternTable pattern = NumberedPattern(1024);
         if (window) {
-            windowCost = window->PacedRunCost(pattern, 40000, options.CostSeconds);
-            statisticsCost = window->PacedRunCost(pattern, 40000, options.CostSeconds, true);
+            // In turns, so that what else the machine does meanwhile falls
+            // on both alike.
+            for (int turn = 0; turn < StatisticsTurns; ++turn) {
+                Add(windowCost, window->PacedRunCost(pattern, 40000, options.CostSeconds));
+                Add(statisticsCost,
+                    window->PacedRunCost(pattern, 40000, options.CostSeconds, true));
+            }
         }
         consumerCost = PacedCostWithConsumer(pattern, 40'000'000.0, options.CostSeconds);
     }

@@ -63,12 +63,19 @@ int IntervalPlotLayout::Y(uint64_t frames) const
     return area_.bottom() - int(std::min(place, 1.0L) * (area_.height() - 1) + 0.5L);
 }
 
-void DrawIntervalPlot(QPaintDevice* device, QSize size, const RunStatistics& statistics)
+std::string IntervalAxesKey(QSize size, const RunStatistics& statistics)
+{
+    const IntervalPlotLayout layout(size, statistics);
+    return std::to_string(size.width()) + ' ' + std::to_string(size.height()) + ' '
+           + std::to_string(layout.LowDecade()) + ' ' + std::to_string(layout.HighDecade()) + ' '
+           + std::to_string(layout.FrameDecades());
+}
+
+void DrawIntervalAxes(QPaintDevice* device, QSize size, const RunStatistics& statistics)
 {
     const IntervalPlotLayout layout(size, statistics);
     const QRect area = layout.Area();
     plot::PlotPainter plot(device);
-    QPainter& painter = plot.Painter();
     plot.Page(size, area, QStringLiteral("Frame intervals"));
 
     for (int decade = 0; decade <= layout.FrameDecades(); ++decade) {
@@ -84,7 +91,15 @@ void DrawIntervalPlot(QPaintDevice* device, QSize size, const RunStatistics& sta
             plot.VerticalGrid(area, x);
         plot.AxisTick(x, area.bottom(), IntervalLabel(Decade(decade)));
     }
+}
 
+void DrawIntervalBars(QPaintDevice* device, QSize size, const RunStatistics& statistics)
+{
+    const IntervalPlotLayout layout(size, statistics);
+    const QRect area = layout.Area();
+    // For the markers' labels in the labels' font.
+    plot::PlotPainter plot(device);
+    QPainter& painter = plot.Painter();
     const IntervalHistogram& intervals = statistics.Intervals();
     const QColor bar = QColor::fromRgb(kIntervalBarColour);
     for (size_t bucket = 0; bucket < IntervalHistogram::BucketCount; ++bucket) {

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 
 class RunStatistics;
 
@@ -43,7 +44,11 @@ private:
 };
 
 // The thread that owns the device: draws the plot into the size (logical
-// pixels) on a background it fills.
-void DrawIntervalPlot(QPaintDevice* device, QSize size, const RunStatistics& statistics);
+// pixels): the axes on a background they fill, then the bars and the
+// markers over them.
+void DrawIntervalAxes(QPaintDevice* device, QSize size, const RunStatistics& statistics);
+void DrawIntervalBars(QPaintDevice* device, QSize size, const RunStatistics& statistics);
+// Equal for two runs whose axes are drawn alike at the size.
+std::string IntervalAxesKey(QSize size, const RunStatistics& statistics);
 // The plot as a sentence, for those who cannot see it.
 QString IntervalPlotText(const RunStatistics& statistics);

@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
-TPlotWidget::TPlotWidget(DrawFunction draw, QWidget* parent)
-    : QWidget(parent), draw_(std::move(draw))
+TPlotWidget::TPlotWidget(KeyFunction axesKey, DrawFunction axes, DrawFunction data, QWidget* parent)
+    : QWidget(parent), axesKey_(std::move(axesKey)), axes_(std::move(axes)), data_(std::move(data))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -16,27 +16,37 @@ void TPlotWidget::Changed(const QString& text)
 {
     if (accessibleDescription() != text)
         setAccessibleDescription(text);
-    image_ = QImage();
     update();
 }
 
-QImage TPlotWidget::Render(QSize size, qreal devicePixelRatio) const
+void TPlotWidget::KeepAxes(QSize size, qreal devicePixelRatio)
 {
-    QImage image(size * devicePixelRatio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(devicePixelRatio);
-    draw_(&image, size);
+    const std::string key = axesKey_(size) + ' ' + std::to_string(devicePixelRatio);
+    if (key == axesImageKey_)
+        return;
+    axesImage_ = QImage(size * devicePixelRatio, QImage::Format_RGB32);
+    axesImage_.setDevicePixelRatio(devicePixelRatio);
+    axes_(&axesImage_, size);
+    axesImageKey_ = key;
+}
+
+QImage TPlotWidget::Render(QSize size, qreal devicePixelRatio)
+{
+    KeepAxes(size, devicePixelRatio);
+    QImage image = axesImage_; // a copy, once painted on
+    data_(&image, size);
     return image;
 }
 
 void TPlotWidget::paintEvent(QPaintEvent*)
 {
-    const qreal ratio = devicePixelRatioF();
-    if (image_.isNull() || image_.deviceIndependentSize() != QSizeF(size())
-        || image_.devicePixelRatio() != ratio)
-        image_ = Render(size(), ratio);
-    QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), image_);
+    // The data straight onto the widget, which paints at its ratio too:
+    // no copy of the axes per paint.
+    KeepAxes(size(), devicePixelRatioF());
+    QPainter(this).drawImage(QPoint(0, 0), axesImage_);
+    data_(this, size());
     if (hasFocus()) {
+        QPainter painter(this);
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);

@@ -35,7 +35,13 @@ RatePlotLayout::RatePlotLayout(QSize size, const RunLog& log)
 {
     area_ = plot::PlotArea(size, kAxisBand);
     const auto& points = log.Rates().Points();
-    spanTicks_ = std::max(kLeastSpanTicks, points.empty() ? 0 : points.back().EndTicks);
+    // The time axis grows in round steps (1 s, 2 s, 5 s, 10 s...), so its
+    // labels, and the drawing of them, stay the same for a while.
+    const int64_t end = points.empty() ? 0 : points.back().EndTicks;
+    spanTicks_ = std::max(
+        kLeastSpanTicks,
+        int64_t(plot::NiceStep(size_t((end + RunLog::PeriodTicks - 1) / RunLog::PeriodTicks)))
+            * RunLog::PeriodTicks);
     const uint64_t largest = std::max<uint64_t>(1, LargestRate(log));
     rateStep_ = plot::NiceStep((largest + kRateSteps - 1) / kRateSteps);
     // Room above the largest rate, so a steady run is not drawn on the frame.
@@ -54,7 +60,15 @@ int RatePlotLayout::Y(uint64_t wordsPerSecond) const
     return area_.bottom() - int(rows * std::min(wordsPerSecond, topRate_) / topRate_ + 0.5L);
 }
 
-void DrawRatePlot(QPaintDevice* device, QSize size, const RunLog& log)
+std::string RateAxesKey(QSize size, const RunLog& log)
+{
+    const RatePlotLayout layout(size, log);
+    return std::to_string(size.width()) + ' ' + std::to_string(size.height()) + ' '
+           + std::to_string(layout.SpanTicks()) + ' ' + std::to_string(layout.TopRate()) + ' '
+           + std::to_string(NominalRate(log));
+}
+
+void DrawRateAxes(QPaintDevice* device, QSize size, const RunLog& log)
 {
     const RatePlotLayout layout(size, log);
     const QRect area = layout.Area();
@@ -88,7 +102,12 @@ void DrawRatePlot(QPaintDevice* device, QSize size, const RunLog& log)
         painter.drawText(QRect(area.left(), y - 16, area.width() - 4, 14),
                          Qt::AlignRight | Qt::AlignBottom, QStringLiteral("clock"));
     }
+}
 
+void DrawRateTrace(QPaintDevice* device, QSize size, const RunLog& log)
+{
+    const RatePlotLayout layout(size, log);
+    QPainter painter(device);
     const QColor trace = QColor::fromRgb(kRateTraceColour);
     const RatePoint* before = nullptr;
     for (const RatePoint& point : log.Rates().Points()) {

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 
 class RunLog;
 
@@ -40,7 +41,11 @@ private:
 };
 
 // The thread that owns the device: draws the plot into the size (logical
-// pixels) on a background it fills.
-void DrawRatePlot(QPaintDevice* device, QSize size, const RunLog& log);
+// pixels): the axes (with the reference line) on a background they fill,
+// then the trace over them.
+void DrawRateAxes(QPaintDevice* device, QSize size, const RunLog& log);
+void DrawRateTrace(QPaintDevice* device, QSize size, const RunLog& log);
+// Equal for two logs whose axes are drawn alike at the size.
+std::string RateAxesKey(QSize size, const RunLog& log);
 // The plot as a sentence, for those who cannot see it.
 QString RatePlotText(const RunLog& log);

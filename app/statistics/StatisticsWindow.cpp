@@ -15,8 +15,14 @@
 
 namespace {
 
-// At most this often: the eye gains nothing from more, and each look costs.
-constexpr int RefreshPeriodMs = 100;
+// How often the window looks whether the run moved on, and how often the
+// text may change: a plot moves on every 100 ms period at most, and the eye
+// gains little from more; numbers that change more than once a second
+// cannot be read. A look costs some 0.6 ms of the window thread (drawing the
+// data over the kept axes), laying out and painting the text some 0.8 ms:
+// at 40000 kHz the window must stay well within 1 % of a core.
+constexpr int RefreshPeriodMs = 200;
+constexpr int TextPeriodMs = 1000;
 
 QString Summary(const RunLog& log)
 {
@@ -36,16 +42,15 @@ TStatisticsWindow::TStatisticsWindow(const RunLog& log, QWidget* owner)
     resize(760, 880);
 
     RatePlot = new TPlotWidget(
-        [this](QPaintDevice* device, QSize size) { DrawRatePlot(device, size, log_); }, this);
+        [this](QSize size) { return RateAxesKey(size, log_); },
+        [this](QPaintDevice* device, QSize size) { DrawRateAxes(device, size, log_); },
+        [this](QPaintDevice* device, QSize size) { DrawRateTrace(device, size, log_); }, this);
     RatePlot->setObjectName(QStringLiteral("RatePlot"));
     RatePlot->setAccessibleName(QStringLiteral("Words per second"));
     IntervalPlot = new TPlotWidget(
-        [this](QPaintDevice* device, QSize size) {
-            if (log_.Started())
-                DrawIntervalPlot(device, size, log_.Statistics());
-            else
-                DrawIntervalPlot(device, size, RunStatistics());
-        },
+        [this](QSize size) { return IntervalAxesKey(size, Statistics()); },
+        [this](QPaintDevice* device, QSize size) { DrawIntervalAxes(device, size, Statistics()); },
+        [this](QPaintDevice* device, QSize size) { DrawIntervalBars(device, size, Statistics()); },
         this);
     IntervalPlot->setObjectName(QStringLiteral("IntervalPlot"));
     IntervalPlot->setAccessibleName(QStringLiteral("Frame intervals"));
@@ -72,20 +77,31 @@ TStatisticsWindow::TStatisticsWindow(const RunLog& log, QWidget* owner)
     connect(refreshTimer_, &QTimer::timeout, this, [this] { Refresh(); });
 }
 
+const RunStatistics& TStatisticsWindow::Statistics() const
+{
+    static const RunStatistics none;
+    return log_.Started() ? log_.Statistics() : none;
+}
+
 void TStatisticsWindow::Refresh()
 {
-    if (log_.Version() == shownVersion_)
-        return;
-    shownVersion_ = log_.Version();
-    RatePlot->Changed(RatePlotText(log_));
-    IntervalPlot->Changed(log_.Started() ? IntervalPlotText(log_.Statistics())
-                                         : IntervalPlotText(RunStatistics()));
-    Text->setPlainText(Summary(log_));
+    const uint64_t version = log_.Version();
+    if (version != plotsVersion_) {
+        plotsVersion_ = version;
+        RatePlot->Changed(RatePlotText(log_));
+        IntervalPlot->Changed(IntervalPlotText(Statistics()));
+    }
+    if (version != textVersion_ && (!textShown_.isValid() || textShown_.hasExpired(TextPeriodMs))) {
+        textVersion_ = version;
+        textShown_.start();
+        Text->setPlainText(Summary(log_));
+    }
 }
 
 void TStatisticsWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    textShown_.invalidate();
     Refresh();
     refreshTimer_->start();
 }

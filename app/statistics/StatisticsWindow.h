@@ -2,10 +2,12 @@
 // The "Run statistics" window: the words per second over the run, the
 // distribution of the frame intervals, and the run's counters and
 // percentiles as text. It follows a run log that the main window feeds:
-// while shown it looks at most 10 times a second whether the log changed,
-// and while hidden not at all. Escape closes it.
+// while shown it looks 5 times a second whether the log changed (the text
+// changes once a second at most), and while hidden not at all. Escape
+// closes it.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 class QPlainTextEdit;
 class QTimer;
 class RunLog;
+class RunStatistics;
 class TPlotWidget;
 
 class TStatisticsWindow : public QWidget {
@@ -21,7 +24,8 @@ public:
     // the log must outlive it.
     TStatisticsWindow(const RunLog& log, QWidget* owner);
 
-    // Main thread: shows what the log holds now, if it changed since.
+    // Main thread: shows what the log holds now, if it changed since (the
+    // text only if it has stood for a second).
     void Refresh();
 
     TPlotWidget* RatePlot;
@@ -33,7 +37,12 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The log's statistics, or none before the first run.
+    const RunStatistics& Statistics() const;
+
     const RunLog& log_;
     QTimer* refreshTimer_;
-    uint64_t shownVersion_ = UINT64_MAX;
+    uint64_t plotsVersion_ = UINT64_MAX;
+    uint64_t textVersion_ = UINT64_MAX;
+    QElapsedTimer textShown_;
 };

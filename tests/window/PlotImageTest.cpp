@@ -26,12 +26,21 @@ bool Covered(const QImage& image, int x, int y, QRgb colour)
     return true;
 }
 
-QImage Rendered(const TPlotWidget::DrawFunction& draw, int ratio)
+// The plot as its widget renders it, twice (the second time from the axes
+// it kept) and as it paints it: all three must look the same.
+QImage Rendered(const TPlotWidget::KeyFunction& key, const TPlotWidget::DrawFunction& axes,
+                const TPlotWidget::DrawFunction& data, int ratio)
 {
-    const TPlotWidget widget(draw, nullptr);
+    TPlotWidget widget(key, axes, data, nullptr);
     const QImage image = widget.Render(PlotSize, ratio);
     if (image.size() != PlotSize * ratio)
         qFatal("the image does not have the device pixels of its ratio");
+    if (widget.Render(PlotSize, ratio) != image)
+        qFatal("drawn over the kept axes, the plot differs");
+    // Painted on the widget, where the data go straight onto the screen.
+    widget.resize(PlotSize);
+    if (ratio == 1 && widget.grab().toImage().convertToFormat(QImage::Format_RGB32) != image)
+        qFatal("painted, the plot differs from its image");
     return image;
 }
 
@@ -86,7 +95,9 @@ private slots:
         const RunLog log = TenPeriods();
         QCOMPARE(log.Rates().Points().size(), size_t(10));
         const QImage image = Rendered(
-            [&](QPaintDevice* device, QSize size) { DrawRatePlot(device, size, log); }, ratio);
+            [&](QSize size) { return RateAxesKey(size, log); },
+            [&](QPaintDevice* device, QSize size) { DrawRateAxes(device, size, log); },
+            [&](QPaintDevice* device, QSize size) { DrawRateTrace(device, size, log); }, ratio);
         const RatePlotLayout layout(PlotSize, log);
         QCOMPARE(layout.TopRate(), uint64_t(50'000'000));
         for (int period : {0, 2, 9}) {
@@ -112,7 +123,9 @@ private slots:
         QFETCH(int, ratio);
         const RunStatistics statistics = Intervals();
         const QImage image = Rendered(
-            [&](QPaintDevice* device, QSize size) { DrawIntervalPlot(device, size, statistics); },
+            [&](QSize size) { return IntervalAxesKey(size, statistics); },
+            [&](QPaintDevice* device, QSize size) { DrawIntervalAxes(device, size, statistics); },
+            [&](QPaintDevice* device, QSize size) { DrawIntervalBars(device, size, statistics); },
             ratio);
         const IntervalPlotLayout layout(PlotSize, statistics);
         QCOMPARE(layout.LowDecade(), 3);  // 100 µs
