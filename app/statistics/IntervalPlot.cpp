@@ -6,6 +6,7 @@
 #include "tools/plot/PlotPainter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -35,6 +36,29 @@ struct Marker {
     uint32_t Ticks;
     QRgb Colour;
 };
+
+std::array<Marker, 3> Markers(const IntervalHistogram& intervals)
+{
+    return {{{"p50", intervals.ValueAtQuantile(500000), kMedianColour},
+             {"p99", intervals.ValueAtQuantile(990000), kP99Colour},
+             {"max", intervals.Max(), kMaxColour}}};
+}
+
+// Each bucket's bar that holds frames, as it is drawn.
+template <typename OnBar>
+void EachBar(const IntervalPlotLayout& layout, const IntervalHistogram& intervals, OnBar onBar)
+{
+    for (size_t bucket = 0; bucket < IntervalHistogram::BucketCount; ++bucket) {
+        const uint64_t frames = intervals.CountIn(bucket);
+        if (frames == 0)
+            continue;
+        const int left = layout.X(IntervalHistogram::BucketLow(bucket));
+        const int right =
+            std::max(left, layout.X(IntervalHistogram::BucketHigh(bucket) + 1.0L) - 1);
+        const int top = layout.Y(frames);
+        onBar(QRect(left, top, right - left + 1, layout.Area().bottom() - top + 1));
+    }
+}
 
 } // namespace
 
@@ -71,6 +95,19 @@ std::string IntervalAxesKey(QSize size, const RunStatistics& statistics)
            + std::to_string(layout.FrameDecades());
 }
 
+std::string IntervalDataKey(QSize size, const RunStatistics& statistics)
+{
+    const IntervalPlotLayout layout(size, statistics);
+    std::string key;
+    EachBar(layout, statistics.Intervals(), [&](const QRect& rect) {
+        key += std::to_string(rect.left()) + ',' + std::to_string(rect.top()) + ' ';
+    });
+    if (statistics.Intervals().Count() != 0)
+        for (const Marker& marker : Markers(statistics.Intervals()))
+            key += std::to_string(layout.X(marker.Ticks)) + ' ';
+    return key;
+}
+
 void DrawIntervalAxes(QPaintDevice* device, QSize size, const RunStatistics& statistics)
 {
     const IntervalPlotLayout layout(size, statistics);
@@ -102,24 +139,11 @@ void DrawIntervalBars(QPaintDevice* device, QSize size, const RunStatistics& sta
     QPainter& painter = plot.Painter();
     const IntervalHistogram& intervals = statistics.Intervals();
     const QColor bar = QColor::fromRgb(kIntervalBarColour);
-    for (size_t bucket = 0; bucket < IntervalHistogram::BucketCount; ++bucket) {
-        const uint64_t frames = intervals.CountIn(bucket);
-        if (frames == 0)
-            continue;
-        const int left = layout.X(IntervalHistogram::BucketLow(bucket));
-        const int right =
-            std::max(left, layout.X(IntervalHistogram::BucketHigh(bucket) + 1.0L) - 1);
-        const int top = layout.Y(frames);
-        painter.fillRect(left, top, right - left + 1, area.bottom() - top + 1, bar);
-    }
-
+    EachBar(layout, intervals, [&](const QRect& rect) { painter.fillRect(rect, bar); });
     if (intervals.Count() == 0)
         return;
-    const Marker markers[] = {{"p50", intervals.ValueAtQuantile(500000), kMedianColour},
-                              {"p99", intervals.ValueAtQuantile(990000), kP99Colour},
-                              {"max", intervals.Max(), kMaxColour}};
     int labelRow = area.top() + 2;
-    for (const Marker& marker : markers) {
+    for (const Marker& marker : Markers(intervals)) {
         const int x = layout.X(marker.Ticks);
         painter.fillRect(x, area.top(), 1, area.height(), QColor::fromRgb(marker.Colour));
         painter.setPen(QColor::fromRgb(marker.Colour));

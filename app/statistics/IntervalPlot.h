@@ -48,7 +48,9 @@ private:
 // markers over them.
 void DrawIntervalAxes(QPaintDevice* device, QSize size, const RunStatistics& statistics);
 void DrawIntervalBars(QPaintDevice* device, QSize size, const RunStatistics& statistics);
-// Equal for two runs whose axes are drawn alike at the size.
+// Equal for two runs whose axes, or whose bars and markers, are drawn alike
+// at the size.
 std::string IntervalAxesKey(QSize size, const RunStatistics& statistics);
+std::string IntervalDataKey(QSize size, const RunStatistics& statistics);
 // The plot as a sentence, for those who cannot see it.
 QString IntervalPlotText(const RunStatistics& statistics);

@@ -2,12 +2,12 @@
 #include "app/statistics/PlotWidget.h"
 
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
-TPlotWidget::TPlotWidget(KeyFunction axesKey, DrawFunction axes, DrawFunction data, QWidget* parent)
-    : QWidget(parent), axesKey_(std::move(axesKey)), axes_(std::move(axes)), data_(std::move(data))
+TPlotWidget::TPlotWidget(KeyFunction axesKey, DrawFunction axes, KeyFunction dataKey,
+                         DrawFunction data, QWidget* parent)
+    : TFocusWidget(parent), axesKey_(std::move(axesKey)), dataKey_(std::move(dataKey)),
+      axes_(std::move(axes)), data_(std::move(data))
 {
-    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(240, 140);
 }
@@ -16,6 +16,11 @@ void TPlotWidget::Changed(const QString& text)
 {
     if (accessibleDescription() != text)
         setAccessibleDescription(text);
+    // A run's statistics change with every frame, the picture far less often.
+    std::string key = axesKey_(size()) + '|' + dataKey_(size());
+    if (key == shownKey_)
+        return;
+    shownKey_ = std::move(key);
     update();
 }
 
@@ -45,22 +50,6 @@ void TPlotWidget::paintEvent(QPaintEvent*)
     KeepAxes(size(), devicePixelRatioF());
     QPainter(this).drawImage(QPoint(0, 0), axesImage_);
     data_(this, size());
-    if (hasFocus()) {
-        QPainter painter(this);
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
-}
-
-void TPlotWidget::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void TPlotWidget::focusOutEvent(QFocusEvent* event)
-{
-    QWidget::focusOutEvent(event);
-    update();
+    QPainter painter(this);
+    PaintFocusFrame(painter);
 }

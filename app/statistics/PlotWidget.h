@@ -12,20 +12,22 @@
 #include <string>
 
 #include <QImage>
-#include <QWidget>
+#include "app/statistics/FocusWidget.h"
 
-class TPlotWidget : public QWidget {
+class TPlotWidget : public TFocusWidget {
 public:
     // draw(device, logical size) paints a layer of the plot.
     using DrawFunction = std::function<void(QPaintDevice*, QSize)>;
-    // Equal for two states whose axes are drawn alike at a size.
+    // Equal for two states whose axes, or whose data, are drawn alike at a
+    // size.
     using KeyFunction = std::function<std::string(QSize)>;
     // The axes are drawn again only when their key changes; the data are
-    // drawn over them at each paint after a change.
-    TPlotWidget(KeyFunction axesKey, DrawFunction axes, DrawFunction data, QWidget* parent);
+    // drawn over them at each paint.
+    TPlotWidget(KeyFunction axesKey, DrawFunction axes, KeyFunction dataKey, DrawFunction data,
+                QWidget* parent);
 
-    // Main thread: draws the data anew at the next paint; `text` says what
-    // it shows.
+    // Main thread: paints anew if the picture changed; `text` says what it
+    // shows.
     void Changed(const QString& text);
     // Main thread: the plot at a size and device pixel ratio, as painting
     // would show it.
@@ -33,15 +35,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // Draws the axes again if their key or the ratio changed.
     void KeepAxes(QSize size, qreal devicePixelRatio);
 
-    KeyFunction axesKey_;
+    KeyFunction axesKey_, dataKey_;
     DrawFunction axes_, data_;
+    std::string shownKey_; // of the picture last asked for
     // The axes as last drawn, and for which key and ratio.
     QImage axesImage_;
     std::string axesImageKey_;

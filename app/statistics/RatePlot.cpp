@@ -68,6 +68,19 @@ std::string RateAxesKey(QSize size, const RunLog& log)
            + std::to_string(NominalRate(log));
 }
 
+std::string RateDataKey(QSize size, const RunLog& log)
+{
+    // Only the last point changes while the number of points stays; merging
+    // halves the number.
+    const auto& points = log.Rates().Points();
+    if (points.empty())
+        return {};
+    const RatePlotLayout layout(size, log);
+    const RatePoint& last = points.back();
+    return std::to_string(points.size()) + ' ' + std::to_string(layout.X(last.EndTicks)) + ' '
+           + std::to_string(layout.Y(last.MinRate)) + ' ' + std::to_string(layout.Y(last.MaxRate));
+}
+
 void DrawRateAxes(QPaintDevice* device, QSize size, const RunLog& log)
 {
     const RatePlotLayout layout(size, log);

@@ -45,7 +45,9 @@ private:
 // then the trace over them.
 void DrawRateAxes(QPaintDevice* device, QSize size, const RunLog& log);
 void DrawRateTrace(QPaintDevice* device, QSize size, const RunLog& log);
-// Equal for two logs whose axes are drawn alike at the size.
+// Equal for two logs whose axes, or whose traces, are drawn alike at the
+// size (for the trace, as long as the axes are).
 std::string RateAxesKey(QSize size, const RunLog& log);
+std::string RateDataKey(QSize size, const RunLog& log);
 // The plot as a sentence, for those who cannot see it.
 QString RatePlotText(const RunLog& log);

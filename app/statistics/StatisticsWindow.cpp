@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/statistics/StatisticsWindow.h"
 
-#include <QFontDatabase>
-#include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -11,17 +9,18 @@
 #include "app/statistics/IntervalPlot.h"
 #include "app/statistics/PlotWidget.h"
 #include "app/statistics/RatePlot.h"
+#include "app/statistics/TextPanel.h"
 #include "tools/runreport/RunLog.h"
 
 namespace {
 
 // How often the window looks whether the run moved on, and how often the
-// text may change: a plot moves on every 100 ms period at most, and the eye
-// gains little from more; numbers that change more than once a second
-// cannot be read. A look costs some 0.6 ms of the window thread (drawing the
-// data over the kept axes), laying out and painting the text some 0.8 ms:
-// at 40000 kHz the window must stay well within 1 % of a core.
-constexpr int RefreshPeriodMs = 200;
+// text may change. A look that changes the picture costs the window thread
+// about 2 ms (the data drawn over the kept axes, the window composed and
+// flushed), and at 40000 kHz the window may add no more than 1 % of a
+// core: twice a second keeps it well within that, and the eye loses little
+// (numbers that change more than once a second cannot be read anyway).
+constexpr int RefreshPeriodMs = 500;
 constexpr int TextPeriodMs = 1000;
 
 QString Summary(const RunLog& log)
@@ -44,23 +43,21 @@ TStatisticsWindow::TStatisticsWindow(const RunLog& log, QWidget* owner)
     RatePlot = new TPlotWidget(
         [this](QSize size) { return RateAxesKey(size, log_); },
         [this](QPaintDevice* device, QSize size) { DrawRateAxes(device, size, log_); },
+        [this](QSize size) { return RateDataKey(size, log_); },
         [this](QPaintDevice* device, QSize size) { DrawRateTrace(device, size, log_); }, this);
     RatePlot->setObjectName(QStringLiteral("RatePlot"));
     RatePlot->setAccessibleName(QStringLiteral("Words per second"));
     IntervalPlot = new TPlotWidget(
         [this](QSize size) { return IntervalAxesKey(size, Statistics()); },
         [this](QPaintDevice* device, QSize size) { DrawIntervalAxes(device, size, Statistics()); },
+        [this](QSize size) { return IntervalDataKey(size, Statistics()); },
         [this](QPaintDevice* device, QSize size) { DrawIntervalBars(device, size, Statistics()); },
         this);
     IntervalPlot->setObjectName(QStringLiteral("IntervalPlot"));
     IntervalPlot->setAccessibleName(QStringLiteral("Frame intervals"));
-    Text = new QPlainTextEdit(this);
+    Text = new TTextPanel(this);
     Text->setObjectName(QStringLiteral("StatisticsText"));
     Text->setAccessibleName(QStringLiteral("Run statistics"));
-    Text->setReadOnly(true);
-    Text->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    Text->setTabChangesFocus(true);
-    Text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(RatePlot, 3);
@@ -94,7 +91,7 @@ void TStatisticsWindow::Refresh()
     if (version != textVersion_ && (!textShown_.isValid() || textShown_.hasExpired(TextPeriodMs))) {
         textVersion_ = version;
         textShown_.start();
-        Text->setPlainText(Summary(log_));
+        Text->SetText(Summary(log_));
     }
 }
 

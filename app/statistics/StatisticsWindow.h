@@ -2,7 +2,7 @@
 // The "Run statistics" window: the words per second over the run, the
 // distribution of the frame intervals, and the run's counters and
 // percentiles as text. It follows a run log that the main window feeds:
-// while shown it looks 5 times a second whether the log changed (the text
+// while shown it looks twice a second whether the log changed (the text
 // changes once a second at most), and while hidden not at all. Escape
 // closes it.
 #pragma once
@@ -12,11 +12,11 @@
 
 #include <cstdint>
 
-class QPlainTextEdit;
 class QTimer;
 class RunLog;
 class RunStatistics;
 class TPlotWidget;
+class TTextPanel;
 
 class TStatisticsWindow : public QWidget {
 public:
@@ -30,7 +30,7 @@ public:
 
     TPlotWidget* RatePlot;
     TPlotWidget* IntervalPlot;
-    QPlainTextEdit* Text;
+    TTextPanel* Text;
 
 protected:
     void showEvent(QShowEvent* event) override;

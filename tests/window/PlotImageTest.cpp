@@ -31,7 +31,7 @@ bool Covered(const QImage& image, int x, int y, QRgb colour)
 QImage Rendered(const TPlotWidget::KeyFunction& key, const TPlotWidget::DrawFunction& axes,
                 const TPlotWidget::DrawFunction& data, int ratio)
 {
-    TPlotWidget widget(key, axes, data, nullptr);
+    TPlotWidget widget(key, axes, TPlotWidget::KeyFunction(), data, nullptr);
     const QImage image = widget.Render(PlotSize, ratio);
     if (image.size() != PlotSize * ratio)
         qFatal("the image does not have the device pixels of its ratio");

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QSlider>
 #include <QTest>
 
@@ -19,6 +18,7 @@
 #include "app/readout/GroupDigits.h"
 #include "app/statistics/PlotWidget.h"
 #include "app/statistics/StatisticsWindow.h"
+#include "app/statistics/TextPanel.h"
 #include "stream/FrameConstants.h"
 
 namespace {
@@ -208,8 +208,8 @@ private slots:
 
         // The text shows the same counters within a tenth of a second or so.
         const QString framesLine = QStringLiteral("Frames:          %1\n").arg(Grouped(frames));
-        QTRY_VERIFY(window->Text->toPlainText().contains(framesLine));
-        const QString text = window->Text->toPlainText();
+        QTRY_VERIFY(window->Text->Text().contains(framesLine));
+        const QString text = window->Text->Text();
         QVERIFY2(text.contains(QStringLiteral("Failed frames:   2 (status 1007: 2)\n")),
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Short frames:    2 (status 4200100: 1, status "
@@ -223,7 +223,7 @@ private slots:
         QVERIFY(window->isVisible());
         QCOMPARE(form->RunRecord().Statistics().Frames(), uint64_t(RecordingBoard().FrameCount()));
         QCOMPARE(form->RunRecord().Statistics().Failed(), uint64_t(0));
-        QTRY_VERIFY(window->Text->toPlainText().contains(
+        QTRY_VERIFY(window->Text->Text().contains(
             QStringLiteral("Frames:          %1\n").arg(Grouped(RecordingBoard().FrameCount()))));
     }
 
