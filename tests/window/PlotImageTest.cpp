@@ -39,7 +39,8 @@ QImage Rendered(const TPlotWidget::KeyFunction& key, const TPlotWidget::DrawFunc
         qFatal("drawn over the kept axes, the plot differs");
     // Painted on the widget, where the data go straight onto the screen.
     widget.resize(PlotSize);
-    if (ratio == 1 && widget.grab().toImage().convertToFormat(QImage::Format_RGB32) != image)
+    if (ratio == widget.devicePixelRatioF()
+        && widget.grab().toImage().convertToFormat(QImage::Format_RGB32) != image)
         qFatal("painted, the plot differs from its image");
     return image;
 }

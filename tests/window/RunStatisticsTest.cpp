@@ -239,6 +239,11 @@ private slots:
 
     void saveRunLog()
     {
+#if defined(__SANITIZE_THREAD__)
+        // The file dialog's model reads the folder on a thread of Qt's own,
+        // which hands its results over in Qt code the sanitizer cannot see.
+        QSKIP("Qt's file dialog thread is not instrumented");
+#endif
         QFETCH(QString, name);
         QFETCH(QString, way);
         RecordingBoard().SetFrameAnswer(4, 1007, 0);
