@@ -35,13 +35,28 @@ void TTextPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Text));
-    const int step = fontMetrics().lineSpacing();
-    int y = Margin + fontMetrics().ascent();
+    const QFontMetrics metrics = fontMetrics();
+    const int step = metrics.lineSpacing();
+    const int room = width() - 2 * Margin;
+    int y = Margin + metrics.ascent();
     for (const QString& line : lines_) {
-        if (y - step > height())
-            break;
-        painter.drawText(Margin, y, line);
-        y += step;
+        // A line wider than the panel goes on after a blank that fits,
+        // indented, so that nothing is cut off at the right.
+        QString rest = line;
+        while (y - step <= height()) {
+            qsizetype cut = rest.size();
+            while (metrics.horizontalAdvance(rest.left(cut)) > room) {
+                const qsizetype blank = rest.lastIndexOf(QLatin1Char(' '), cut - 1);
+                if (blank <= 2)
+                    break; // no blank to go on after: cut off
+                cut = blank;
+            }
+            painter.drawText(Margin, y, rest.left(cut));
+            y += step;
+            if (cut >= rest.size())
+                break;
+            rest = QStringLiteral("  ") + rest.mid(cut + 1);
+        }
     }
     PaintFocusFrame(painter);
 }
