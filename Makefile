@@ -76,7 +76,8 @@ test-plain: build deps-packaging
 # keeps the third full build out of make test; a threaded test added later
 # goes into TSAN_TARGETS too (ctest reports it as not built otherwise).
 TSAN_TARGETS := platform_tests stream_tests StartUpTest DiscoveryTest RunControlTest RateReportsTest \
-  HostileDriverTest StopWaitTest HungFrameTest HungFrameProgram SoakTest ddsstream_run_tests
+  HostileDriverTest StopWaitTest HungFrameTest HungFrameProgram RunStatisticsTest SoakTest \
+  ddsstream_run_tests
 test-tsan: deps
 	cmake -S . -B build-tsan -DDDSGEN_SANITIZE=thread $(SANITIZER_FLAGS)
 	cmake --build build-tsan $(JOBS) --target $(TSAN_TARGETS)
@@ -112,7 +113,7 @@ clean:
 # Installing, removing and packaging (see README.md, "Install"):
 #   make install [PREFIX=/usr/local]   build, then install under PREFIX (DESTDIR honoured)
 #   make uninstall                     remove what the last install listed in $(BUILD)/install_manifest.txt
-#   make screenshot                    render docs/window.png and docs/preview.png for the README
+#   make screenshot                    render docs/window.png, docs/statistics.png and docs/preview.png for the README
 #   make package                       build the Debian package $(BUILD)/ddsgen_<version>_<arch>.deb, check it with lintian
 PREFIX ?= /usr/local
 .PHONY: install uninstall screenshot package deps-packaging
@@ -143,12 +144,12 @@ uninstall:
 	  done; \
 	done < $(BUILD)/install_manifest.txt
 
-# The window during a run on the simulated board, under a virtual X display,
-# and the sample pattern's preview.
+# The window and the "Run statistics" window during a run on the simulated
+# board, under a virtual X display, and the sample pattern's preview.
 screenshot: build
 	@$(MAKE) --no-print-directory deps PACKAGES="xvfb xauth"
 	mkdir -p docs
-	cd examples && xvfb-run -a -s "-screen 0 1280x1024x24" ../$(BUILD)/bin/ddsgen-screenshot ../docs/window.png
+	cd examples && xvfb-run -a -s "-screen 0 1280x1024x24" ../$(BUILD)/bin/ddsgen-screenshot ../docs/window.png ../docs/statistics.png
 	$(BUILD)/bin/ddspattern preview examples/DDS.txt -o docs/preview.png
 
 # The long soak (see README.md, "Reliability"); `make test` never runs it.

@@ -14,6 +14,7 @@
 #include "app/Controls.h"
 #include "app/MessageBox.h"
 #include "app/readout/RateScale.h"
+#include "app/statistics/StatisticsWindow.h"
 #include "pattern/LoadPattern.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/Priority.h"
@@ -66,6 +67,8 @@ TMainForm::TMainForm()
 TMainForm::~TMainForm()
 {
     EndWorkers();
+    // It shows runLog_, which goes before the children do.
+    delete statisticsWindow_;
 }
 
 void TMainForm::CreateControls()
@@ -152,6 +155,8 @@ void TMainForm::CreateControls()
     setTabOrder(StopCheck, StatusList);
     setTabOrder(StatusList, WriteClockTrack);
 
+    CreateActions();
+
     MessageNotifier = new QSocketNotifier(MessageQueue.WakeFd(), QSocketNotifier::Read, this);
     ReportTimer = new QTimer(this);
     ReportTimer->setSingleShot(true);
@@ -170,6 +175,10 @@ void TMainForm::ConnectHandlers()
             [this] { RunHandler([this] { StopButtonClick(StopButton); }); });
     connect(WriteClockTrack, &QSlider::valueChanged, this,
             [this] { RunHandler([this] { WriteClockTrackChange(WriteClockTrack); }); });
+    connect(RunStatisticsAction, &QAction::triggered, this,
+            [this] { RunHandler([this] { RunStatisticsClick(RunStatisticsAction); }); });
+    connect(SaveRunLogAction, &QAction::triggered, this,
+            [this] { RunHandler([this] { SaveRunLogClick(SaveRunLogAction); }); });
     connect(MessageNotifier, &QSocketNotifier::activated, this,
             [this] { DispatchPostedMessages(); });
     connect(ReportTimer, &QTimer::timeout, this, [this] { ReportTimerExpired(); });

@@ -15,15 +15,19 @@
 #include "platform/MessageQueue.h"
 #include "run/PostedMessageOutlet.h"
 #include "run/RunSession.h"
+#include "tools/runreport/RunLog.h"
 
+class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QSlider;
 class QSocketNotifier;
 class QTimer;
+class TStatisticsWindow;
 
 class TMainForm : public QWidget {
 public:
@@ -51,6 +55,10 @@ public:
     QLabel* RepLabel4;
     QListWidget* StatusList;
     QSlider* WriteClockTrack;
+    // Actions beside the controls, which move none of them: the window's
+    // shortcuts and the context menu of the read-outs and the status list.
+    QAction* RunStatisticsAction;
+    QAction* SaveRunLogAction;
 
     // Event handlers.
     void FormCreate(QObject* Sender);
@@ -60,6 +68,8 @@ public:
     void StopButtonClick(QObject* Sender);
     void FormCloseQuery(QObject* Sender, bool& CanClose);
     void WriteClockTrackChange(QObject* Sender);
+    void RunStatisticsClick(QObject* Sender);
+    void SaveRunLogClick(QObject* Sender);
 
     // Window-message handlers.
     void WMFrameDone(const platform::PostedMessage& Message);
@@ -71,6 +81,11 @@ public:
     TMainUnit& Unit() { return unit_; }
     // Main thread: the current run, or nullptr while idle.
     RunSession* Run() const { return run_.get(); }
+    // Main thread: the current or last run's statistics, fed with its frame
+    // reports; not Started() before the first run.
+    const RunLog& RunRecord() const { return runLog_; }
+    // Main thread: the statistics window, nullptr until it first opens.
+    TStatisticsWindow* StatisticsWindow() const { return statisticsWindow_; }
     // Main thread, once the window has closed: ends a run's workers, as
     // destroying the window does, unless the board still holds the frame in
     // transfer after `grace`; then returns false and leaves the run alone,
@@ -82,6 +97,9 @@ protected:
 
 private:
     void CreateControls();
+    void CreateActions();
+    // What a run started now is about, for its log.
+    RunHeader CurrentRunHeader() const;
     void ConnectHandlers();
     void Log(const QString& line);
     void SetRunControlsEnabled(bool enabled);
@@ -108,6 +126,9 @@ private:
     // The run's reports go to MessageQueue through this.
     PostedMessageOutlet outlet_{MessageQueue};
     TMainUnit unit_;
+    RunLog runLog_;
+    TStatisticsWindow* statisticsWindow_ = nullptr;
+    QMenu* ContextMenu;
     // Declared after what it uses, so it ends first.
     std::unique_ptr<RunSession> run_;
     QSocketNotifier* MessageNotifier;

@@ -1,29 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Turning each frame report into the throughput and interval read-outs.
 #include <QLabel>
-#include <QLocale>
 
+#include "app/DecimalSeparator.h"
 #include "app/MainForm.h"
-#include "app/readout/FormatG8.h"
 #include "app/readout/FrameReport.h"
-
-namespace {
-
-// The user's decimal symbol in UTF-8, whatever single character it is; a
-// full stop when it is empty or longer. Asked for every report on the main
-// thread, so the conversion is redone only when the locale's symbol changes.
-const std::string& DecimalSeparator()
-{
-    static QString symbol; // empty, and so the full stop
-    static std::string separator = DecimalSymbol({});
-    if (const QString current = QLocale().decimalPoint(); current != symbol) {
-        symbol = current;
-        separator = DecimalSymbol(current.toStdString());
-    }
-    return separator;
-}
-
-} // namespace
 
 void TMainForm::WMFrameDone(const platform::PostedMessage& Message)
 {
@@ -38,6 +19,8 @@ void TMainForm::TakeFrameReport(const platform::PostedMessage& Message)
                                           unit_.RateScale, DecimalSeparator(), state);
     unit_.FirstReport = state.FirstReport;
     unit_.SmoothedInterval = state.SmoothedInterval;
+    if (runLog_.Started())
+        runLog_.Record(Message.WParam, Message.LParam, Message.Extra);
 
     // A later text replaces an earlier one; an absent text leaves it, just
     // as the labels would keep their text.

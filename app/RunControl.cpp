@@ -65,6 +65,7 @@ void TMainForm::StartButtonClick(QObject*)
     settings.ClockHz = double(int32_t(WriteClockTrack->value() * 1000));
     settings.Limit.StopAtLimit = StopCheck->isChecked();
     unit_.FirstReport = true;
+    runLog_.Start(CurrentRunHeader());
     run_ = std::make_unique<RunSession>(unit_.Pattern, settings, outlet_);
     run_->Start();
 

@@ -110,8 +110,10 @@ public:
     Run Frames(const PatternTable& pattern, double seconds);
     // 5 with the window: WMFrameDone called one report after another.
     double HandlerReportsPerSecond(double seconds);
-    // 7 with the window: a paced run at `clockKHz` clicked on the slider.
-    PacedCost PacedRunCost(const PatternTable& pattern, int clockKHz, double seconds);
+    // 7 with the window: a paced run at `clockKHz` clicked on the slider,
+    // with the "Run statistics" window open throughout or not.
+    PacedCost PacedRunCost(const PatternTable& pattern, int clockKHz, double seconds,
+                           bool statisticsOpen = false);
     // An unpaced run of `seconds`: resident memory sampled once a second.
     void SoakMemory(const PatternTable& pattern, double seconds);
 

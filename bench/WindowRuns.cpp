@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// 3, 5 and the memory check with the real window, offscreen: runs are
+// 3, 5, 7 and the memory check with the real window, offscreen: runs are
 // started and stopped by clicking its buttons, and its event loop handles
 // every report as the program does.
 #include "app/Application.h"
@@ -9,6 +9,7 @@
 #include "board/tally/BoardTally.h"
 #include "stream/FrameConstants.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -156,9 +157,12 @@ void WindowBench::SoakMemory(const PatternTable& pattern, double seconds)
         maxPending, left);
 }
 
-PacedCost WindowBench::PacedRunCost(const PatternTable& pattern, int clockKHz, double seconds)
+PacedCost WindowBench::PacedRunCost(const PatternTable& pattern, int clockKHz, double seconds,
+                                    bool statisticsOpen)
 {
     OpenWindow window(pattern);
+    if (statisticsOpen)
+        window.form->RunStatisticsAction->trigger();
     window.form->WriteClockTrack->setValue(clockKHz);
     window.form->StartOutButton->click();
     window.RunEventLoop(1.0, [] {});

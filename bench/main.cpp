@@ -292,6 +292,51 @@ void PrintPacedCost(const char* how, const PacedCost& cost, double ceilingFrames
     std::printf("  %-46s %8.2f\n", "a bare thread woken at the frame pace", wakeFloorPercent);
 }
 
+// 7 with the window, as it is and with the "Run statistics" window open,
+// each this many times in turn.
+constexpr int StatisticsTurns = 3;
+
+void Add(std::optional<PacedCost>& total, const PacedCost& part)
+{
+    if (!total) {
+        total = part;
+        return;
+    }
+    for (const auto& [name, seconds] : part.Used.ThreadSeconds)
+        total->Used.ThreadSeconds[name] += seconds;
+    total->Used.ProcessSeconds += part.Used.ProcessSeconds;
+    total->Seconds += part.Seconds;
+    total->Frames += part.Frames;
+}
+
+// 7 with the window both ways in one bench run, thread by thread; the
+// statistics window may add 1 % of one core.
+void PrintStatisticsCost(const PacedCost& plain, const PacedCost& open)
+{
+    const auto percent = [](const PacedCost& cost, double seconds) {
+        return 100.0 * seconds / cost.Seconds;
+    };
+    std::printf("\n7 paced run at 40000 kHz through the window (offscreen), %d turns of "
+                "%.0f s each way: %.0f and %.0f frames/s\n",
+                StatisticsTurns, plain.Seconds / StatisticsTurns, plain.Frames / plain.Seconds,
+                open.Frames / open.Seconds);
+    std::printf("  %-36s %8s %28s\n", "thread", "window", "window + Run statistics open");
+    std::map<std::string, std::pair<double, double>> threads;
+    for (const auto& [name, seconds] : plain.Used.ThreadSeconds)
+        threads[name].first = seconds;
+    for (const auto& [name, seconds] : open.Used.ThreadSeconds)
+        threads[name].second = seconds;
+    for (const auto& [name, seconds] : threads)
+        if (seconds.first > 0 || seconds.second > 0)
+            std::printf("  %-36s %8.2f %28.2f\n", name.c_str(), percent(plain, seconds.first),
+                        percent(open, seconds.second));
+    const double before = percent(plain, plain.Used.ProcessSeconds);
+    const double after = percent(open, open.Used.ProcessSeconds);
+    std::printf("  %-36s %8.2f %28.2f\n", "the whole process", before, after);
+    std::printf("  %-36s %37.2f   goal <= 1   %s\n", "added by the statistics window",
+                after - before, after - before <= 1 ? "met" : "NOT MET");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -336,12 +381,19 @@ int main(int argc, char** argv)
             RunWithConsumer(*real, 40'000'000.0, options.BoardSeconds, VELMAR_SIM_STATUS_UNDERRUN);
         wakeUps = LateWakeUps(FramePeriodNs, FifoSlackNs, options.BoardSeconds);
     }
-    std::optional<PacedCost> windowCost, consumerCost;
+    std::optional<PacedCost> windowCost, statisticsCost, consumerCost;
     if (options.Wants(7)) {
         std::fprintf(stderr, "paced runs at 40000 kHz for %.0f s...\n", options.CostSeconds);
         const PatternTable pattern = NumberedPattern(1024);
-        if (window)
-            windowCost = window->PacedRunCost(pattern, 40000, options.CostSeconds);
+        if (window) {
+            // In turns, so that what else the machine does meanwhile falls
+            // on both alike.
+            for (int turn = 0; turn < StatisticsTurns; ++turn) {
+                Add(windowCost, window->PacedRunCost(pattern, 40000, options.CostSeconds));
+                Add(statisticsCost,
+                    window->PacedRunCost(pattern, 40000, options.CostSeconds, true));
+            }
+        }
         consumerCost = PacedCostWithConsumer(pattern, 40'000'000.0, options.CostSeconds);
     }
     std::optional<StreamProgramFigures> paced;
@@ -359,8 +411,10 @@ int main(int argc, char** argv)
         // stream thread to sleep once per frame; what that alone costs here:
         const WakeUpFigures pace = LateWakeUps(FramePeriodNs, FifoSlackNs, options.CostSeconds);
         const double wakeFloor = 100.0 * pace.CpuSeconds / options.CostSeconds;
-        if (windowCost)
+        if (windowCost) {
             PrintPacedCost("through the window (offscreen)", *windowCost, ceiling, wakeFloor);
+            PrintStatisticsCost(*windowCost, *statisticsCost);
+        }
         PrintPacedCost("through a consumer thread", *consumerCost, ceiling, wakeFloor);
     }
     return 0;

@@ -76,10 +76,10 @@ void MessageQueue::Post(uint32_t Msg, uint32_t WParam, uint32_t LParam)
     PostLocked({Msg, WParam, LParam}, false);
 }
 
-void MessageQueue::PostDeferrable(uint32_t Msg, uint32_t WParam, uint32_t LParam)
+void MessageQueue::PostDeferrable(uint32_t Msg, uint32_t WParam, uint32_t LParam, uint32_t Extra)
 {
     std::lock_guard guard(lock_);
-    PostLocked({Msg, WParam, LParam}, true);
+    PostLocked({Msg, WParam, LParam, Extra}, true);
 }
 
 int MessageQueue::WakeFd() const

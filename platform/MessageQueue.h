@@ -13,6 +13,8 @@ namespace platform {
 
 struct PostedMessage {
     uint32_t Msg, WParam, LParam;
+    // A third value for messages that carry one (a frame report's words).
+    uint32_t Extra = 0;
 };
 
 class MessageQueue {
@@ -28,7 +30,7 @@ public:
     void Post(uint32_t Msg, uint32_t WParam, uint32_t LParam);
     // Any thread: as Post, but while the reader defers wake-ups the message
     // only waits, to be taken with the next batch.
-    void PostDeferrable(uint32_t Msg, uint32_t WParam, uint32_t LParam);
+    void PostDeferrable(uint32_t Msg, uint32_t WParam, uint32_t LParam, uint32_t Extra = 0);
     // Readable while a message waits that has woken the reader.
     int WakeFd() const;
     // Reader thread only: every waiting message, oldest first. Makes room

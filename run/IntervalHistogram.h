@@ -33,6 +33,8 @@ public:
     uint32_t Max() const { return max_; }
     // How often IntervalTooLong was recorded.
     uint64_t TooLong() const { return counts_[TooLongBucket]; }
+    // How many values a bucket (below BucketCount) holds.
+    uint64_t CountIn(size_t bucket) const { return counts_[bucket]; }
 
     // The value at a quantile given in parts per million (500000 for the
     // median, 999000 for p99.9), by nearest rank: the value of rank

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A run's outlet that posts window messages: WM_FRAMEDONE with the interval
-// and the status of each frame, WM_STREAMDONE at the end of a limited run.
+// and the status of each frame (and its words as the message's Extra),
+// WM_STREAMDONE at the end of a limited run.
 // The window's queue takes them, and so can any reader of a MessageQueue.
 #pragma once
 

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/preview/PatternPreview.h"
 
-#include <QFont>
-#include <QPainter>
+#include "tools/plot/PlotPainter.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,14 +10,11 @@ namespace {
 
 constexpr int kBits = 16;
 constexpr unsigned kTopCode = 0xFFFF;
-constexpr int kLeftMargin = 64;
-constexpr int kRightMargin = 16;
-constexpr int kTitleBand = 28;
+constexpr int kLeftMargin = plot::LeftMargin;
+constexpr int kRightMargin = plot::RightMargin;
+constexpr int kTitleBand = plot::TitleBand;
 constexpr int kAxisBand = 40;
 constexpr int kGap = 12;
-constexpr QRgb kGridColour = 0xFFDCDCDC;
-constexpr QRgb kFrameColour = 0xFF808080;
-constexpr QRgb kTextColour = 0xFF202020;
 // About one word label per this many pixels.
 constexpr int kPixelsPerTick = 90;
 
@@ -40,49 +36,28 @@ struct ColumnSpan {
     }
 };
 
-// The smallest 1, 2 or 5 times a power of ten that is at least `least`.
-size_t NiceStep(size_t least)
-{
-    for (size_t decade = 1;; decade *= 10)
-        for (const size_t factor : {1, 2, 5})
-            if (factor * decade >= least)
-                return factor * decade;
-}
-
 class PreviewPainter {
 public:
     PreviewPainter(QImage& image, const PatternTable& table, PreviewRange range)
-        : Layout(image.size()), Painter(&image), Words(table), Range(range)
+        : Layout(image.size()), Plot(&image), Words(table), Range(range)
     {
-        QFont font = Painter.font();
-        font.setPixelSize(11);
-        Painter.setFont(font);
     }
 
     void Title(const QString& title)
     {
-        QFont font = Painter.font();
-        font.setPixelSize(13);
-        font.setBold(true);
-        Painter.save();
-        Painter.setFont(font);
-        Painter.setPen(QColor::fromRgb(kTextColour));
-        Painter.drawText(QRect(kLeftMargin, 0, Layout.Columns(), kTitleBand),
-                         Qt::AlignLeft | Qt::AlignVCenter, title);
-        Painter.restore();
+        Plot.Title(QRect(kLeftMargin, 0, Layout.Columns(), kTitleBand), title);
     }
 
     void ValueAxis()
     {
         const QRect analog = Layout.Analog();
-        Frame(analog);
+        Plot.Frame(analog);
         for (unsigned value = 0; value <= kTopCode + 1; value += 0x4000) {
             const unsigned code = std::min(value, kTopCode);
             const int y = Layout.ValueY(code);
             if (code != 0 && code != kTopCode)
-                Painter.fillRect(analog.left(), y, analog.width(), 1, QColor::fromRgb(kGridColour));
-            Label(QRect(0, y - 8, kLeftMargin - 6, 16), Qt::AlignRight | Qt::AlignVCenter,
-                  QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper());
+                Plot.HorizontalGrid(analog, y);
+            Plot.ValueLabel(y, QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper());
         }
     }
 
@@ -91,18 +66,17 @@ public:
         for (int bit = 0; bit < kBits; ++bit) {
             const QRect lane = Layout.Lane(bit);
             if (bit != 0)
-                Painter.fillRect(lane.left(), lane.bottom(), lane.width(), 1,
-                                 QColor::fromRgb(kGridColour));
-            Label(QRect(0, lane.top(), kLeftMargin - 6, lane.height()),
-                  Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("D%1").arg(bit));
+                Plot.HorizontalGrid(lane, lane.bottom());
+            Plot.Label(QRect(0, lane.top(), kLeftMargin - 6, lane.height()),
+                       Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("D%1").arg(bit));
         }
-        Frame(Layout.Lane(kBits - 1).united(Layout.Lane(0)));
+        Plot.Frame(Layout.Lane(kBits - 1).united(Layout.Lane(0)));
     }
 
     // Grid lines and labels at word boundaries of a round step.
     void WordAxis()
     {
-        const size_t step = NiceStep(
+        const size_t step = plot::NiceStep(
             std::max<size_t>(1, Range.Count / std::max(2, Layout.Columns() / kPixelsPerTick)));
         const QRect lanes = Layout.Lane(kBits - 1).united(Layout.Lane(0));
         const size_t end = Range.First + Range.Count;
@@ -110,13 +84,10 @@ public:
             const int x = XOfBoundary(word);
             if (word != Range.First && word != end)
                 for (const QRect& area : {Layout.Analog(), lanes})
-                    Painter.fillRect(x, area.top(), 1, area.height(), QColor::fromRgb(kGridColour));
-            Painter.fillRect(x, lanes.bottom() + 2, 1, 4, QColor::fromRgb(kFrameColour));
-            Label(QRect(x - 60, lanes.bottom() + 6, 120, 14), Qt::AlignHCenter | Qt::AlignTop,
-                  QString::number(word));
+                    Plot.VerticalGrid(area, x);
+            Plot.AxisTick(x, lanes.bottom(), QString::number(word));
         }
-        Label(QRect(0, lanes.bottom() + 20, kLeftMargin - 6, 14), Qt::AlignRight | Qt::AlignTop,
-              QStringLiteral("word"));
+        Plot.AxisName(lanes.bottom(), QStringLiteral("word"));
     }
 
     void Traces()
@@ -141,14 +112,14 @@ private:
     void DrawColumn(int x, const ColumnSpan& span)
     {
         const int high = Layout.ValueY(span.High);
-        Painter.fillRect(x, high, 1, Layout.ValueY(span.Low) - high + 1,
-                         QColor::fromRgb(kAnalogTraceColour));
+        Plot.Painter().fillRect(x, high, 1, Layout.ValueY(span.Low) - high + 1,
+                                QColor::fromRgb(kAnalogTraceColour));
         for (int bit = 0; bit < kBits; ++bit) {
             const bool one = (span.AnyOne >> bit) & 1;
             const bool zero = !((span.AllOne >> bit) & 1);
             const int top = one ? Layout.HighY(bit) : Layout.LowY(bit);
             const int bottom = zero ? Layout.LowY(bit) : Layout.HighY(bit);
-            Painter.fillRect(x, top, 1, bottom - top + 1, QColor::fromRgb(kLaneTraceColour));
+            Plot.Painter().fillRect(x, top, 1, bottom - top + 1, QColor::fromRgb(kLaneTraceColour));
         }
     }
 
@@ -159,23 +130,8 @@ private:
         return Layout.Analog().left() + std::min(offset, Layout.Columns() - 1);
     }
 
-    // A one-pixel frame just outside the area, so it never covers a trace.
-    void Frame(const QRect& area)
-    {
-        Painter.save();
-        Painter.setPen(QColor::fromRgb(kFrameColour));
-        Painter.drawRect(area.adjusted(-1, -1, 0, 0));
-        Painter.restore();
-    }
-
-    void Label(const QRect& box, int flags, const QString& text)
-    {
-        Painter.setPen(QColor::fromRgb(kTextColour));
-        Painter.drawText(box, flags, text);
-    }
-
     PreviewLayout Layout;
-    QPainter Painter;
+    plot::PlotPainter Plot;
     const PatternTable& Words;
     PreviewRange Range;
 };

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "tools/runreport/RunLog.h"
 #include "tools/runreport/RunReport.h"
 
 #include <cinttypes>
@@ -8,6 +9,20 @@ std::string CsvHeading()
 {
     return "frame,ticks,seconds,status,words\n";
 }
+
+namespace {
+
+// Ticks are 100 ns: the seconds are the ticks with the point seven places
+// from the right, exactly.
+std::string Seconds(int64_t ticks)
+{
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%" PRId64 ".%07" PRId64,
+                                     ticks / TicksPerSecond, ticks % TicksPerSecond);
+    return std::string(text, size_t(length));
+}
+
+} // namespace
 
 std::string CsvFrame(uint64_t frame, uint32_t Interval, uint32_t Status, uint32_t Words)
 {
@@ -20,4 +35,21 @@ std::string CsvFrame(uint64_t frame, uint32_t Interval, uint32_t Status, uint32_
                       frame, Interval, Interval / uint32_t(TicksPerSecond),
                       Interval % uint32_t(TicksPerSecond), Status, Words);
     return std::string(line, size_t(length));
+}
+
+std::string CsvPeriodHeading()
+{
+    return "period,start,end,frames,words,words_per_second,failed,short,interval_min,"
+           "interval_max\n";
+}
+
+std::string CsvPeriod(const PeriodFigures& period)
+{
+    const bool any = period.Frames != 0;
+    return std::to_string(period.Index) + ',' + Seconds(period.StartTicks) + ','
+           + Seconds(period.EndTicks) + ',' + std::to_string(period.Frames) + ','
+           + std::to_string(period.Words) + ',' + std::to_string(period.WordsPerSecond()) + ','
+           + std::to_string(period.Failed) + ',' + std::to_string(period.Short) + ','
+           + (any ? Seconds(period.MinInterval) : "") + ','
+           + (any ? Seconds(period.MaxInterval) : "") + '\n';
 }

@@ -2,8 +2,12 @@
 // Renders the window during a run to a PNG: started in a folder with a
 // DDS.txt, on the board library it finds, it selects 40000 kHz, clicks Start,
 // lets the run go for a second so the read-outs fill, grabs the window and
-// stops the run. Usage: ddsgen-screenshot OUT.png
+// stops the run. Given a second file, it also opens the "Run statistics"
+// window with the run and grabs that after a few seconds more, so its plot
+// of the words per second has points to show.
+// Usage: ddsgen-screenshot OUT.png [STATISTICS.png]
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QSlider>
 #include <QTimer>
@@ -17,17 +21,19 @@ namespace {
 
 constexpr int kClockKilohertz = 40000;
 constexpr int kRunMilliseconds = 1000;
+constexpr int kStatisticsMilliseconds = 4000;
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: ddsgen-screenshot OUT.png\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "Usage: ddsgen-screenshot OUT.png [STATISTICS.png]\n");
         return 2;
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
+    const QString statistics = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
     InitialiseApplication();
     TMainForm form;
     form.show();
@@ -44,13 +50,27 @@ int main(int argc, char* argv[])
     int status = 1;
     track->setValue(kClockKilohertz);
     start->click();
+    const auto save = [&](QWidget& window, const QString& file) {
+        if (window.grab().save(file, "PNG"))
+            return true;
+        std::fprintf(stderr, "ddsgen-screenshot: cannot write %s\n", qPrintable(file));
+        return false;
+    };
     QTimer::singleShot(kRunMilliseconds, &form, [&] {
-        if (form.grab().save(output, "PNG"))
-            status = 0;
-        else
-            std::fprintf(stderr, "ddsgen-screenshot: cannot write %s\n", argv[1]);
-        stop->click();
-        application.quit();
+        status = save(form, output) ? 0 : 1;
+        if (statistics.isEmpty()) {
+            stop->click();
+            application.quit();
+            return;
+        }
+        form.RunStatisticsAction->trigger();
+        QTimer::singleShot(kStatisticsMilliseconds, &form, [&] {
+            auto* window = form.findChild<QWidget*>(QStringLiteral("RunStatisticsWindow"));
+            if (!window || !save(*window, statistics))
+                status = 1;
+            stop->click();
+            application.quit();
+        });
     });
     application.exec();
     return status;

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+// The two actions around a run's statistics: "Run statistics..." opens the
+// statistics window, "Save run log..." saves the current or last run's log.
+// Both are window shortcuts and items of one context menu, which the
+// read-outs and the status list offer.
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QSlider>
+
+#include "app/MainForm.h"
+#include "app/MessageBox.h"
+#include "app/statistics/RunLogFile.h"
+#include "app/statistics/StatisticsWindow.h"
+
+void TMainForm::CreateActions()
+{
+    RunStatisticsAction = new QAction(tr("Run statistics..."), this);
+    RunStatisticsAction->setObjectName(QStringLiteral("RunStatisticsAction"));
+    RunStatisticsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    SaveRunLogAction = new QAction(tr("Save run log..."), this);
+    SaveRunLogAction->setObjectName(QStringLiteral("SaveRunLogAction"));
+    SaveRunLogAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    addAction(RunStatisticsAction);
+    addAction(SaveRunLogAction);
+
+    ContextMenu = new QMenu(this);
+    ContextMenu->setObjectName(QStringLiteral("RunContextMenu"));
+    ContextMenu->addAction(RunStatisticsAction);
+    ContextMenu->addAction(SaveRunLogAction);
+    // The status list reports positions in its viewport.
+    const std::pair<QWidget*, QWidget*> offering[] = {{Panel5, Panel5},
+                                                      {RepLabel0, RepLabel0},
+                                                      {RepLabel1, RepLabel1},
+                                                      {RepLabel2, RepLabel2},
+                                                      {RepLabel3, RepLabel3},
+                                                      {RepLabel4, RepLabel4},
+                                                      {StatusList, StatusList->viewport()}};
+    for (const auto& [widget, origin] : offering) {
+        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(widget, &QWidget::customContextMenuRequested, this,
+                [this, origin](const QPoint& at) { ContextMenu->popup(origin->mapToGlobal(at)); });
+    }
+}
+
+RunHeader TMainForm::CurrentRunHeader() const
+{
+    RunHeader header;
+    header.Device = uint32_t(unit_.DeviceIndex);
+    if (const QList<QListWidgetItem*> selected = DeviceList->selectedItems(); !selected.isEmpty()) {
+        // "<index>: <name>[<product id in hex>]", as detection wrote it.
+        const QString text = selected.first()->text();
+        const qsizetype nameStart = text.indexOf(QLatin1Char(':')) + 2;
+        const qsizetype idStart = text.lastIndexOf(QLatin1Char('['));
+        header.BoardText = text.toStdString();
+        if (nameStart >= 2 && idStart >= nameStart) {
+            header.Name = text.mid(nameStart, idStart - nameStart).toStdString();
+            header.ProductId = text.mid(idStart + 1, text.size() - idStart - 2).toUInt(nullptr, 16);
+        }
+    }
+    header.ClockKhz = uint32_t(WriteClockTrack->value());
+    header.PatternFile = "DDS.txt";
+    header.PatternWords = unit_.Pattern.size();
+    return header;
+}
+
+void TMainForm::RunStatisticsClick(QObject*)
+{
+    if (!statisticsWindow_)
+        statisticsWindow_ = new TStatisticsWindow(runLog_, this);
+    statisticsWindow_->show();
+    statisticsWindow_->raise();
+    statisticsWindow_->activateWindow();
+}
+
+void TMainForm::SaveRunLogClick(QObject*)
+{
+    if (!runLog_.Started()) {
+        MessageBox(this, QStringLiteral("No run yet: start one, and save its log then."),
+                   QStringLiteral("Save run log"), QMessageBox::Information, QMessageBox::Ok);
+        return;
+    }
+    // The reports the timer still holds belong in the log.
+    TakeHeldBackReports();
+    SaveRunLogAs(this, runLog_);
+}
