@@ -9,9 +9,9 @@
 #include "run/RunStatistics.h"
 #include "tools/runreport/RunReport.h"
 
+#include <deque>
 #include <optional>
 #include <string>
-#include <vector>
 
 class RunLog {
 public:
@@ -30,8 +30,10 @@ public:
     // Only once Started().
     const RunStatistics& Statistics() const { return *statistics_; }
     // Every period that has ended, oldest first; the one in progress is
-    // only in Statistics().
-    const std::vector<PeriodFigures>& Periods() const { return periods_; }
+    // only in Statistics(). A deque, so that a long run's list grows by
+    // small blocks, never copied to a larger one: its memory stays that of
+    // the periods themselves (64 bytes each) and is given back at Start.
+    const std::deque<PeriodFigures>& Periods() const { return periods_; }
     const RateSeries& Rates() const { return rates_; }
     // Changes with every Start and Record: a viewer redraws only
     // when it differs from the one it drew.
@@ -42,7 +44,7 @@ private:
 
     RunHeader header_;
     std::optional<RunStatistics> statistics_;
-    std::vector<PeriodFigures> periods_;
+    std::deque<PeriodFigures> periods_;
     RateSeries rates_;
     uint64_t version_ = 0;
 };
