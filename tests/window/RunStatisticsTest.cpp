@@ -309,6 +309,33 @@ private slots:
         QVERIFY(json::parse(summary)["failed"] == json(1));
         QVERIFY(json::parse(summary)["statuses"] == json::parse(R"({"1007": 1})"));
     }
+
+    // A file that cannot be written: the error box names it as it was
+    // typed, letters beyond ASCII included.
+    void saveErrorNamesTheFileAsTyped()
+    {
+#if defined(__SANITIZE_THREAD__)
+        QSKIP("Qt's file dialog thread is not instrumented");
+#endif
+        WorkingFolder folder(&ThreeWords);
+        const auto form = CreateShownForm();
+        RunFrames(*form, 10);
+
+        // A folder that does not exist, so the file cannot be written.
+        const QString name = QStringLiteral("nonexistent-dir/\u00dcn\u00efcode-\u65e5\u672c.json");
+        const QString path = QDir::current().absoluteFilePath(name);
+        SaveDialogAnswerer answerer(path);
+        BoxAnswerer boxes(QMessageBox::Ok);
+        PressInWindow(*form, Qt::CTRL | Qt::Key_S);
+        QTRY_COMPARE(boxes.Seen.size(), size_t(1));
+        QVERIFY(answerer.Seen);
+        const QString text = boxes.Seen[0].Text;
+        QVERIFY2(text.startsWith(QStringLiteral("Cannot write the run log to /")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("/%1: ").arg(name)), qPrintable(text));
+        QCOMPARE(boxes.Seen[0].Icon, QMessageBox::Critical);
+        QVERIFY(!QFile::exists(path));
+    }
 };
 
 QTEST_MAIN(RunStatisticsTest)
