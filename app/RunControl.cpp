@@ -133,8 +133,18 @@ bool TMainForm::WaitForFrameInTransfer()
         Log(QStringLiteral("Waiting for the board to finish the frame in transfer..."));
     });
     waitingLine.start(std::max(0, WaitingLineAfterMs - int(waited.elapsed())));
+    // Neither the notifier nor the batch timer hands reports over until Stop
+    // has ended; and a dialog of the two actions, whose event loop would
+    // hold this wait's end (and the board's clock) until it closed, cannot
+    // open meanwhile.
     MessageNotifier->setEnabled(false);
+    reportsHeld_ = true;
+    RunStatisticsAction->setEnabled(false);
+    SaveRunLogAction->setEnabled(false);
     wait.exec();
+    RunStatisticsAction->setEnabled(true);
+    SaveRunLogAction->setEnabled(true);
+    reportsHeld_ = false;
     MessageNotifier->setEnabled(true);
     return run_->StreamEnded();
 }
