@@ -45,6 +45,9 @@ constexpr int WaitingLineAfterMs = 2000;
 
 void TMainForm::StartButtonClick(QObject*)
 {
+    // The last run's reports that still wait (the timer or the event loop
+    // had not come to them yet) belong to it, not to the run started here.
+    DispatchPostedMessages();
     if (unit_.DeviceIndex == -1) {
         MessageBox(this, QStringLiteral("Please select a board(on the left) first."),
                    QStringLiteral("No Selection"), QMessageBox::Warning, QMessageBox::Ok);

@@ -9,10 +9,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "WindowFixture.h"
 #include "app/readout/GroupDigits.h"
@@ -225,6 +230,43 @@ private slots:
         QCOMPARE(form->RunRecord().Statistics().Failed(), uint64_t(0));
         QTRY_VERIFY(window->Text->Text().contains(
             QStringLiteral("Frames:          %1\n").arg(Grouped(RecordingBoard().FrameCount()))));
+    }
+
+    // A Start right after a Stop, before the window came to the last run's
+    // reports: they are taken before the new run begins, so its statistics
+    // and its smoothing hold nothing of the run before.
+    void startRightAfterStopLeavesTheLastRunsReportsBehind()
+    {
+        RecordingBoard().SetFrameAnswer(0, 55, 0); // every frame of the first run fails
+        WorkingFolder folder(&ThreeWords);
+        const auto form = CreateShownForm();
+        auto* start = ControlNamed<QPushButton>(*form, "StartOutButton");
+        auto* stop = ControlNamed<QPushButton>(*form, "StopButton");
+        start->click();
+        QVERIFY(WaitForFrames(20));
+        stop->click();
+
+        // The next run's frames whole, its first one held until it is let go.
+        RecordingBoard().SetFrameAnswer(0, 0, 2 * FrameWords);
+        std::atomic<bool> hold{true};
+        RecordingBoardControl::ScopedFrameHook holder([&](uint32_t, const uint16_t*, uint32_t) {
+            while (hold)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        const uint32_t framesBefore = RecordingBoard().FrameCount();
+        start->click();
+        QTest::qWait(100);
+        const uint64_t framesBeforeTheFirst = form->RunRecord().Statistics().Frames();
+        const bool seedsSmoothing = form->Unit().FirstReport;
+        hold = false;
+        stop->click();
+        QTRY_COMPARE(form->RunRecord().Statistics().Frames(),
+                     uint64_t(RecordingBoard().FrameCount() - framesBefore));
+
+        QCOMPARE(framesBeforeTheFirst, uint64_t(0));
+        QVERIFY(seedsSmoothing);
+        QCOMPARE(form->RunRecord().Statistics().Failed(), uint64_t(0));
+        QVERIFY(form->RunRecord().Statistics().Statuses().empty());
     }
 
     void saveRunLog_data()
