@@ -8,6 +8,7 @@
 #include "app/statistics/IntervalPlot.h"
 #include "app/statistics/PlotWidget.h"
 #include "app/statistics/RatePlot.h"
+#include "stream/FrameConstants.h"
 #include "tools/plot/PlotPainter.h"
 #include "tools/runreport/RunLog.h"
 
@@ -147,6 +148,19 @@ private slots:
         QVERIFY(!Covered(image, x, layout.Y(1) - 2, kIntervalBarColour));
         // No bar where no frame was: 2 ms.
         QVERIFY(!Covered(image, layout.X(20000), layout.Area().bottom(), kIntervalBarColour));
+    }
+
+    // The plot's text names intervals as the summary does: a unit that
+    // steps up rather than "1e+03 µs", and "too long" for an interval the
+    // counter could not hold rather than "429 s".
+    void intervalTextOfUnitEdgesAndATooLongFrame()
+    {
+        RunStatistics statistics;
+        statistics.Record(9996, 0, 30720);
+        statistics.Record(IntervalTooLong, 0, 30720);
+        QCOMPARE(IntervalPlotText(statistics),
+                 QStringLiteral("Frame intervals of 2 frames: least 1 ms, p50 1 ms, p99 too long, "
+                                "largest too long (frame 2)."));
     }
 };
 
