@@ -159,6 +159,7 @@ void TMainForm::CreateControls()
 
     MessageNotifier = new QSocketNotifier(MessageQueue.WakeFd(), QSocketNotifier::Read, this);
     ReportTimer = new QTimer(this);
+    ReportTimer->setObjectName(QStringLiteral("ReportTimer"));
     ReportTimer->setSingleShot(true);
     ReportTimer->setInterval(ReportPeriodMs);
 }
@@ -220,6 +221,8 @@ void TMainForm::SetRunControlsEnabled(bool enabled)
 
 bool TMainForm::DispatchPostedMessages()
 {
+    if (reportsHeld_)
+        return false;
     const std::vector<platform::PostedMessage> taken = MessageQueue.TakeAll();
     if (taken.empty() && Undelivered.empty())
         return false;

@@ -104,6 +104,7 @@ private:
     void Log(const QString& line);
     void SetRunControlsEnabled(bool enabled);
     // Handles every posted message waiting, in order; true if there were any.
+    // Handles none while Stop waits for the frame in transfer (reportsHeld_).
     bool DispatchPostedMessages();
     // Reports are taken in batches at most ReportPeriodMs apart while they
     // keep coming: the queue stops waking the window for each report after
@@ -136,6 +137,10 @@ private:
     // Messages taken from the queue but not yet handled; a handler that runs
     // a nested event loop continues from here, so the order always holds.
     std::deque<platform::PostedMessage> Undelivered;
+    // True while Stop waits for the frame in transfer with the event loop
+    // running: the reports wait for the end of Stop, so that a failed frame
+    // shows in the title after "Stopped.".
+    bool reportsHeld_ = false;
     // Texts taken from reports but not yet shown; empty ones are unchanged.
     struct PendingReadouts {
         std::optional<std::string> Title, RepLabel0, RepLabel1, RepLabel2, RepLabel3;

@@ -45,6 +45,9 @@ constexpr int WaitingLineAfterMs = 2000;
 
 void TMainForm::StartButtonClick(QObject*)
 {
+    // The last run's reports that still wait (the timer or the event loop
+    // had not come to them yet) belong to it, not to the run started here.
+    DispatchPostedMessages();
     if (unit_.DeviceIndex == -1) {
         MessageBox(this, QStringLiteral("Please select a board(on the left) first."),
                    QStringLiteral("No Selection"), QMessageBox::Warning, QMessageBox::Ok);
@@ -133,8 +136,18 @@ bool TMainForm::WaitForFrameInTransfer()
         Log(QStringLiteral("Waiting for the board to finish the frame in transfer..."));
     });
     waitingLine.start(std::max(0, WaitingLineAfterMs - int(waited.elapsed())));
+    // Neither the notifier nor the batch timer hands reports over until Stop
+    // has ended; and a dialog of the two actions, whose event loop would
+    // hold this wait's end (and the board's clock) until it closed, cannot
+    // open meanwhile.
     MessageNotifier->setEnabled(false);
+    reportsHeld_ = true;
+    RunStatisticsAction->setEnabled(false);
+    SaveRunLogAction->setEnabled(false);
     wait.exec();
+    RunStatisticsAction->setEnabled(true);
+    SaveRunLogAction->setEnabled(true);
+    reportsHeld_ = false;
     MessageNotifier->setEnabled(true);
     return run_->StreamEnded();
 }

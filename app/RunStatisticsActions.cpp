@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QSlider>
 
+#include <stdexcept>
+
 #include "app/MainForm.h"
 #include "app/MessageBox.h"
 #include "app/statistics/RunLogFile.h"
@@ -83,5 +85,11 @@ void TMainForm::SaveRunLogClick(QObject*)
     }
     // The reports the timer still holds belong in the log.
     TakeHeldBackReports();
-    SaveRunLogAs(this, runLog_);
+    try {
+        SaveRunLogAs(this, runLog_);
+    } catch (const std::runtime_error& error) {
+        // The window's handler reads an error's text as Latin-1, as the
+        // pattern file's bytes are shown; this one names a file in UTF-8.
+        ShowApplicationError(QString::fromUtf8(error.what()));
+    }
 }

@@ -163,8 +163,8 @@ QString IntervalPlotText(const RunStatistics& statistics)
         return QStringLiteral("Frame intervals: no frame yet.");
     return QStringLiteral("Frame intervals of %1 frames: least %2, p50 %3, p99 %4, largest %5 "
                           "(frame %6).")
-        .arg(GroupedCount(intervals.Count()), IntervalLabel(intervals.Min()),
-             IntervalLabel(intervals.ValueAtQuantile(500000)),
-             IntervalLabel(intervals.ValueAtQuantile(990000)), IntervalLabel(intervals.Max()),
-             GroupedCount(statistics.LongestFrame()));
+        .arg(GroupedCount(intervals.Count()), FrameIntervalLabel(intervals.Min()),
+             FrameIntervalLabel(intervals.ValueAtQuantile(500000)),
+             FrameIntervalLabel(intervals.ValueAtQuantile(990000)),
+             FrameIntervalLabel(intervals.Max()), GroupedCount(statistics.LongestFrame()));
 }

@@ -2,17 +2,13 @@
 #include "app/statistics/PlotText.h"
 
 #include "app/readout/GroupDigits.h"
-#include "run/RunStatistics.h"
+#include "app/readout/ScaledNumbers.h"
 
 #include <string>
 
 QString ScaledCount(uint64_t count)
 {
-    if (count >= 1'000'000)
-        return QString::number(double(count) / 1e6, 'g', 4) + QStringLiteral(" M");
-    if (count >= 1'000)
-        return QString::number(double(count) / 1e3, 'g', 4) + QStringLiteral(" k");
-    return QString::number(count);
+    return QString::fromStdString(CountWithPrefix(count));
 }
 
 QString GroupedCount(uint64_t count)
@@ -28,10 +24,10 @@ QString TenthsOfSecond(size_t tenths)
 
 QString IntervalLabel(long double ticks)
 {
-    const double seconds = double(ticks / TicksPerSecond);
-    if (seconds >= 1)
-        return QString::number(seconds, 'g', 3) + QStringLiteral(" s");
-    if (seconds >= 1e-3)
-        return QString::number(seconds * 1e3, 'g', 3) + QStringLiteral(" ms");
-    return QString::number(seconds * 1e6, 'g', 3) + QStringLiteral(" µs");
+    return QString::fromStdString(TicksWithUnit(ticks));
+}
+
+QString FrameIntervalLabel(uint32_t ticks)
+{
+    return QString::fromStdString(FrameIntervalWithUnit(ticks));
 }

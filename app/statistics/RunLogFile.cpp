@@ -33,6 +33,7 @@ void WriteRunLog(const QString& fileName, const RunLog& log)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)
         || file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
-        throw std::runtime_error("Cannot write the run log to " + fileName.toStdString() + ": "
-                                 + file.errorString().toStdString());
+        throw std::runtime_error(QStringLiteral("Cannot write the run log to %1: %2")
+                                     .arg(fileName, file.errorString())
+                                     .toStdString());
 }

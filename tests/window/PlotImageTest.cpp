@@ -8,6 +8,7 @@
 #include "app/statistics/IntervalPlot.h"
 #include "app/statistics/PlotWidget.h"
 #include "app/statistics/RatePlot.h"
+#include "stream/FrameConstants.h"
 #include "tools/plot/PlotPainter.h"
 #include "tools/runreport/RunLog.h"
 
@@ -147,6 +148,46 @@ private slots:
         QVERIFY(!Covered(image, x, layout.Y(1) - 2, kIntervalBarColour));
         // No bar where no frame was: 2 ms.
         QVERIFY(!Covered(image, layout.X(20000), layout.Area().bottom(), kIntervalBarColour));
+    }
+
+    // A log held in merged periods (8 at most here, 2^18 in the window)
+    // draws as before: the rates keep their own series.
+    void ratePlotOverAMergedLog()
+    {
+        RunHeader header;
+        header.ClockKhz = 40000;
+        RunLog log(8);
+        log.Start(header);
+        for (int period = 0; period <= 1000; ++period)
+            log.Record(uint32_t(RunLog::PeriodTicks), 0, period == 500 ? 200'000 : 2'000'000);
+        QCOMPARE(log.PeriodsHeld().PeriodTicks(), 128 * RunLog::PeriodTicks);
+        QVERIFY(log.Periods().size() <= 8);
+        const QImage image = Rendered(
+            [&](QSize size) { return RateAxesKey(size, log); },
+            [&](QPaintDevice* device, QSize size) { DrawRateAxes(device, size, log); },
+            [&](QPaintDevice* device, QSize size) { DrawRateTrace(device, size, log); }, 1);
+        const RatePlotLayout layout(PlotSize, log);
+        const int late = MiddleOfPeriod(layout, 900);
+        QVERIFY(Covered(image, late, layout.Y(20'000'000), kRateTraceColour));
+        QVERIFY(!Covered(image, late, layout.Y(10'000'000), kRateTraceColour));
+        QVERIFY(Covered(image, MiddleOfPeriod(layout, 500), layout.Y(2'000'000), kRateTraceColour));
+        QCOMPARE(RatePlotText(log),
+                 QStringLiteral("Words per second over 100 s, periods of 0.1 s: least 2 000 000, "
+                                "largest 20 000 000, last 20 000 000; the clock's nominal rate "
+                                "40 000 000."));
+    }
+
+    // The plot's text names intervals as the summary does: a unit that
+    // steps up rather than "1e+03 µs", and "too long" for an interval the
+    // counter could not hold rather than "429 s".
+    void intervalTextOfUnitEdgesAndATooLongFrame()
+    {
+        RunStatistics statistics;
+        statistics.Record(9996, 0, 30720);
+        statistics.Record(IntervalTooLong, 0, 30720);
+        QCOMPARE(IntervalPlotText(statistics),
+                 QStringLiteral("Frame intervals of 2 frames: least 1 ms, p50 1 ms, p99 too long, "
+                                "largest too long (frame 2)."));
     }
 };
 

@@ -9,10 +9,15 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "WindowFixture.h"
 #include "app/readout/GroupDigits.h"
@@ -227,6 +232,43 @@ private slots:
             QStringLiteral("Frames:          %1\n").arg(Grouped(RecordingBoard().FrameCount()))));
     }
 
+    // A Start right after a Stop, before the window came to the last run's
+    // reports: they are taken before the new run begins, so its statistics
+    // and its smoothing hold nothing of the run before.
+    void startRightAfterStopLeavesTheLastRunsReportsBehind()
+    {
+        RecordingBoard().SetFrameAnswer(0, 55, 0); // every frame of the first run fails
+        WorkingFolder folder(&ThreeWords);
+        const auto form = CreateShownForm();
+        auto* start = ControlNamed<QPushButton>(*form, "StartOutButton");
+        auto* stop = ControlNamed<QPushButton>(*form, "StopButton");
+        start->click();
+        QVERIFY(WaitForFrames(20));
+        stop->click();
+
+        // The next run's frames whole, its first one held until it is let go.
+        RecordingBoard().SetFrameAnswer(0, 0, 2 * FrameWords);
+        std::atomic<bool> hold{true};
+        RecordingBoardControl::ScopedFrameHook holder([&](uint32_t, const uint16_t*, uint32_t) {
+            while (hold)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        const uint32_t framesBefore = RecordingBoard().FrameCount();
+        start->click();
+        QTest::qWait(100);
+        const uint64_t framesBeforeTheFirst = form->RunRecord().Statistics().Frames();
+        const bool seedsSmoothing = form->Unit().FirstReport;
+        hold = false;
+        stop->click();
+        QTRY_COMPARE(form->RunRecord().Statistics().Frames(),
+                     uint64_t(RecordingBoard().FrameCount() - framesBefore));
+
+        QCOMPARE(framesBeforeTheFirst, uint64_t(0));
+        QVERIFY(seedsSmoothing);
+        QCOMPARE(form->RunRecord().Statistics().Failed(), uint64_t(0));
+        QVERIFY(form->RunRecord().Statistics().Statuses().empty());
+    }
+
     void saveRunLog_data()
     {
         QTest::addColumn<QString>("name");
@@ -308,6 +350,33 @@ private slots:
         QVERIFY(json::parse(summary)["frames"] == json(frames));
         QVERIFY(json::parse(summary)["failed"] == json(1));
         QVERIFY(json::parse(summary)["statuses"] == json::parse(R"({"1007": 1})"));
+    }
+
+    // A file that cannot be written: the error box names it as it was
+    // typed, letters beyond ASCII included.
+    void saveErrorNamesTheFileAsTyped()
+    {
+#if defined(__SANITIZE_THREAD__)
+        QSKIP("Qt's file dialog thread is not instrumented");
+#endif
+        WorkingFolder folder(&ThreeWords);
+        const auto form = CreateShownForm();
+        RunFrames(*form, 10);
+
+        // A folder that does not exist, so the file cannot be written.
+        const QString name = QStringLiteral("nonexistent-dir/\u00dcn\u00efcode-\u65e5\u672c.json");
+        const QString path = QDir::current().absoluteFilePath(name);
+        SaveDialogAnswerer answerer(path);
+        BoxAnswerer boxes(QMessageBox::Ok);
+        PressInWindow(*form, Qt::CTRL | Qt::Key_S);
+        QTRY_COMPARE(boxes.Seen.size(), size_t(1));
+        QVERIFY(answerer.Seen);
+        const QString text = boxes.Seen[0].Text;
+        QVERIFY2(text.startsWith(QStringLiteral("Cannot write the run log to /")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("/%1: ").arg(name)), qPrintable(text));
+        QCOMPARE(boxes.Seen[0].Icon, QMessageBox::Critical);
+        QVERIFY(!QFile::exists(path));
     }
 };
 

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include <QAction>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
@@ -161,6 +163,92 @@ private slots:
         QCOMPARE(form->windowTitle(), QString());
         QTRY_COMPARE(form->windowTitle(), QStringLiteral("77"));
         QCOMPARE(StatusLines(*form).last(), QStringLiteral("Stopped."));
+    }
+
+    // Reports waiting while Stop waits for the frame in transfer are handled
+    // only once Stop has ended, even when the batch timer runs out in the
+    // wait: a failure before the held frame shows in the title after
+    // "Stopped.".
+    void reportsWaitForTheEndOfStop()
+    {
+        HeldFrame held{400ms};
+        RecordingBoard().SetFrameAnswer(HeldFrame::Number - 1, 77, 0);
+        WorkingFolder folder(&ThreeWords);
+        const auto form = CreateShownForm();
+        auto* reportTimer = form->findChild<QTimer*>(QStringLiteral("ReportTimer"));
+        QVERIFY(reportTimer);
+        Click(*form, "StartOutButton");
+        QVERIFY(WaitForFrames(HeldFrame::Number));
+        QVERIFY(!held.Back);
+
+        // Past Stop's quiet wait, in its event loop: the batch timer runs
+        // out, then the title is read.
+        QString titleInTheWait = QStringLiteral("not read");
+        uint64_t framesInTheWait = 1;
+        QTimer::singleShot(150, form.get(), [&] {
+            reportTimer->start(0);
+            QTimer::singleShot(50, form.get(), [&] {
+                titleInTheWait = form->windowTitle();
+                framesInTheWait = form->RunRecord().Statistics().Frames();
+            });
+        });
+        Click(*form, "StopButton");
+        QVERIFY(held.Back);
+        QCOMPARE(titleInTheWait, QString());
+        QCOMPARE(framesInTheWait, uint64_t(0));
+        QCOMPARE(StatusLines(*form), StartLines + StopLines);
+
+        QCOMPARE(form->windowTitle(), QString());
+        QTRY_COMPARE(form->windowTitle(), QStringLiteral("77"));
+        QTRY_COMPARE(form->RunRecord().Statistics().Frames(), uint64_t(HeldFrame::Number));
+        QCOMPARE(form->RunRecord().Statistics().Failed(), uint64_t(1));
+    }
+
+    // Run statistics and Save run log cannot open while Stop waits (a
+    // dialog's event loop would keep the stop sequence, and the board's
+    // clock, waiting until it closed), neither by shortcut nor by the
+    // context menu; they can again once the run has stopped.
+    void runActionsWaitForTheEndOfStop()
+    {
+        HeldFrame held{500ms};
+        WorkingFolder folder(&ThreeWords);
+        const auto form = CreateShownForm();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        auto* statistics = form->findChild<QAction*>(QStringLiteral("RunStatisticsAction"));
+        auto* save = form->findChild<QAction*>(QStringLiteral("SaveRunLogAction"));
+        QVERIFY(statistics && save);
+        Click(*form, "StartOutButton");
+        QVERIFY(WaitForFrames(HeldFrame::Number));
+
+        // Any save dialog that opens is noted and closed at once.
+        bool dialogOpened = false;
+        QTimer dialogCloser;
+        connect(&dialogCloser, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) {
+                    dialogOpened = true;
+                    dialog->reject();
+                }
+        });
+        dialogCloser.start(5);
+        QList<bool> enabledInTheWait;
+        QTimer::singleShot(150, form.get(), [&] {
+            enabledInTheWait = {statistics->isEnabled(), save->isEnabled()};
+            QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+            QTest::keyClick(form.get(), Qt::Key_I, Qt::ControlModifier);
+        });
+        Click(*form, "StopButton");
+        QVERIFY(held.Back);
+
+        QCOMPARE(enabledInTheWait, QList<bool>({false, false}));
+        QVERIFY(!dialogOpened);
+        QCOMPARE(form->StatisticsWindow(), nullptr);
+        QCOMPARE(StatusLines(*form), StartLines + StopLines);
+        QVERIFY(statistics->isEnabled());
+        QVERIFY(save->isEnabled());
+        QTest::keyClick(form.get(), Qt::Key_I, Qt::ControlModifier);
+        QVERIFY(form->StatisticsWindow());
     }
 
     void closingWhileStopWaitsEndsTheWaitWithoutTheBoard_data()

@@ -43,6 +43,11 @@ std::string CsvPeriodHeading()
            "interval_max\n";
 }
 
+std::string CsvPeriodComment(int64_t periodTicks)
+{
+    return "# periods of " + Seconds(periodTicks) + " s\n";
+}
+
 std::string CsvPeriod(const PeriodFigures& period)
 {
     const bool any = period.Frames != 0;

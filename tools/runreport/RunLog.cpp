@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "tools/runreport/RunLog.h"
 
+#include <optional>
+
 void RunLog::Start(const RunHeader& header)
 {
     header_ = header;
     header_.PeriodTicks = PeriodTicks;
     statistics_.emplace(PeriodTicks);
-    periods_.clear();
+    periods_.Clear();
     rates_.Clear();
     ++version_;
 }
@@ -20,7 +22,7 @@ void RunLog::Record(uint32_t Interval, uint32_t Status, uint32_t Words)
 
 void RunLog::AddPeriod(const PeriodFigures& period)
 {
-    periods_.push_back(period);
+    periods_.Add(period);
     rates_.Add(period);
 }
 
@@ -31,24 +33,29 @@ namespace {
 template <typename OnPeriod>
 void EachPeriod(const RunLog& log, OnPeriod&& onPeriod)
 {
-    for (const PeriodFigures& period : log.Periods())
-        onPeriod(period);
     RunStatistics now = log.Statistics();
-    now.Finish(onPeriod);
+    std::optional<PeriodFigures> last;
+    now.Finish([&](const PeriodFigures& period) { last = period; });
+    log.PeriodsHeld().Each(last ? &*last : nullptr, onPeriod);
 }
 
 } // namespace
 
 std::string JsonLog(const RunLog& log)
 {
-    std::string text = JsonStart(log.Header());
+    RunHeader header = log.Header();
+    header.PeriodTicks = log.PeriodsHeld().PeriodTicks();
+    std::string text = JsonStart(header);
     EachPeriod(log, [&](const PeriodFigures& period) { text += JsonPeriod(period); });
     return text + JsonSummary(log.Statistics());
 }
 
 std::string CsvPeriodLog(const RunLog& log)
 {
-    std::string text = CsvPeriodHeading();
+    std::string text;
+    if (log.PeriodsHeld().PeriodTicks() != RunLog::PeriodTicks)
+        text = CsvPeriodComment(log.PeriodsHeld().PeriodTicks());
+    text += CsvPeriodHeading();
     EachPeriod(log, [&](const PeriodFigures& period) { text += CsvPeriod(period); });
     return text;
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // A run as the window keeps it for its statistics and its saved log: what
-// the run was about, its statistics over periods of 100 ms, every period,
-// and the words per second as a series short enough to draw. Plain C++;
-// the thread that handles the frame reports owns it.
+// the run was about, its statistics over periods of 100 ms, its periods in
+// bounded memory (merged in pairs past 2^18 of them, a stretch without
+// frames as one), and the words per second as a series short enough to
+// draw. Plain C++; the thread that handles the frame reports owns it.
 #pragma once
 
+#include "run/MergedPeriods.h"
 #include "run/RateSeries.h"
 #include "run/RunStatistics.h"
 #include "tools/runreport/RunReport.h"
@@ -17,10 +19,18 @@ class RunLog {
 public:
     static constexpr int64_t PeriodTicks = TicksPerSecond / 10;
 
+    // Any thread, the owner's from then on. Holds at most maxPeriods
+    // periods (MergedPeriods).
+    explicit RunLog(size_t maxPeriods = MergedPeriods::DefaultMaxEntries)
+        : periods_(PeriodTicks, maxPeriods)
+    {
+    }
+
     // Owner's thread (all below). Forgets the run before.
     void Start(const RunHeader& header);
-    // Once per frame report, in order, after Start: O(1), allocating only
-    // for the list of periods, once per period at most. Reports that come
+    // Once per frame report, in order, after Start: amortised O(1) (past
+    // 2^18 periods a merge goes once over them, halving them), allocating
+    // only for the list of periods, once per period at most. Reports that come
     // after the run's Stop still belong to it, up to the next Start.
     void Record(uint32_t Interval, uint32_t Status, uint32_t Words);
 
@@ -29,11 +39,15 @@ public:
     const RunHeader& Header() const { return header_; }
     // Only once Started().
     const RunStatistics& Statistics() const { return *statistics_; }
-    // Every period that has ended, oldest first; the one in progress is
-    // only in Statistics(). A deque, so that a long run's list grows by
-    // small blocks, never copied to a larger one: its memory stays that of
-    // the periods themselves (64 bytes each) and is given back at Start.
-    const std::deque<PeriodFigures>& Periods() const { return periods_; }
+    // The periods that have ended, oldest first, as MergedPeriods holds
+    // them: 0.1 s each until the run passes 2^18 of them, then merged in
+    // pairs (PeriodsHeld().PeriodTicks() says how long they are), a stretch
+    // without frames as one; the one in progress is only in Statistics().
+    // A deque, so that a long run's list grows by small blocks, never copied
+    // to a larger one: at most 16 MiB (64 bytes a period), given back at
+    // Start.
+    const std::deque<PeriodFigures>& Periods() const { return periods_.Entries(); }
+    const MergedPeriods& PeriodsHeld() const { return periods_; }
     const RateSeries& Rates() const { return rates_; }
     // Changes with every Start and Record: a viewer redraws only
     // when it differs from the one it drew.
@@ -44,19 +58,22 @@ private:
 
     RunHeader header_;
     std::optional<RunStatistics> statistics_;
-    std::deque<PeriodFigures> periods_;
+    MergedPeriods periods_;
     RateSeries rates_;
     uint64_t version_ = 0;
 };
 
 // Any thread, on a log the caller does not change meanwhile; only for a
 // Started() log. The period in progress comes last, cut at the last frame.
-// The log as `ddsstream --json` writes it: the start object, one interval
-// object per period, the summary.
+// The log as `ddsstream --json` writes it: the start object (its
+// report_interval the length of the periods held), one interval object per
+// period held, the summary.
 std::string JsonLog(const RunLog& log);
-// The periods as CSV: a heading, then one line per period, seconds as the
-// exact decimals of the ticks, the intervals empty for a period without
-// frames.
+// The periods as CSV: a heading, then one line per period held, numbered
+// from 0, seconds as the exact decimals of the ticks, the intervals empty
+// for a period without frames. Periods merged to more than 0.1 s are said
+// so in a comment line before the heading: "# periods of 3.2000000 s".
 std::string CsvPeriodHeading();
+std::string CsvPeriodComment(int64_t periodTicks);
 std::string CsvPeriod(const PeriodFigures& period);
 std::string CsvPeriodLog(const RunLog& log);
