@@ -32,7 +32,7 @@ public:
     // Every period that has ended, oldest first; the one in progress is
     // only in Statistics(). A deque, so that a long run's list grows by
     // small blocks, never copied to a larger one: its memory stays that of
-    // the periods themselves (64 bytes each) and is given back at Start.
+    // the periods themselves (72 bytes each) and is given back at Start.
     const std::deque<PeriodFigures>& Periods() const { return periods_; }
     const RateSeries& Rates() const { return rates_; }
     // Changes with every Start and Record: a viewer redraws only
