@@ -256,6 +256,39 @@ TEST_F(DdsStreamRun, NoIntervalFasterThanItsFastestFrame)
     EXPECT_LE(lines.back()["words_per_second"].get<uint64_t>(), fastest);
 }
 
+TEST_F(DdsStreamRun, EveryIntervalLineSplitsIntoTheSameFields)
+{
+    const control::ScopedFrameHook pace([](uint32_t, const uint16_t*, uint32_t) { usleep(300); });
+    control::SetFrameAnswer(4, 1007, 61440);
+    const Outcome run = RunStream({"--pattern", File, "-i", "0.001", "--frames", "20"});
+    ASSERT_EQ(run.Status, 1) << run.Err;
+    std::istringstream lines(run.Out);
+    std::string line;
+    std::getline(lines, line); // the start line
+    std::getline(lines, line); // the heading
+    ASSERT_TRUE(line.starts_with("Seconds ")) << run.Out;
+    uint64_t frames = 0;
+    uint64_t failed = 0;
+    size_t count = 0;
+    while (std::getline(lines, line) && !line.empty()) {
+        ++count;
+        std::istringstream in(line);
+        std::vector<std::string> fields;
+        for (std::string field; in >> field;)
+            fields.push_back(field);
+        ASSERT_EQ(fields.size(), 10u) << line;
+        frames += std::stoull(fields[1]);
+        failed += std::stoull(fields[8]);
+        EXPECT_TRUE(fields[3].ends_with("words/s")) << line;
+        EXPECT_TRUE(fields[5].ends_with("B/s")) << line;
+        EXPECT_TRUE(fields[6] == "-" || fields[6].ends_with("s")) << line;
+    }
+    EXPECT_GE(count, 2u);
+    EXPECT_EQ(frames, 20u);
+    EXPECT_EQ(failed, 1u);
+    EXPECT_NE(run.Out.find("\nFrames:          20\n"), std::string::npos) << run.Out;
+}
+
 TEST_F(DdsStreamRun, SecondsEndWithTheFirstFramePastThemAndCsvHasEveryFrame)
 {
     const std::string csv = Folder.Path("frames.csv");
