@@ -15,6 +15,12 @@ void MergedPeriods::MergeInto(PeriodFigures& into, const PeriodFigures& from)
 {
     if (from.Frames == 0)
         return;
+    // The merged period's first frame is from's first one when into has
+    // none yet: its lead is counted from into's start.
+    if (into.Frames == 0) {
+        const int64_t lead = int64_t(from.LeadTicks) - (from.StartTicks - into.StartTicks);
+        into.LeadTicks = uint32_t(std::max<int64_t>(0, lead));
+    }
     into.MinInterval =
         into.Frames == 0 ? from.MinInterval : std::min(into.MinInterval, from.MinInterval);
     into.MaxInterval = std::max(into.MaxInterval, from.MaxInterval);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A run's reporting periods in bounded memory however long the run goes:
-// at most a given number of entries (64 bytes each). A run of periods in
+// at most a given number of entries (72 bytes each). A run of periods in
 // which no frame ended is one entry, so that a stalled frame of 429 s adds
 // one entry rather than thousands. When the entries pass the limit,
 // neighbouring periods merge in pairs: the length held doubles (0.1 s,
@@ -17,7 +17,7 @@
 
 class MergedPeriods {
 public:
-    // 2^18 entries, 16 MiB: the 0.1 s periods of the first 7.3 hours, and a
+    // 2^18 entries, 18 MiB: the 0.1 s periods of the first 7.3 hours, and a
     // week in periods of 3.2 s.
     static constexpr size_t DefaultMaxEntries = size_t(1) << 18;
 
@@ -72,7 +72,8 @@ public:
     }
 
     // Any thread. Adds a period's counts to another's: frames, words,
-    // failed and short frames, and the least and largest interval.
+    // failed and short frames, the least and largest interval, and the lead
+    // of its first frame when `into` has none.
     static void MergeInto(PeriodFigures& into, const PeriodFigures& from);
 
 private:

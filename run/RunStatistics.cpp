@@ -58,6 +58,10 @@ void RunStatistics::Count(uint32_t Interval, uint32_t Status, uint32_t Words)
         CountStatus(Status, isShort);
 
     PeriodFigures& p = period_;
+    if (p.Frames == 0) {
+        const int64_t frameStart = runTicks_ - Interval;
+        p.LeadTicks = uint32_t(std::max<int64_t>(0, p.StartTicks - frameStart));
+    }
     p.MinInterval = p.Frames == 0 ? Interval : std::min(p.MinInterval, Interval);
     p.MaxInterval = std::max(p.MaxInterval, Interval);
     ++p.Frames;

@@ -24,7 +24,11 @@ inline constexpr int64_t TicksPerSecond = 10'000'000;
 // number, an exact half to the even one; 0 for an empty span.
 uint64_t PerSecond(uint64_t amount, int64_t ticks);
 
-// One reporting period: the frames that ended within it.
+// One reporting period: the frames that ended within it. Its first frame
+// may have begun in an earlier period: its words went out from
+// StartTicks - LeadTicks to EndTicks, and its rate is taken over that span,
+// so that no period, the run's last and cut one above all, shows more words
+// per second than its frames carried.
 struct PeriodFigures {
     uint64_t Index = 0;     // 0 for the run's first period
     int64_t StartTicks = 0; // since the run's start
@@ -36,8 +40,13 @@ struct PeriodFigures {
     // Of the frames that ended within it; both 0 when none did.
     uint32_t MinInterval = 0;
     uint32_t MaxInterval = 0;
+    // How long before StartTicks its first frame began; 0 when none ended
+    // within it, or its first frame began on its start.
+    uint32_t LeadTicks = 0;
 
-    uint64_t WordsPerSecond() const { return PerSecond(Words, EndTicks - StartTicks); }
+    // Any thread.
+    int64_t SpanTicks() const { return EndTicks - StartTicks + LeadTicks; }
+    uint64_t WordsPerSecond() const { return PerSecond(Words, SpanTicks()); }
 };
 
 struct StatusCount {

@@ -9,7 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,7 +114,7 @@ TEST_F(DdsStreamChecks, ListWithoutABoard)
     const Outcome listed = RunStream({"--list"});
     EXPECT_EQ(listed.Status, 4);
     EXPECT_EQ(listed.Out, "");
-    EXPECT_EQ(listed.Err, "No board found.\n");
+    EXPECT_EQ(listed.Err, "ddsstream: No board found.\n");
     EXPECT_EQ(control::Calls(), Calls{"GetDevices()"});
 }
 
@@ -127,7 +133,7 @@ TEST_P(BadPatternTest, ReportsTheWindowsMessageWithTheLine)
     const Outcome run = RunStream({"--pattern", file, "--frames", "1"});
     EXPECT_EQ(run.Status, 3);
     EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, file + ":" + std::to_string(c.Line) + ": " + c.Text + "\n");
+    EXPECT_EQ(run.Err, "ddsstream: " + file + ":" + std::to_string(c.Line) + ": " + c.Text + "\n");
     EXPECT_EQ(control::Calls(), Calls());
 }
 
@@ -136,13 +142,159 @@ INSTANTIATE_TEST_SUITE_P(BadFiles, BadPatternTest, testing::ValuesIn(BadPatternF
                              return info.param.Name;
                          });
 
+// ---- what both tools write about a pattern file ----
+
+// A pattern line's control characters reach the terminal escaped, from
+// ddsstream and from ddspattern alike; the window keeps its exact text.
+struct EscapeCase {
+    std::string Name;
+    std::string Line;  // the failing line's bytes
+    std::string Shown; // the message after "FILE:1: "
+};
+
+void PrintTo(const EscapeCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class EscapedMessageTest : public testing::TestWithParam<EscapeCase> {
+protected:
+    void SetUp() override { control::Reset(); }
+};
+
+TEST_P(EscapedMessageTest, BothToolsEscapeTheLine)
+{
+    const EscapeCase& c = GetParam();
+    TemporaryFolder folder;
+    const std::string file = folder.Write("DDS.txt", c.Line + "\n");
+    const std::string message = ":1: " + c.Shown + "\n";
+    const Outcome run = RunStream({"--pattern", file, "--frames", "1"});
+    EXPECT_EQ(run.Status, 3);
+    EXPECT_EQ(run.Err, "ddsstream: " + file + message);
+    const RunResult checked = RunTool({"check", file});
+    EXPECT_EQ(checked.Status, 1);
+    EXPECT_EQ(checked.Err, "ddspattern: " + file + message);
+    EXPECT_EQ(control::Calls(), Calls());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, EscapedMessageTest,
+    testing::Values(
+        EscapeCase{"ClearScreenAndTitle", "FFFFx\033[2J\033]0;pwned\007",
+                   "'\\x1b[2J\\x1b]0;pwned\\x07' is not a valid integer value."},
+        EscapeCase{"TabAndBackspace", "FFFFx\t3\b", "'\\x093\\x08' is not a valid integer value."},
+        EscapeCase{"DeleteInTheValue", "\x7f", "'$\\x7f' is not a valid integer value."},
+        // A Latin-1 byte 0x9B is U+009B, the C1 CSI; 0xE9 stays an e acute.
+        EscapeCase{"C1ControlFromLatin1",
+                   "FFFFx\x9b"
+                   "2J\xe9",
+                   "'\\u009b2J\u00e9' is not a valid integer value."},
+        EscapeCase{"BackslashBeforeAnX", "FFFFx\\x1b", "'\\\\x1b' is not a valid integer value."}),
+    [](const testing::TestParamInfo<EscapeCase>& info) { return info.param.Name; });
+
+TEST_F(DdsStreamChecks, FileNamesEscaped)
+{
+    const std::string file = Folder.Path("a\x1b]0;t\a.txt");
+    const Outcome run = RunStream({"--pattern", file});
+    EXPECT_EQ(run.Status, 3);
+    const std::string shown = Folder.Path("a\\x1b]0;t\\x07.txt");
+    EXPECT_EQ(run.Err, "ddsstream: Cannot open file " + shown + ". (No such file or directory)\n");
+    EXPECT_EQ(RunTool({"check", file}).Err,
+              "ddspattern: Cannot open file " + shown + ". (No such file or directory)\n");
+}
+
+// A file that cannot be opened: the window's message, then why.
+struct ReasonCase {
+    std::string Name;
+    // Makes the file in the folder; returns its path, and what to undo.
+    std::function<std::string(const TemporaryFolder&, std::function<void()>&)> Make;
+    std::string Reason;
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class CannotOpenTest : public testing::TestWithParam<ReasonCase> {
+protected:
+    void SetUp() override { control::Reset(); }
+};
+
+TEST_P(CannotOpenTest, BothToolsSayWhy)
+{
+    const ReasonCase& c = GetParam();
+    if (c.Reason == "Permission denied" && geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    TemporaryFolder folder;
+    std::function<void()> undo = [] {};
+    const std::string file = c.Make(folder, undo);
+    const std::string message = "Cannot open file " + file + ". (" + c.Reason + ")\n";
+    const Outcome run = RunStream({"--pattern", file});
+    EXPECT_EQ(run.Status, 3);
+    EXPECT_EQ(run.Err, "ddsstream: " + message);
+    const RunResult checked = RunTool({"check", file});
+    EXPECT_EQ(checked.Status, 1);
+    EXPECT_EQ(checked.Err, "ddspattern: " + message);
+    undo();
+    EXPECT_EQ(control::Calls(), Calls());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CannotOpenTest,
+    testing::Values(ReasonCase{"Missing",
+                               [](const TemporaryFolder& f, std::function<void()>&) {
+                                   return f.Path("DDS.txt");
+                               },
+                               "No such file or directory"},
+                    ReasonCase{"InAMissingFolder",
+                               [](const TemporaryFolder& f, std::function<void()>&) {
+                                   return f.Path("none/DDS.txt");
+                               },
+                               "No such file or directory"},
+                    ReasonCase{"AFolder",
+                               [](const TemporaryFolder& f, std::function<void()>&) {
+                                   std::filesystem::create_directory(f.Path("DDS.txt"));
+                                   return f.Path("DDS.txt");
+                               },
+                               "Is a directory"},
+                    ReasonCase{"AFifo",
+                               [](const TemporaryFolder& f, std::function<void()>&) {
+                                   mkfifo(f.Path("DDS.txt").c_str(), 0600);
+                                   return f.Path("DDS.txt");
+                               },
+                               "Not a regular file"},
+                    ReasonCase{"PathThroughAFile",
+                               [](const TemporaryFolder& f, std::function<void()>&) {
+                                   return f.Write("DDS.txt", "1234\n") + "/DDS.txt";
+                               },
+                               "Not a directory"},
+                    ReasonCase{"Unreadable",
+                               [](const TemporaryFolder& f, std::function<void()>&) {
+                                   const std::string file = f.Write("DDS.txt", "1234\n");
+                                   chmod(file.c_str(), 0);
+                                   return file;
+                               },
+                               "Permission denied"},
+                    ReasonCase{"LockedByAWriter",
+                               [](const TemporaryFolder& f, std::function<void()>& undo) {
+                                   const std::string file = f.Write("DDS.txt", "1234\n");
+                                   const int fd = open(file.c_str(), O_RDWR | O_CLOEXEC);
+                                   flock(fd, LOCK_EX);
+                                   undo = [fd] { close(fd); };
+                                   return file;
+                               },
+                               "Locked by another program"}),
+    [](const testing::TestParamInfo<ReasonCase>& info) { return info.param.Name; });
+
 TEST_F(DdsStreamChecks, MissingPatternFile)
 {
     const std::string missing = Folder.Path("sine.txt");
     const Outcome run = RunStream({"--pattern", missing});
     EXPECT_EQ(run.Status, 3);
     EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "Cannot open file " + missing + ".\n");
+    EXPECT_EQ(run.Err,
+              "ddsstream: Cannot open file " + missing + ". (No such file or directory)\n");
     EXPECT_EQ(control::Calls(), Calls());
 }
 
@@ -153,7 +305,7 @@ TEST_F(DdsStreamChecks, DefaultPatternIsDdsTxtInTheCurrentFolder)
     const Outcome run = RunStream({"--clock", "40000"});
     std::filesystem::current_path(before);
     EXPECT_EQ(run.Status, 3);
-    EXPECT_EQ(run.Err, "Cannot open file DDS.txt.\n");
+    EXPECT_EQ(run.Err, "ddsstream: Cannot open file DDS.txt. (No such file or directory)\n");
 }
 
 TEST_F(DdsStreamChecks, EmptyPatternTable)
@@ -161,7 +313,8 @@ TEST_F(DdsStreamChecks, EmptyPatternTable)
     const std::string file = Folder.Write("DDS.txt", "1234x2\n0000x-2\n");
     const Outcome run = RunStream({"--pattern", file});
     EXPECT_EQ(run.Status, 3);
-    EXPECT_EQ(run.Err, file + ": the pattern table is empty, so no run can start.\n");
+    EXPECT_EQ(run.Err,
+              "ddsstream: " + file + ": the pattern table is empty, so no run can start.\n");
     EXPECT_EQ(control::Calls(), Calls());
 }
 
@@ -174,7 +327,7 @@ TEST_F(DdsStreamChecks, NoBoard)
     const Outcome run = RunStream({"--pattern", file, "--frames", "35"});
     EXPECT_EQ(run.Status, 4);
     EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "No board found.\n");
+    EXPECT_EQ(run.Err, "ddsstream: No board found.\n");
     EXPECT_EQ(control::Calls(), Calls{"GetDevices()"});
 }
 

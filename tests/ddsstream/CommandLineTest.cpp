@@ -2,6 +2,7 @@
 // ddsstream's command line: what each option sets, the numbers of seconds
 // in ticks, and every command line that cannot be run, which must end with
 // status 2, its complaint and the usage, before the board is touched.
+#include "tools/ddspattern/Arguments.h"
 #include "tools/ddsstream/RunDdsStream.h"
 #include "tools/ddsstream/StreamOptions.h"
 #include "tests/recording_board/RecordingBoardControl.h"
@@ -10,6 +11,7 @@
 
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -93,6 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"ExternalClockExplicit", {"--clock", "0"}, StreamOptions()},
         OptionsCase{"LongestInterval", {"--interval", "86400"}, With([](StreamOptions& o) {
                         o.PeriodTicks = 864000000000;
+                    })},
+        OptionsCase{
+            "ShortOptionsAsIperf3", {"-t", "2.5", "-i", "0.25", "-J"}, With([](StreamOptions& o) {
+                o.Limit.Ticks = 25000000;
+                o.PeriodTicks = 2500000;
+                o.Json = true;
+            })},
+        OptionsCase{"LeadingZerosAreDecimal",
+                    {"--clock", "0100", "--device", "010", "--words", "0008"},
+                    With([](StreamOptions& o) {
+                        o.ClockKhz = 100;
+                        o.Device = 10;
+                        o.Limit.Words = 8;
                     })}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return info.param.Name; });
 
@@ -161,13 +176,16 @@ TEST_P(UsageErrorTest, ExitsWithTwoBeforeTheBoard)
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, UsageErrorTest,
     testing::Values(
-        UsageCase{{"--clock", "40001"}, "--clock: Value 40001 not in range 0 to 40000"},
-        UsageCase{{"--clock", "-1"}, "--clock: Value -1 not in range 0 to 40000"},
-        UsageCase{{"--clock", "fast"}, "--clock: Value fast not in range 0 to 40000"},
-        UsageCase{{"--frames", "0"}, "--frames: Value 0 not in range 1 to 9223372036854775807"},
-        UsageCase{{"--frames", "-5"}, "--frames: Value -5 not in range 1 to 9223372036854775807"},
-        UsageCase{{"--words", "0"}, "--words: Value 0 not in range 1 to 9223372036854775807"},
-        UsageCase{{"--device", "32"}, "--device: Value 32 not in range 0 to 31"},
+        UsageCase{{"--clock", "40001"}, "--clock: '40001' is not a whole number from 0 to 40000"},
+        UsageCase{{"--clock", "-1"}, "--clock: '-1' is not a whole number from 0 to 40000"},
+        UsageCase{{"--clock", "fast"}, "--clock: 'fast' is not a whole number from 0 to 40000"},
+        UsageCase{{"--frames", "0"},
+                  "--frames: '0' is not a whole number from 1 to 9223372036854775807"},
+        UsageCase{{"--frames", "-5"},
+                  "--frames: '-5' is not a whole number from 1 to 9223372036854775807"},
+        UsageCase{{"--words", "0"},
+                  "--words: '0' is not a whole number from 1 to 9223372036854775807"},
+        UsageCase{{"--device", "32"}, "--device: '32' is not a whole number from 0 to 31"},
         UsageCase{{"--seconds", "0"},
                   "--seconds: '0' is not a number of seconds from 0.0000001 to 1000000000"},
         UsageCase{{"--seconds", "1e3"},
@@ -182,7 +200,92 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"--seconds", "1", "--1mt"}, "--seconds excludes --1mt"},
         UsageCase{{"--words", "9", "--1mt"}, "--words excludes --1mt"},
         UsageCase{{"--csv"}, "--csv: 1 required FILE missing"},
-        UsageCase{{"--list", "--device"}, "--device: 1 required N missing"}));
+        UsageCase{{"--list", "--device"}, "--device: 1 required N missing"},
+        UsageCase{{"--clock", "0100x"}, "--clock: '0100x' is not a whole number from 0 to 40000"},
+        UsageCase{{"--clock", "-18446744073709551615"},
+                  "--clock: '-18446744073709551615' is not a whole number from 0 to 40000"},
+        UsageCase{{"--frames", "99999999999999999999999"},
+                  "--frames: '99999999999999999999999' is not a whole number from 1 to "
+                  "9223372036854775807"},
+        UsageCase{{"-t", "1", "--frames", "2"}, "--seconds excludes --frames"},
+        UsageCase{{"--pattern", "a", "--clock", "\x1b]0;pwned\a"},
+                  "--clock: '\\x1b]0;pwned\\x07' is not a whole number from 0 to 40000"}));
+
+// ---- whole numbers: the same rules in ddsstream and ddspattern ----
+
+struct WholeCase {
+    std::string Text;
+    std::optional<uint64_t> Value; // nothing: refused by both
+};
+
+void PrintTo(const WholeCase& c, std::ostream* os)
+{
+    *os << '"' << c.Text << '"';
+}
+
+class SameNumbersTest : public testing::TestWithParam<WholeCase> {
+protected:
+    void SetUp() override { control::Reset(); }
+};
+
+TEST_P(SameNumbersTest, BothToolsReadTheSameValue)
+{
+    const WholeCase& c = GetParam();
+    // ddsstream's --clock (0 to 40000) and --frames (1 to 2^63 - 1).
+    for (const auto& [option, least, most] :
+         {std::tuple{"--clock", uint64_t{0}, uint64_t{40000}},
+          std::tuple{"--frames", uint64_t{1}, uint64_t{INT64_MAX}}}) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const auto parsed = ParseStreamOptions(std::vector<std::string>{option, c.Text}, out, err);
+        const bool inRange = c.Value && *c.Value >= least && *c.Value <= most;
+        if (!inRange) {
+            ASSERT_TRUE(std::holds_alternative<int>(parsed)) << option;
+            EXPECT_EQ(std::get<int>(parsed), 2);
+            EXPECT_TRUE(err.str().starts_with("ddsstream: " + std::string(option) + ": '" + c.Text
+                                              + "' is not a whole number from "
+                                              + std::to_string(least) + " to "
+                                              + std::to_string(most) + "\n"))
+                << err.str();
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<StreamOptions>(parsed)) << option << err.str();
+        const StreamOptions& o = std::get<StreamOptions>(parsed);
+        EXPECT_EQ(std::string(option) == "--clock" ? o.ClockKhz : o.Limit.Frames, *c.Value);
+    }
+    // ddspattern's numbers (0 to 2^32 - 1).
+    if (c.Value && *c.Value <= UINT32_MAX) {
+        EXPECT_EQ(ParseWholeNumber("--words", c.Text), *c.Value);
+    } else {
+        EXPECT_THROW(ParseWholeNumber("--words", c.Text), UsageError);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SameNumbersTest,
+    testing::Values(WholeCase{"0100", 100}, WholeCase{"010", 10}, WholeCase{"40000", 40000},
+                    WholeCase{"0", 0}, WholeCase{"0x20", 32}, WholeCase{"0X9C40", 40000},
+                    WholeCase{" 0x20", {}}, WholeCase{"0x20 ", {}}, WholeCase{"", {}},
+                    WholeCase{"+5", {}}, WholeCase{"-1", {}},
+                    WholeCase{"-18446744073709551615", {}}, WholeCase{"1e3", {}},
+                    WholeCase{"1.5", {}}, WholeCase{"40001", 40001},
+                    WholeCase{"4294967295", 4294967295u}, WholeCase{"4294967296", 4294967296u},
+                    WholeCase{"9223372036854775807", 9223372036854775807u},
+                    WholeCase{"9223372036854775808", 9223372036854775808u},
+                    WholeCase{"99999999999999999999999", {}}));
+
+TEST(HelpTest, BeginsWithTheSynopsis)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunDdsStream(std::vector<std::string>{"--help"}, out, err), 0);
+    EXPECT_TRUE(
+        out.str().starts_with("Usage: ddsstream [--device N] [--clock KHZ] [--pattern FILE]\n"
+                              "                 [-t S | --frames N | --words N | --1mt]\n"
+                              "                 [-i S] [-J] [--csv FILE] [-q]\n"
+                              "       ddsstream --list\n"))
+        << out.str();
+}
 
 TEST(HelpTest, DescribesEveryOption)
 {
@@ -192,9 +295,10 @@ TEST(HelpTest, DescribesEveryOption)
         EXPECT_EQ(RunDdsStream(std::vector<std::string>{help}, out, err), 0);
         EXPECT_EQ(err.str(), "");
         for (const char* option :
-             {"--list", "--device N", "--clock KHZ", "--pattern FILE", "--seconds S", "--frames N",
-              "--words N", "--1mt", "--interval S", "--json", "--csv FILE", "-q,--quiet",
-              "--version", "Exit status: 0 every frame went out whole, 1"})
+             {"--list", "--device N", "--clock KHZ", "--pattern FILE", "-t,--seconds S",
+              "--frames N", "--words N", "--1mt", "-i,--interval S", "-J,--json", "--csv FILE",
+              "-q,--quiet", "0100 is 100", "--version",
+              "Exit status: 0 every frame went out whole, 1"})
             EXPECT_NE(out.str().find(option), std::string::npos) << option;
     }
 }

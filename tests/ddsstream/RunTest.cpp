@@ -7,11 +7,13 @@
 #include "FrameHooks.h"
 #include "PipelineDriver.h"
 #include "RunStream.h"
+#include "run/RunStatistics.h"
 #include "tests/recording_board/RecordingBoardControl.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <signal.h>
 #include <sstream>
@@ -224,6 +226,67 @@ TEST_F(DdsStreamRun, IntervalsAddUpToTheSummary)
     const json& summary = lines.back();
     EXPECT_EQ(frames, summary["frames"]);
     EXPECT_EQ(end, summary["seconds"]);
+}
+
+TEST_F(DdsStreamRun, NoIntervalFasterThanItsFastestFrame)
+{
+    // Frames of about 0.4 ms in periods of 1 ms, two or three to a period,
+    // and a last period cut short.
+    const control::ScopedFrameHook pace([](uint32_t, const uint16_t*, uint32_t) { usleep(400); });
+    const std::string csv = Folder.Path("frames.csv");
+    const Outcome run =
+        RunStream({"--pattern", File, "--json", "-i", "0.001", "--frames", "40", "--csv", csv});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    // The fastest frame's rate, from the CSV log.
+    uint64_t fastest = 0;
+    std::istringstream frames(ReadFile(csv));
+    std::string line;
+    std::getline(frames, line);
+    while (std::getline(frames, line)) {
+        unsigned long long frame = 0, ticks = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%llu,%llu,", &frame, &ticks), 2) << line;
+        ASSERT_GT(ticks, 0u);
+        fastest = std::max<uint64_t>(fastest, PerSecond(30720, int64_t(ticks)));
+    }
+    const std::vector<json> lines = Lines(run.Out);
+    ASSERT_GE(lines.size(), 3u);
+    for (size_t i = 1; i + 1 < lines.size(); ++i)
+        EXPECT_LE(lines[i]["words_per_second"].get<uint64_t>(), fastest)
+            << lines[i].dump() << " (last: " << (i + 2 == lines.size()) << ")";
+    EXPECT_LE(lines.back()["words_per_second"].get<uint64_t>(), fastest);
+}
+
+TEST_F(DdsStreamRun, EveryIntervalLineSplitsIntoTheSameFields)
+{
+    const control::ScopedFrameHook pace([](uint32_t, const uint16_t*, uint32_t) { usleep(300); });
+    control::SetFrameAnswer(4, 1007, 61440);
+    const Outcome run = RunStream({"--pattern", File, "-i", "0.001", "--frames", "20"});
+    ASSERT_EQ(run.Status, 1) << run.Err;
+    std::istringstream lines(run.Out);
+    std::string line;
+    std::getline(lines, line); // the start line
+    std::getline(lines, line); // the heading
+    ASSERT_TRUE(line.starts_with("Seconds ")) << run.Out;
+    uint64_t frames = 0;
+    uint64_t failed = 0;
+    size_t count = 0;
+    while (std::getline(lines, line) && !line.empty()) {
+        ++count;
+        std::istringstream in(line);
+        std::vector<std::string> fields;
+        for (std::string field; in >> field;)
+            fields.push_back(field);
+        ASSERT_EQ(fields.size(), 10u) << line;
+        frames += std::stoull(fields[1]);
+        failed += std::stoull(fields[8]);
+        EXPECT_TRUE(fields[3].ends_with("words/s")) << line;
+        EXPECT_TRUE(fields[5].ends_with("B/s")) << line;
+        EXPECT_TRUE(fields[6] == "-" || fields[6].ends_with("s")) << line;
+    }
+    EXPECT_GE(count, 2u);
+    EXPECT_EQ(frames, 20u);
+    EXPECT_EQ(failed, 1u);
+    EXPECT_NE(run.Out.find("\nFrames:          20\n"), std::string::npos) << run.Out;
 }
 
 TEST_F(DdsStreamRun, SecondsEndWithTheFirstFramePastThemAndCsvHasEveryFrame)

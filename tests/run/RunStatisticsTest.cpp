@@ -241,9 +241,70 @@ TEST(RunStatisticsPeriods, RatesOfFullAndCutPeriods)
     EXPECT_EQ(periods[1].StartTicks, TicksPerSecond);
     EXPECT_EQ(periods[1].EndTicks, 1400 * 7680);
     EXPECT_EQ(periods[1].Frames, 98u);
-    EXPECT_EQ(periods[1].WordsPerSecond(), PerSecond(98 * 30720, 1400 * 7680 - TicksPerSecond));
+    // The 1303rd frame began at 0.999936 s: the 98 frames took 98 x 7680
+    // ticks, at exactly the clock's rate, not more.
+    EXPECT_EQ(periods[1].LeadTicks, TicksPerSecond - 1302 * 7680);
+    EXPECT_EQ(periods[1].WordsPerSecond(), 40000000u);
     EXPECT_EQ(statistics.WordsPerSecond(), 40000000u);
 }
+
+// Frames of equal length at a steady clock: no period may show more words
+// per second than one frame carries, and the last, cut one shows its
+// frames' own rate.
+struct SteadyCase {
+    std::string Name;
+    int64_t PeriodTicks;
+    uint32_t FrameTicks;
+    int Frames;
+    uint64_t LastRate; // of the last period
+};
+
+void PrintTo(const SteadyCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class SteadyRateTest : public testing::TestWithParam<SteadyCase> {};
+
+TEST_P(SteadyRateTest, NoPeriodFasterThanItsFrames)
+{
+    const SteadyCase& c = GetParam();
+    RunStatistics statistics(c.PeriodTicks);
+    std::vector<PeriodFigures> periods;
+    const auto take = [&](const PeriodFigures& p) { periods.push_back(p); };
+    for (int i = 0; i < c.Frames; ++i)
+        statistics.Record(c.FrameTicks, 0, FrameWords, take);
+    statistics.Finish(take);
+    ASSERT_FALSE(periods.empty());
+    const uint64_t frameRate = PerSecond(FrameWords, c.FrameTicks);
+    int64_t end = 0;
+    for (const PeriodFigures& p : periods) {
+        EXPECT_LE(p.WordsPerSecond(), frameRate) << "period " << p.Index;
+        EXPECT_EQ(p.StartTicks, end) << "periods adjoin";
+        end = p.EndTicks;
+        // Its frames' words went out within its span.
+        EXPECT_GE(p.SpanTicks(), int64_t(p.Frames) * c.FrameTicks) << "period " << p.Index;
+    }
+    EXPECT_EQ(end, statistics.RunTicks());
+    EXPECT_EQ(periods.back().WordsPerSecond(), c.LastRate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SteadyRateTest,
+    testing::Values(
+        // 40000 kHz, 10 s: the last frame ends 0.000639 s into the
+        // eleventh second and began 0.768 ms before it ended.
+        SteadyCase{"TailShorterThanAFrame", TicksPerSecond, 7680, 13021, 40000000},
+        SteadyCase{"TailOfTwoFrames", TicksPerSecond, 7680, 1304, 40000000},
+        // Periods of 1 ms and frames of 0.768 ms: two frames end in some.
+        SteadyCase{"PeriodsShorterThanTwoFrames", 10000, 7680, 40, 40000000},
+        // Frames longer than a period: empty periods between.
+        SteadyCase{"FramesLongerThanAPeriod", 10000, 30720, 9, 10000000},
+        // The last frame ends on a period's end: no cut period.
+        SteadyCase{"EndsOnAPeriodsEnd", 76800, 7680, 20, 40000000},
+        // 1 kHz, the slowest clock: 30.72 s a frame.
+        SteadyCase{"SlowestClock", TicksPerSecond, 307200000, 3, 1000}),
+    [](const testing::TestParamInfo<SteadyCase>& info) { return info.param.Name; });
 
 TEST(RunStatisticsPeriods, NoFrameNoPeriod)
 {

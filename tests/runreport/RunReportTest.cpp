@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,11 +75,39 @@ void PrintTo(const PeriodCase& c, std::ostream* os)
 
 class TextPeriodTest : public testing::TestWithParam<PeriodCase> {};
 
+// The line's whitespace-separated fields, as awk splits it.
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; in >> field;)
+        fields.push_back(field);
+    return fields;
+}
+
 TEST_P(TextPeriodTest, OneAlignedLine)
 {
     const PeriodCase& c = GetParam();
     EXPECT_EQ(TextPeriod(c.Period, c.Separator), c.Line);
     EXPECT_EQ(c.Line.size(), TextPeriodHeading().size()) << "out of line with the heading";
+}
+
+TEST_P(TextPeriodTest, TenFieldsForAwk)
+{
+    const PeriodCase& c = GetParam();
+    const std::vector<std::string> fields = Fields(TextPeriod(c.Period, c.Separator));
+    ASSERT_EQ(fields.size(), 10u);
+    // Frames, failed and short: plain digits, no groups.
+    for (const size_t i : {1, 8, 9})
+        EXPECT_EQ(fields[i].find_first_not_of("0123456789"), std::string::npos) << fields[i];
+    EXPECT_EQ(fields[1], std::to_string(c.Period.Frames));
+    EXPECT_EQ(fields[8], std::to_string(c.Period.Failed));
+    EXPECT_EQ(fields[9], std::to_string(c.Period.Short));
+    EXPECT_TRUE(fields[3].ends_with("words/s")) << fields[3];
+    EXPECT_TRUE(fields[5].ends_with("B/s")) << fields[5];
+    // Seconds never in E-notation.
+    for (const size_t i : {0, 6, 7})
+        EXPECT_FALSE(std::regex_search(fields[i], std::regex("[0-9][eE]"))) << fields[i];
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,30 +117,49 @@ INSTANTIATE_TEST_SUITE_P(
         PeriodCase{"FullSecond",
                    {0, 0, 10000000, 1302, 1302 * 30720, 0, 0, 7680, 7700},
                    ".",
-                   "0-1                       1 302      39 997 440      0.000768s       0.00077s  "
-                   "      0        0\n"},
+                   "0-1                        1302   40.00 Mwords/s   79.99 MB/s     0.000768s  "
+                   "    0.00077s       0       0\n"},
         // Two frames of 7680 ticks after the tenth second.
         PeriodCase{"CutLastPeriodWithComma",
                    {10, 100000000, 100015360, 2, 2 * 30720, 1, 1, 7680, 7680},
                    ",",
-                   "10-10,001536                  2      40 000 000      0,000768s      0,000768s  "
-                   "      1        1\n"},
+                   "10-10,001536                  2   40,00 Mwords/s   80,00 MB/s     0,000768s  "
+                   "   0,000768s       1       1\n"},
+        // One frame of 0.768 ms ends 0.000639 s after the tenth second:
+        // its words over its own span, at the clock's rate.
+        PeriodCase{"TailShorterThanItsFrame",
+                   {10, 100000000, 100006390, 1, 30720, 0, 0, 7680, 7680, 1290},
+                   ".",
+                   "10-10.000639                  1   40.00 Mwords/s   80.00 MB/s     0.000768s  "
+                   "   0.000768s       0       0\n"},
         PeriodCase{"EmptyPeriod",
                    {2, 20000000, 30000000, 0, 0, 0, 0, 0, 0},
                    ".",
-                   "2-3                           0               0              -              -  "
-                   "      0        0\n"},
+                   "2-3                           0    0.00 words/s     0.00 B/s              -  "
+                   "           -       0       0\n"},
         PeriodCase{"TooLong",
                    {0, 0, 10000000, 1, 30720, 0, 0, IntervalTooLong, IntervalTooLong},
                    ".",
-                   "0-1                           1          30 720       too long       too long  "
-                   "      0        0\n"}),
+                   "0-1                           1   30.72 kwords/s   61.44 kB/s >429.4967295s "
+                   ">429.4967295s       0       0\n"},
+        // Small intervals as plain decimals, large counts without groups,
+        // the prefix chosen after rounding.
+        PeriodCase{"TinyIntervalsManyFrames",
+                   {86400, 8640000000000, 8640010000000, 1234567, 999995, 12345, 1000, 1, 636},
+                   ".",
+                   "864000-864001           1234567    1.00 Mwords/s    2.00 MB/s    0.0000001s  "
+                   "  0.0000636s   12345    1000\n"},
+        PeriodCase{"Gigawords",
+                   {0, 0, 10000000, 1, 1234560000, 0, 0, 10000000, 10000000},
+                   ".",
+                   "0-1                           1    1.23 Gwords/s    2.47 GB/s            1s  "
+                   "          1s       0       0\n"}),
     [](const testing::TestParamInfo<PeriodCase>& info) { return info.param.Name; });
 
 TEST(TextReport, HeadingNamesTheColumns)
 {
-    EXPECT_EQ(TextPeriodHeading(), "Seconds                  Frames         Words/s   Min interval "
-                                   "  Max interval   Failed    Short\n");
+    EXPECT_EQ(TextPeriodHeading(), "Seconds                  Frames Words/s          Bytes/s       "
+                                   "Min interval  Max interval  Failed   Short\n");
 }
 
 TEST(TextReport, SummaryOfASmallRun)
@@ -120,7 +168,8 @@ TEST(TextReport, SummaryOfASmallRun)
                                             "Frames:          5\n"
                                             "Words:           142 880\n"
                                             "Time:            0,003972s\n"
-                                            "Words/s:         35 971 803\n"
+                                            "Rate:            35,97 Mwords/s  71,94 MB/s  "
+                                            "(35 971 803 words/s)\n"
                                             "Interval min:    0,000768s\n"
                                             "Interval p50:    0,000768s\n"
                                             "Interval p90:    0,0009s\n"
@@ -138,7 +187,8 @@ TEST(TextReport, SummaryOfNoFrame)
                                                  "Frames:          0\n"
                                                  "Words:           0\n"
                                                  "Time:            0s\n"
-                                                 "Words/s:         0\n"
+                                                 "Rate:            0.00 words/s  0.00 B/s  "
+                                                 "(0 words/s)\n"
                                                  "Interval:        no frame\n"
                                                  "Failed frames:   0\n"
                                                  "Short frames:    0\n");
@@ -154,8 +204,33 @@ TEST(TextReport, SummaryOfASingleTooLongFrameAmongOthers)
     EXPECT_NE(text.find("Interval p90:    too long\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Interval max:    too long (frame 2)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Failed frames:   2 (status 1008: 2)\n"), std::string::npos) << text;
-    // 0xFFFFFFFF + 2 x 7680 ticks: 429.4982655 s.
-    EXPECT_NE(text.find("Time:            429.49827s\n"), std::string::npos) << text;
+    // 0xFFFFFFFF + 2 x 7680 ticks: 429.4982655 s, every digit.
+    EXPECT_NE(text.find("Time:            429.4982655s\n"), std::string::npos) << text;
+}
+
+TEST(TextReport, SummarySecondsArePlainDecimals)
+{
+    RunStatistics statistics;
+    statistics.Record(1, 0, FrameWords);
+    statistics.Record(636, 0, FrameWords);
+    const std::string text = TextSummary(statistics, ".");
+    EXPECT_FALSE(std::regex_search(text, std::regex("[0-9][eE][-+]?[0-9]"))) << text;
+    EXPECT_NE(text.find("Time:            0.0000637s\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Interval min:    0.0000001s\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Interval max:    0.0000636s (frame 2)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Interval mean:   0.00003185s\n"), std::string::npos) << text;
+    // 61440 words in 637 ticks.
+    EXPECT_NE(text.find("Rate:            964.52 Mwords/s  1.93 GB/s  (964 521 193 words/s)\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST(TextReport, StartLineEscapesThePatternName)
+{
+    RunHeader header = Header(40000, 1024);
+    header.PatternFile = "\x1b]0;pwned\a.txt";
+    EXPECT_EQ(TextStart(header, "."), "Board 5: Recording board[1234] at 40000 kHz, pattern "
+                                      "\\x1b]0;pwned\\x07.txt (1 024 words), a line every 0.5s\n");
 }
 
 // ---- JSON ----

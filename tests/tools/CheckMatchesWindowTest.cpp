@@ -45,7 +45,7 @@ private slots:
         const RunResult checked = RunTool({"check", "DDS.txt"});
         QCOMPARE(checked.Status, 1);
         QCOMPARE(QString::fromStdString(checked.Err),
-                 QStringLiteral("DDS.txt:%1: %2\n").arg(line, shown));
+                 QStringLiteral("ddspattern: DDS.txt:%1: %2\n").arg(line, shown));
     }
 
     void missingFile()
@@ -53,8 +53,11 @@ private slots:
         WorkingFolder folder(nullptr);
         const QString shown = WindowErrorText();
         QCOMPARE(shown, QStringLiteral("Cannot open file DDS.txt."));
+        // The tool adds the program's name before the window's words and
+        // the reason after them.
         QCOMPARE(QString::fromStdString(RunTool({"check", "DDS.txt"}).Err),
-                 shown + QLatin1Char('\n'));
+                 QStringLiteral("ddspattern: ") + shown
+                     + QStringLiteral(" (No such file or directory)\n"));
     }
 };
 

@@ -152,7 +152,8 @@ TEST_P(CheckBadFileTest, ReportsTheWindowsMessageWithTheLine)
     const RunResult result = RunTool({"check", file});
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Out, "");
-    EXPECT_EQ(result.Err, file + ":" + std::to_string(c.Line) + ": " + c.Text + "\n");
+    EXPECT_EQ(result.Err,
+              "ddspattern: " + file + ":" + std::to_string(c.Line) + ": " + c.Text + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, CheckBadFileTest, testing::ValuesIn(BadPatternFiles()),
@@ -164,10 +165,12 @@ TEST(CheckTest, FileThatCannotBeOpenedHasNoLine)
 {
     TemporaryFolder folder;
     const std::string missing = folder.Path("DDS.txt");
-    for (const std::string& file : {missing, folder.Path("")}) {
+    const std::pair<std::string, std::string> files[] = {{missing, "No such file or directory"},
+                                                         {folder.Path(""), "Is a directory"}};
+    for (const auto& [file, reason] : files) {
         const RunResult result = RunTool({"check", file});
         EXPECT_EQ(result.Status, 1);
-        EXPECT_EQ(result.Err, "Cannot open file " + file + ".\n");
+        EXPECT_EQ(result.Err, "ddspattern: Cannot open file " + file + ". (" + reason + ")\n");
     }
 }
 
@@ -187,7 +190,8 @@ TEST_P(CheckEmptyTableTest, LoadsButFails)
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Out, file + ": " + GetParam().Counts + "\n");
     EXPECT_EQ(result.Err,
-              file + ": the pattern table is empty, so the window cannot start a run.\n");
+              "ddspattern: " + file
+                  + ": the pattern table is empty, so the window cannot start a run.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -261,8 +265,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"make", "counter", "--amplitude", "3"}, "--amplitude does not apply to counter"},
         UsageCase{{"make", "walking", "--offset", "3"}, "--offset does not apply to walking"},
         UsageCase{{"make", "sine", "--words"}, "option '--words' needs a value"},
-        UsageCase{{"make", "sine", "--words", "ten"}, "'ten' is not a whole number (--words)"},
-        UsageCase{{"make", "sine", "--words", "-5"}, "'-5' is not a whole number (--words)"},
+        UsageCase{{"make", "sine", "--words", "ten"},
+                  "'ten' is not a whole number from 0 to 4294967295 (--words)"},
+        UsageCase{{"make", "sine", "--words", "-5"},
+                  "'-5' is not a whole number from 0 to 4294967295 (--words)"},
         UsageCase{{"make", "sine", "--words", "0"}, "the number of words must be 1 to 16777216"},
         UsageCase{{"make", "sine", "--offset", "1e3"}, "'1e3' is not a number (--offset)"},
         UsageCase{{"make", "sine", "--bits", "20"}, "the bit width must be 8 to 16"},

@@ -172,7 +172,8 @@ TEST(PreviewCommandTest, EmptyTableHasNothingToDraw)
     const std::string file = folder.Write("DDS.txt", "");
     const RunResult result = RunTool({"preview", file, "-o", folder.Path("out.png")});
     EXPECT_EQ(result.Status, 1);
-    EXPECT_EQ(result.Err, file + ": the pattern table is empty, so there is nothing to preview.\n");
+    EXPECT_EQ(result.Err, "ddspattern: " + file
+                              + ": the pattern table is empty, so there is nothing to preview.\n");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Arguments.h"
 
+#include "tools/numbers/WholeNumber.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -52,13 +54,9 @@ std::string ValueProblem(std::span<const std::string> args, std::span<const Opti
     return otherwise;
 }
 
-bool ParseHex(const std::string& text, uint32_t& value)
+bool IsHex(const std::string& text)
 {
-    if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
-        return false;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data() + 2, end, value, 16);
-    return error == std::errc() && stop == end;
+    return text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
 }
 
 } // namespace
@@ -119,21 +117,17 @@ void Arguments::ExpectOperands(std::initializer_list<std::string_view> names) co
 
 uint32_t ParseWholeNumber(std::string_view option, const std::string& text)
 {
-    uint32_t value = 0;
-    if (ParseHex(text, value))
-        return value;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value, 10);
-    if (text.empty() || error != std::errc() || stop != end)
-        NotANumber(option, text, "a whole number");
-    return value;
+    constexpr uint32_t Most = UINT32_MAX;
+    const std::optional<uint64_t> value = WholeNumber(text, 0, Most);
+    if (!value)
+        throw UsageError(WholeNumberComplaint(text, 0, Most) + " (" + std::string(option) + ")");
+    return uint32_t(*value);
 }
 
 double ParseNumber(std::string_view option, const std::string& text)
 {
-    uint32_t whole = 0;
-    if (ParseHex(text, whole))
-        return whole;
+    if (IsHex(text))
+        return ParseWholeNumber(option, text);
     double value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);

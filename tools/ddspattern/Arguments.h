@@ -46,7 +46,9 @@ private:
     std::vector<std::string> OperandList;
 };
 
-// Numbers of options: a whole number, decimal or hexadecimal after "0x", or
-// (ParseNumber) a decimal fraction too. Throws UsageError naming the option.
+// Any thread. Numbers of options: a whole number as WholeNumber reads it
+// (decimal, leading zeros too, or hexadecimal after "0x"; no blank, no
+// sign), up to 4294967295; or (ParseNumber) a decimal fraction too, with an
+// optional minus. Throws UsageError naming the option.
 uint32_t ParseWholeNumber(std::string_view option, const std::string& text);
 double ParseNumber(std::string_view option, const std::string& text);

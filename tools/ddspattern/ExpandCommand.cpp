@@ -25,7 +25,7 @@ void WriteRaw(const PatternTable& words, std::ostream& out)
 int RunExpand(const Arguments& arguments, std::ostream& out, std::ostream& err)
 {
     arguments.ExpectOperands({"FILE"});
-    const auto loaded = LoadForTool(arguments.Operands()[0], err);
+    const auto loaded = LoadForTool(arguments.Operands()[0], "ddspattern", err);
     if (!loaded)
         return kExitFailed;
     if (arguments.Has("--raw"))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Commands.h"
 #include "tools/patternfile/ToolLoad.h"
+#include "tools/printable/Printable.h"
 #include "tools/preview/PatternPreview.h"
 
 #include <QGuiApplication>
@@ -63,11 +64,12 @@ int RunPreview(const Arguments& arguments, std::ostream&, std::ostream& err)
     const QSize size =
         arguments.Has("--size") ? ParseSize(*arguments.Value("--size")) : kDefaultPreviewSize;
     const std::string& file = arguments.Operands()[0];
-    const auto loaded = LoadForTool(file, err);
+    const auto loaded = LoadForTool(file, "ddspattern", err);
     if (!loaded)
         return kExitFailed;
     if (loaded->Words.empty()) {
-        err << file << ": the pattern table is empty, so there is nothing to preview.\n";
+        err << "ddspattern: " << Printable(file)
+            << ": the pattern table is empty, so there is nothing to preview.\n";
         return kExitFailed;
     }
     const PreviewRange range = ParseRange(arguments, loaded->Words.size());
@@ -83,7 +85,7 @@ int RunPreview(const Arguments& arguments, std::ostream&, std::ostream& err)
     const QImage image =
         RenderPreview(loaded->Words, range, size, Title(file, range, loaded->Words.size()));
     if (!image.save(QString::fromLocal8Bit(*output), "PNG")) {
-        err << "ddspattern: cannot write " << *output << '\n';
+        err << "ddspattern: cannot write " << Printable(*output) << '\n';
         return kExitFailed;
     }
     return kExitDone;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Commands.h"
+#include "tools/printable/Printable.h"
 
 #include <array>
 #include <functional>
@@ -42,7 +43,7 @@ void WriteOverview(std::ostream& out)
 
 int Usage(std::ostream& err, const std::string& message, std::string_view command)
 {
-    err << "ddspattern: " << message << "\nTry 'ddspattern " << command
+    err << "ddspattern: " << Printable(message) << "\nTry 'ddspattern " << command
         << (command.empty() ? "" : " ") << "--help' for more information.\n";
     return kExitUsage;
 }

@@ -6,6 +6,7 @@
 #include "tools/ddsstream/RunAndReport.h"
 #include "tools/ddsstream/StreamOptions.h"
 #include "tools/patternfile/ToolLoad.h"
+#include "tools/printable/Printable.h"
 
 #include <algorithm>
 #include <fstream>
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr const char* NoBoard = "No board found.\n";
+constexpr const char* NoBoard = "ddsstream: No board found.\n";
 
 } // namespace
 
@@ -43,11 +44,12 @@ int RunDdsStream(std::span<const std::string> args, std::ostream& out, std::ostr
         return ListBoards(out, err);
 
     // The pattern before the boards, in the order the window takes them.
-    const std::optional<LoadedPattern> loaded = LoadForTool(options.Pattern, err);
+    const std::optional<LoadedPattern> loaded = LoadForTool(options.Pattern, "ddsstream", err);
     if (!loaded)
         return ExitPattern;
     if (loaded->Words.empty()) {
-        err << options.Pattern << ": the pattern table is empty, so no run can start.\n";
+        err << "ddsstream: " << Printable(options.Pattern)
+            << ": the pattern table is empty, so no run can start.\n";
         return ExitPattern;
     }
     request.Pattern = &loaded->Words;
@@ -74,7 +76,7 @@ int RunDdsStream(std::span<const std::string> args, std::ostream& out, std::ostr
     if (options.CsvFile) {
         csv.open(*options.CsvFile, std::ios::binary | std::ios::trunc);
         if (!csv) {
-            err << "ddsstream: cannot write " << *options.CsvFile << ".\n";
+            err << "ddsstream: cannot write " << Printable(*options.CsvFile) << ".\n";
             return ExitUsage;
         }
         request.Csv = &csv;

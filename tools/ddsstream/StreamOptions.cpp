@@ -2,6 +2,8 @@
 #include "tools/ddsstream/StreamOptions.h"
 
 #include "tools/ddsstream/ExitStatus.h"
+#include "tools/numbers/WholeNumber.h"
+#include "tools/printable/Printable.h"
 
 #include <CLI/CLI.hpp>
 
@@ -15,13 +17,19 @@
 namespace {
 
 constexpr const char* Synopsis = "Usage: ddsstream [--device N] [--clock KHZ] [--pattern FILE]\n"
-                                 "                 [--seconds S | --frames N | --words N | --1mt]\n"
-                                 "                 [--interval S] [--json] [--csv FILE] [--quiet]\n"
+                                 "                 [-t S | --frames N | --words N | --1mt]\n"
+                                 "                 [-i S] [-J] [--csv FILE] [-q]\n"
                                  "       ddsstream --list\n";
+
+constexpr const char* Description =
+    "Streams a pattern file to a board through the three-thread pipeline of\n"
+    "ddsgen, without a window, and reports how fast the host fed it.\n";
 
 constexpr const char* Footer =
     "S is a decimal number of seconds, counted to 0.1 microsecond: --seconds up\n"
-    "to 10^9, --interval from 0.001 to 86400. N is at least 1.\n"
+    "to 10^9, --interval from 0.001 to 86400. N, KHZ and --device are whole\n"
+    "numbers: decimal digits (a leading zero is still decimal: 0100 is 100) or\n"
+    "hexadecimal after 0x; no blank, no sign. N is 1 to 9223372036854775807.\n"
     "\n"
     "The run ends by itself with --seconds, --frames, --words or --1mt, otherwise\n"
     "on Ctrl+C (SIGINT) or SIGTERM; either way the board is stopped in full\n"
@@ -32,6 +40,7 @@ constexpr const char* Footer =
     "or holds no word, 4 no board (or none at the index given).\n";
 
 constexpr int64_t MillisecondTicks = TicksPerSecond / 1000;
+constexpr uint64_t MostCount = INT64_MAX;
 constexpr int64_t DayTicks = 86400 * TicksPerSecond;
 
 // A CLI11 check of a number of seconds from `least` ticks to `most`.
@@ -46,6 +55,29 @@ CLI::Validator SecondsFrom(int64_t least, int64_t most, const std::string& range
         },
         "");
 }
+
+// A CLI11 check of a whole number from least to most (WholeNumber).
+CLI::Validator WholeFrom(uint64_t least, uint64_t most)
+{
+    return CLI::Validator(
+        [least, most](std::string& text) -> std::string {
+            if (!WholeNumber(text, least, most))
+                return WholeNumberComplaint(text, least, most);
+            return {};
+        },
+        "");
+}
+
+// The synopsis first, then what the program does, then CLI11's list of
+// the options.
+class HelpFormatter : public CLI::Formatter {
+public:
+    std::string make_description(const CLI::App*) const override { return {}; }
+    std::string make_usage(const CLI::App*, std::string) const override
+    {
+        return std::string(Synopsis) + "\n" + Description;
+    }
+};
 
 } // namespace
 
@@ -89,47 +121,49 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
                                                     std::ostream& out, std::ostream& err)
 {
     StreamOptions options;
-    CLI::App app("Streams a pattern file to a board through the three-thread pipeline of\n"
-                 "ddsgen, without a window, and reports how fast the host fed it.",
-                 "ddsstream");
+    CLI::App app(Description, "ddsstream");
+    app.formatter(std::make_shared<HelpFormatter>());
     app.footer(Footer);
     app.set_help_flag("-h,--help", "Show this help and exit.");
     app.set_version_flag("--version", "ddsstream " DDSSTREAM_VERSION, "Show the version and exit.");
 
     // Short texts: the formatter does not wrap them.
-    app.get_formatter()->column_width(18);
+    app.get_formatter()->column_width(20);
     app.add_flag("--list", options.List, "List the boards, one a line, and exit");
-    uint32_t device = 0;
+    // Whole numbers are taken as text and read by WholeNumber, as
+    // ddspattern reads them: CLI11 alone would read "0100" as octal and
+    // wrap or clamp what does not fit.
+    std::string device;
     CLI::Option* deviceOption =
         app.add_option("--device", device, "The board's driver index (default: the last found)")
-            ->check(CLI::Range(0u, 31u).description(""))
+            ->check(WholeFrom(0, 31))
             ->type_name("N")
             ->option_text("N");
-    app.add_option("--clock", options.ClockKhz,
-                   "Output clock in kHz, 1 to 40000; 0: external (default)")
-        ->check(CLI::Range(0u, 40000u).description(""))
-        ->type_name("KHZ")
-        ->option_text("KHZ");
+    std::string clock;
+    CLI::Option* clockOption =
+        app.add_option("--clock", clock, "Output clock in kHz, 1 to 40000; 0: external (default)")
+            ->check(WholeFrom(0, 40000))
+            ->type_name("KHZ")
+            ->option_text("KHZ");
     app.add_option("--pattern", options.Pattern, "The pattern file (default: DDS.txt)")
         ->type_name("FILE")
         ->option_text("FILE");
 
-    // Counts are read signed, so that "-5" is refused rather than wrapped.
     std::string seconds;
-    int64_t frames = 0;
-    int64_t words = 0;
+    std::string frames;
+    std::string words;
     CLI::Option* secondsOption =
-        app.add_option("--seconds", seconds, "End with the first frame that ends past S s")
+        app.add_option("-t,--seconds", seconds, "End with the first frame that ends past S s")
             ->check(SecondsFrom(1, 1'000'000'000 * TicksPerSecond, "0.0000001 to 1000000000"))
             ->type_name("S")
             ->option_text("S");
     CLI::Option* framesOption = app.add_option("--frames", frames, "End after exactly N frames")
-                                    ->check(CLI::Range(int64_t{1}, INT64_MAX).description(""))
+                                    ->check(WholeFrom(1, MostCount))
                                     ->type_name("N")
                                     ->option_text("N");
     CLI::Option* wordsOption =
         app.add_option("--words", words, "End with the frame that makes N words or more")
-            ->check(CLI::Range(int64_t{1}, INT64_MAX).description(""))
+            ->check(WholeFrom(1, MostCount))
             ->type_name("N")
             ->option_text("N");
     CLI::Option* oneMtOption = app.add_flag("--1mt", options.Limit.StopAtLimit,
@@ -140,11 +174,11 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
     wordsOption->excludes(oneMtOption);
 
     std::string interval;
-    app.add_option("--interval", interval, "Seconds between report lines (default 1)")
+    app.add_option("-i,--interval", interval, "Seconds between report lines (default 1)")
         ->check(SecondsFrom(MillisecondTicks, DayTicks, "0.001 to 86400"))
         ->type_name("S")
         ->option_text("S");
-    app.add_flag("--json", options.Json, "JSON lines instead of text");
+    app.add_flag("-J,--json", options.Json, "JSON lines instead of text");
     std::string csvFile;
     CLI::Option* csvOption =
         app.add_option("--csv", csvFile, "Also write every frame to FILE as CSV")
@@ -163,14 +197,18 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
             out << app.help();
         return 0;
     } catch (const CLI::ParseError& error) {
-        err << "ddsstream: " << error.what() << '\n'
+        err << "ddsstream: " << Printable(error.what()) << '\n'
             << Synopsis << "Try 'ddsstream --help' for more information.\n";
         return ExitUsage;
     }
     if (*deviceOption)
-        options.Device = device;
-    options.Limit.Frames = uint64_t(frames);
-    options.Limit.Words = uint64_t(words);
+        options.Device = uint32_t(*WholeNumber(device, 0, 31));
+    if (*clockOption)
+        options.ClockKhz = uint32_t(*WholeNumber(clock, 0, 40000));
+    if (*framesOption)
+        options.Limit.Frames = *WholeNumber(frames, 1, MostCount);
+    if (*wordsOption)
+        options.Limit.Words = *WholeNumber(words, 1, MostCount);
     if (*secondsOption)
         options.Limit.Ticks = *SecondsToTicks(seconds);
     if (*csvOption)

@@ -3,8 +3,25 @@
 
 #include "pattern/LoadPattern.h"
 #include "pattern/PatternError.h"
+#include "tools/printable/Printable.h"
 
+#include <cerrno>
 #include <ostream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string ErrnoText(int error)
+{
+    return std::generic_category().message(error);
+}
+
+} // namespace
 
 std::string WindowText(const std::string& message)
 {
@@ -29,19 +46,46 @@ std::string Latin1ToUtf8(const std::string& bytes)
     return text;
 }
 
-std::optional<LoadedPattern> LoadForTool(const std::string& fileName, std::ostream& err)
+std::string CannotOpenReason(const std::string& fileName)
+{
+    // The loader's own steps again, each asking what went wrong: it keeps
+    // only the window's words.
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0)
+        return ErrnoText(errno);
+    if (S_ISDIR(info.st_mode))
+        return ErrnoText(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return "Not a regular file";
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return ErrnoText(errno);
+    const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    if (locked)
+        return "Locked by another program";
+    return "Cannot be read";
+}
+
+std::optional<LoadedPattern> LoadForTool(const std::string& fileName, std::string_view program,
+                                         std::ostream& err)
 {
     LoadedPattern loaded;
     try {
         LoadPattern(fileName, loaded.Words, loaded.Lines);
     } catch (const PatternError& error) {
+        err << program << ": ";
         // A failing line's message quotes the file's bytes; without a line
-        // it names the file as given.
+        // it names the file as given, and a file that cannot be opened says
+        // why after the window's words.
+        const std::string message = error.what();
         if (loaded.Lines != 0)
-            err << fileName << ':' << loaded.Lines << ": "
-                << Latin1ToUtf8(WindowText(error.what()));
+            err << Printable(fileName) << ':' << loaded.Lines << ": "
+                << Printable(Latin1ToUtf8(WindowText(message)));
         else
-            err << WindowText(error.what());
+            err << Printable(WindowText(message));
+        if (loaded.Lines == 0 && message.starts_with("Cannot open file "))
+            err << " (" << CannotOpenReason(fileName) << ')';
         err << '\n';
         return std::nullopt;
     }

@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct LoadedPattern {
     PatternTable Words;
@@ -23,7 +24,18 @@ std::string WindowText(const std::string& message);
 // message quoting a line shows its bytes as the window shows them.
 std::string Latin1ToUtf8(const std::string& bytes);
 
-// The file's words and lines; or nothing, after writing the error to `err`
-// as "FILE:LINE: MESSAGE" with the failing line (the line's text in UTF-8),
-// or as the bare message when the file could not be read at all.
-std::optional<LoadedPattern> LoadForTool(const std::string& fileName, std::ostream& err);
+// Any thread: why a file the loader refused with "Cannot open file" cannot
+// be loaded, as a sentence fragment: "No such file or directory", "Is a
+// directory", "Permission denied", "Not a regular file", "Locked by another
+// program", or "Cannot be read" when it opens but a read failed.
+std::string CannotOpenReason(const std::string& fileName);
+
+// Any thread. The file's words and lines; or nothing, after writing the
+// error to `err` as "PROGRAM: FILE:LINE: MESSAGE" with the failing line (the
+// line's text in UTF-8), or as "PROGRAM: MESSAGE" when the file could not be
+// read at all, followed by the reason when it could not be opened:
+// "ddspattern: Cannot open file DDS.txt. (No such file or directory)". The
+// file's name and text are written with their control characters escaped
+// (Printable); the message is otherwise the window's, word for word.
+std::optional<LoadedPattern> LoadForTool(const std::string& fileName, std::string_view program,
+                                         std::ostream& err);

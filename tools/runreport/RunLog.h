@@ -44,7 +44,7 @@ public:
     // pairs (PeriodsHeld().PeriodTicks() says how long they are), a stretch
     // without frames as one; the one in progress is only in Statistics().
     // A deque, so that a long run's list grows by small blocks, never copied
-    // to a larger one: at most 16 MiB (64 bytes a period), given back at
+    // to a larger one: at most 18 MiB (72 bytes a period), given back at
     // Start.
     const std::deque<PeriodFigures>& Periods() const { return periods_.Entries(); }
     const MergedPeriods& PeriodsHeld() const { return periods_; }

@@ -25,10 +25,16 @@ struct RunHeader {
     int64_t PeriodTicks = TicksPerSecond;
 };
 
-// Any thread (the functions below keep no state). Seconds are rendered as
-// the window renders them ("%.8g" with the given decimal separator, UTF-8
-// from DecimalSymbol), counts
-// and rates grouped by threes with a blank; each text ends with a line end.
+// Any thread (the functions below keep no state). Seconds are plain
+// decimals, exact to the counter's 100 ns (the mean to 0.1 ns), never in
+// E-notation, with the given decimal separator (UTF-8, from DecimalSymbol);
+// rates have units and two decimals ("40.06 Mwords/s  80.12 MB/s"). An
+// interval line has ten fields, none with a blank, its numbers ungrouped:
+// span, frames, words/s and unit, bytes/s and unit, min and max interval
+// ("-" without a frame, ">429.4967295s" when too long to measure), failed,
+// short. The start line and the summary group counts by threes with a
+// blank. The pattern file's name is shown escaped (Printable). Each text
+// ends with a line end.
 std::string TextStart(const RunHeader& header, std::string_view decimalSeparator);
 std::string TextPeriodHeading();
 std::string TextPeriod(const PeriodFigures& period, std::string_view decimalSeparator);

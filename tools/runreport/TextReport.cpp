@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "tools/runreport/RunReport.h"
 
-#include "app/readout/FormatG8.h"
 #include "app/readout/GroupDigits.h"
 #include "stream/FrameConstants.h"
+#include "tools/printable/Printable.h"
 
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -15,30 +20,89 @@ std::string Grouped(uint64_t value)
     return GroupDigits(3, std::to_string(value));
 }
 
-std::string Seconds(int64_t ticks, std::string_view decimalSeparator)
+// `units` of 10^-places as a plain decimal without trailing zeros: "0",
+// "10.000639", "0.0000636"; never in E-notation, and in integers, so that
+// no locale changes a digit.
+std::string PlainDecimal(uint64_t units, int places, std::string_view decimalSeparator)
 {
-    return FormatG8(static_cast<long double>(ticks) / TicksPerSecond, decimalSeparator);
+    uint64_t scale = 1;
+    for (int i = 0; i < places; ++i)
+        scale *= 10;
+    const std::string whole = std::to_string(units / scale);
+    if (units % scale == 0)
+        return whole;
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%0*" PRIu64, places, units % scale);
+    std::string decimals(digits);
+    decimals.erase(decimals.find_last_not_of('0') + 1);
+    return whole + std::string(decimalSeparator) + decimals;
 }
 
-// An interval as the window shows it, with its unit.
-std::string IntervalText(uint32_t ticks, std::string_view decimalSeparator)
+// Seconds of ticks, exactly.
+std::string Seconds(int64_t ticks, std::string_view decimalSeparator)
+{
+    return PlainDecimal(uint64_t(std::max<int64_t>(0, ticks)), 7, decimalSeparator);
+}
+
+// An interval with its unit, or what stands for one too long to measure.
+std::string IntervalText(uint32_t ticks, std::string_view decimalSeparator, const char* tooLong)
 {
     if (ticks == IntervalTooLong)
-        return "too long";
+        return tooLong;
     return Seconds(ticks, decimalSeparator) + "s";
 }
 
-std::string Line(const char* format, const std::string& a, const std::string& b,
-                 const std::string& c, const std::string& d, const std::string& e,
-                 const std::string& f, const std::string& g)
+// A rate with two decimals and a decimal prefix, as a number and its unit:
+// {"40.06", "Mwords/s"}; the prefix chosen after rounding, so that 999 995
+// is 1.00 M and not 1000.00 k.
+std::pair<std::string, std::string> Scaled(uint64_t perSecond, const char* unit,
+                                           std::string_view decimalSeparator)
+{
+    using Wide = unsigned __int128;
+    static const char* const Prefixes[] = {"", "k", "M", "G", "T", "P", "E"};
+    Wide divisor = 1;
+    size_t prefix = 0;
+    Wide hundredths = Wide(perSecond) * 100;
+    while (prefix + 1 < std::size(Prefixes) && (hundredths + divisor / 2) / divisor >= 100000) {
+        divisor *= 1000;
+        ++prefix;
+    }
+    const auto rounded = uint64_t((hundredths + divisor / 2) / divisor);
+    char decimals[16];
+    std::snprintf(decimals, sizeof decimals, "%02u", unsigned(rounded % 100));
+    return {std::to_string(rounded / 100) + std::string(decimalSeparator) + decimals,
+            std::string(Prefixes[prefix]) + unit};
+}
+
+// An interval line, or the heading: ten fields, each without a blank, so
+// that every line splits into the same fields (awk's $1 to $10).
+std::string Line(const std::string& span, const std::string& frames,
+                 const std::pair<std::string, std::string>& words,
+                 const std::pair<std::string, std::string>& bytes, const std::string& min,
+                 const std::string& max, const std::string& failed, const std::string& shortOnes)
 {
     char line[256];
-    std::snprintf(line, sizeof line, format, a.c_str(), b.c_str(), c.c_str(), d.c_str(), e.c_str(),
-                  f.c_str(), g.c_str());
+    std::snprintf(line, sizeof line, "%-22s %8s %7s %-8s %7s %-4s %13s %13s %7s %7s\n",
+                  span.c_str(), frames.c_str(), words.first.c_str(), words.second.c_str(),
+                  bytes.first.c_str(), bytes.second.c_str(), min.c_str(), max.c_str(),
+                  failed.c_str(), shortOnes.c_str());
     return line;
 }
 
-constexpr const char* PeriodFormat = "%-20s %10s %15s %14s %14s %8s %8s\n";
+// The words and the bytes per second, with units.
+std::string RateText(uint64_t wordsPerSecond, std::string_view decimalSeparator)
+{
+    const auto [words, wordUnit] = Scaled(wordsPerSecond, "words/s", decimalSeparator);
+    const auto [bytes, byteUnit] = Scaled(wordsPerSecond * 2, "B/s", decimalSeparator);
+    return words + " " + wordUnit + "  " + bytes + " " + byteUnit;
+}
+
+// The mean interval (ticks, with a fraction) in seconds to 0.1 ns, a plain
+// decimal without trailing zeros.
+std::string MeanText(long double ticks, std::string_view decimalSeparator)
+{
+    return PlainDecimal(uint64_t(std::llround(ticks * 1000)), 10, decimalSeparator) + "s";
+}
 
 // "Label:" padded so that the values of a summary line up.
 std::string Labelled(const std::string& label, const std::string& value)
@@ -68,15 +132,16 @@ std::string TextStart(const RunHeader& header, std::string_view decimalSeparator
 {
     const std::string clock = header.ClockKhz == 0 ? std::string("the external clock")
                                                    : std::to_string(header.ClockKhz) + " kHz";
-    return "Board " + header.BoardText + " at " + clock + ", pattern " + header.PatternFile + " ("
-           + Grouped(header.PatternWords) + (header.PatternWords == 1 ? " word" : " words")
-           + "), a line every " + Seconds(header.PeriodTicks, decimalSeparator) + "s\n";
+    return "Board " + header.BoardText + " at " + clock + ", pattern "
+           + Printable(header.PatternFile) + " (" + Grouped(header.PatternWords)
+           + (header.PatternWords == 1 ? " word" : " words") + "), a line every "
+           + Seconds(header.PeriodTicks, decimalSeparator) + "s\n";
 }
 
 std::string TextPeriodHeading()
 {
-    return Line(PeriodFormat, "Seconds", "Frames", "Words/s", "Min interval", "Max interval",
-                "Failed", "Short");
+    return Line("Seconds", "Frames", {"Words/s", ""}, {"Bytes/s", ""}, "Min interval",
+                "Max interval", "Failed", "Short");
 }
 
 std::string TextPeriod(const PeriodFigures& period, std::string_view decimalSeparator)
@@ -84,10 +149,13 @@ std::string TextPeriod(const PeriodFigures& period, std::string_view decimalSepa
     const std::string span = Seconds(period.StartTicks, decimalSeparator) + "-"
                              + Seconds(period.EndTicks, decimalSeparator);
     const bool any = period.Frames != 0;
-    return Line(PeriodFormat, span, Grouped(period.Frames), Grouped(period.WordsPerSecond()),
-                any ? IntervalText(period.MinInterval, decimalSeparator) : "-",
-                any ? IntervalText(period.MaxInterval, decimalSeparator) : "-",
-                Grouped(period.Failed), Grouped(period.Short));
+    const char* tooLong = ">429.4967295s";
+    const uint64_t rate = period.WordsPerSecond();
+    return Line(span, std::to_string(period.Frames), Scaled(rate, "words/s", decimalSeparator),
+                Scaled(rate * 2, "B/s", decimalSeparator),
+                any ? IntervalText(period.MinInterval, decimalSeparator, tooLong) : "-",
+                any ? IntervalText(period.MaxInterval, decimalSeparator, tooLong) : "-",
+                std::to_string(period.Failed), std::to_string(period.Short));
 }
 
 std::string TextSummary(const RunStatistics& statistics, std::string_view decimalSeparator)
@@ -96,7 +164,8 @@ std::string TextSummary(const RunStatistics& statistics, std::string_view decima
     text += Labelled("Frames", Grouped(statistics.Frames()));
     text += Labelled("Words", Grouped(statistics.Words()));
     text += Labelled("Time", Seconds(statistics.RunTicks(), decimalSeparator) + "s");
-    text += Labelled("Words/s", Grouped(statistics.WordsPerSecond()));
+    text += Labelled("Rate", RateText(statistics.WordsPerSecond(), decimalSeparator) + "  ("
+                                 + Grouped(statistics.WordsPerSecond()) + " words/s)");
     const IntervalHistogram& intervals = statistics.Intervals();
     if (intervals.Count() == 0) {
         text += Labelled("Interval", "no frame");
@@ -109,13 +178,11 @@ std::string TextSummary(const RunStatistics& statistics, std::string_view decima
             {"Interval p99.9", intervals.ValueAtQuantile(999000)},
         };
         for (const auto& [label, ticks] : quantiles)
-            text += Labelled(label, IntervalText(ticks, decimalSeparator));
-        text +=
-            Labelled("Interval max", IntervalText(intervals.Max(), decimalSeparator) + " (frame "
-                                         + std::to_string(statistics.LongestFrame()) + ")");
-        text +=
-            Labelled("Interval mean",
-                     FormatG8(statistics.MeanInterval() / TicksPerSecond, decimalSeparator) + "s");
+            text += Labelled(label, IntervalText(ticks, decimalSeparator, "too long"));
+        text += Labelled("Interval max", IntervalText(intervals.Max(), decimalSeparator, "too long")
+                                             + " (frame "
+                                             + std::to_string(statistics.LongestFrame()) + ")");
+        text += Labelled("Interval mean", MeanText(statistics.MeanInterval(), decimalSeparator));
     }
     text += Labelled("Failed frames", ByStatus(statistics.Failed(), statistics, false));
     text += Labelled("Short frames", ByStatus(statistics.Short(), statistics, true));
