@@ -50,6 +50,9 @@ std::vector<PeriodFigures> RunOf(Kind kind, uint64_t periods)
         period.Short = next() % 2;
         period.MinInterval = 1000 + next() % 5000;
         period.MaxInterval = period.MinInterval + next() % 900'000;
+        // Its first frame began before it, now and then by more than a
+        // period.
+        period.LeadTicks = next() % 3 == 0 ? next() % (3 * Base) : 0;
         run.push_back(period);
     }
     return run;
@@ -71,7 +74,13 @@ std::vector<PeriodFigures> Expected(const std::vector<PeriodFigures>& run, int64
     slot.EndTicks = length;
     bool anyInSlot = false;
     for (const PeriodFigures& period : run) {
+        // The slot's first frame is that of its first period with frames:
+        // its lead counts from the slot's start, not from its own period's.
+        const bool firstFrames = slot.Frames == 0 && period.Frames != 0;
         MergedPeriods::MergeInto(slot, period);
+        if (firstFrames)
+            slot.LeadTicks = uint32_t(
+                std::max<int64_t>(0, period.LeadTicks - (period.StartTicks - slot.StartTicks)));
         anyInSlot = true;
         if (period.EndTicks == slot.EndTicks) {
             push(slot);
@@ -95,8 +104,8 @@ bool Same(const PeriodFigures& a, const PeriodFigures& b)
 {
     return a.Index == b.Index && a.StartTicks == b.StartTicks && a.EndTicks == b.EndTicks
            && a.Frames == b.Frames && a.Words == b.Words && a.Failed == b.Failed
-           && a.Short == b.Short && a.MinInterval == b.MinInterval
-           && a.MaxInterval == b.MaxInterval;
+           && a.Short == b.Short && a.MinInterval == b.MinInterval && a.MaxInterval == b.MaxInterval
+           && a.LeadTicks == b.LeadTicks;
 }
 
 struct MergeCase {
