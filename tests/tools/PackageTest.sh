@@ -48,6 +48,15 @@ overrides=share/lintian/overrides/ddsgen
 expected=$(expected_files "$libdir" "$source" "$with_ddsstream" "$overrides")
 [ "$files" = "$expected" ] || fail "package files differ: $(diff <(echo "$expected") <(echo "$files") || true)"
 
+# The maintainer is the one the build was configured with, at no
+# placeholder domain, and so is the changelog's.
+maintainer=$(sed -n 's/^set(CPACK_PACKAGE_CONTACT "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+[ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer is '$(field Maintainer)', configured '$maintainer'"
+placeholder='@([^>]*\.)?example\.(org|com|net)>|\.example>'
+! grep -qE "$placeholder" <<< "$(field Maintainer)" || fail "Maintainer is a placeholder: $(field Maintainer)"
+! grep -E '^ -- ' "$source/packaging/changelog" | grep -qE "$placeholder" ||
+  fail "the changelog names a placeholder maintainer: $(grep -E '^ -- ' "$source/packaging/changelog")"
+
 lintian --fail-on error,warning "$deb" > "$work/lintian.log" 2>&1 || fail "lintian: $(cat "$work/lintian.log")"
 # Nor any of its hardening notes, which are only information, overridden or not.
 lintian --display-info --show-overrides "$deb" > "$work/lintian-info.log" 2>&1 || true
@@ -60,6 +69,10 @@ dpkg-deb --extract "$deb" "$work/root"
 check_tree "$work/root/usr" "$libdir" "$source" "$with_ddsstream" "$overrides"
 mapfile -t elves < <(elf_files "$work/root")
 check_hardening "${elves[@]}"
+# The description names every program.
+for program in "$work"/root/usr/bin/*; do
+  field Description | grep -qw -- "${program##*/}" || fail "the description does not name ${program##*/}"
+done
 # The copyright file carries the licence word for word.
 licence=$(awk '/^License: Expat$/ { text = ""; found = 1; next } found { text = text $0 "\n" }
   END { printf "%s", text }' "$work/root/usr/share/doc/ddsgen/copyright" | sed 's/^ //; s/^\.$//')
