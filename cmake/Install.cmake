@@ -14,6 +14,17 @@ include(GNUInstallDirs)
 
 set(DDSGEN_INSTALL_BOARDDIR ${CMAKE_INSTALL_LIBDIR}/ddsgen)
 
+# The programs whose installed run path differs from the build tree's are
+# linked again for the install (CMAKE_NO_BUILTIN_CHRPATH), by the Makefiles'
+# preinstall step. `make install` of CMake and CPack run that step, `cmake
+# --install` does not: it runs it here, so that it never installs a missing
+# or stale link.
+if(CMAKE_GENERATOR MATCHES "Makefiles")
+  install(CODE "
+    execute_process(COMMAND \"${CMAKE_COMMAND}\" --build \"${CMAKE_BINARY_DIR}\" --target preinstall/fast
+      OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)")
+endif()
+
 if(TARGET ddsgen AND TARGET Velmar)
   # The board library lives in a folder of the program's own, found relative
   # to the program, so the installed tree can be moved as a whole. The build

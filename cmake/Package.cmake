@@ -3,8 +3,16 @@
 # installs, under /usr, written to the build folder as
 # ddsgen_<version>_<architecture>.deb. The architecture is the build
 # machine's (dpkg --print-architecture) and Depends comes from dpkg-shlibdeps.
-set(DDSGEN_MAINTAINER "ddsgen authors <ddsgen@example.org>"
+# The project has no mailbox of its own, so the default is a role address on
+# the build machine (the reserved name localhost, which lintian accepts in a
+# domain with a dot): a distributor sets a real one with
+# cmake -DDDSGEN_MAINTAINER="Name <address>".
+set(DDSGEN_MAINTAINER "ddsgen maintainers <ddsgen@ddsgen.localhost>"
   CACHE STRING "Maintainer of the Debian package: name <address>")
+# A build folder configured before keeps the former default, a placeholder.
+if(DDSGEN_MAINTAINER STREQUAL "ddsgen authors <ddsgen@example.org>")
+  set_property(CACHE DDSGEN_MAINTAINER PROPERTY VALUE "ddsgen maintainers <ddsgen@ddsgen.localhost>")
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
@@ -21,9 +29,12 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   ""
   "The board driver library that comes with it simulates a board, so the"
   "program runs without hardware; a real board's library of the same name"
-  "takes its place. The companion command ddspattern makes pattern files for"
-  "common waveforms (sine, triangle, sawtooth, square, counters, walking one),"
-  "checks them and draws them as a picture.")
+  "takes its place. The command ddsstream drives the board the same way"
+  "without a window, from a terminal or a script: rates per interval, a"
+  "summary with percentiles of the frame interval, JSON lines, a CSV log of"
+  "every frame and an exit status to test. The companion command ddspattern"
+  "makes pattern files for common waveforms (sine, triangle, sawtooth, square,"
+  "counters, walking one), checks them and draws them as a picture.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

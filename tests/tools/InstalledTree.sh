@@ -7,6 +7,7 @@
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/ElfChecks.sh"
 
 # The files an install puts under its prefix, sorted. $3 is 1 when the
 # build has ddsstream; further arguments are files the tree holds besides.
@@ -36,10 +37,11 @@ board_library() {
 }
 
 # The tree under PREFIX holds exactly the expected files (and those named
-# after the first four arguments), and ddsgen finds its board library
-# relative to itself, in the tree.
+# after the first four arguments), ddsgen finds its board library relative
+# to itself, in the tree, no run path leads into the current folder, and
+# the metainfo and the changelog name every program.
 check_tree() {
-  local prefix=$1 libdir=$2 source=$3 with_ddsstream=$4 expected installed runpath resolved file
+  local prefix=$1 libdir=$2 source=$3 with_ddsstream=$4 expected installed runpath resolved file program elves
   expected=$(expected_files "$libdir" "$source" "$with_ddsstream" "${@:5}")
   installed=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
   [ "$installed" = "$expected" ] ||
@@ -53,6 +55,17 @@ check_tree() {
   resolved=$(board_library "$prefix/bin/ddsgen")
   [ "$resolved" = "$(realpath "$prefix/$libdir/ddsgen/libVelmar.so")" ] ||
     fail "libVelmar.so resolves to '$resolved'"
+  mapfile -t elves < <(elf_files "$prefix")
+  [ "${#elves[@]}" -ge 3 ] || fail "only ${#elves[@]} ELF files under $prefix"
+  check_run_paths "${elves[@]}"
+
+  for program in "$prefix"/bin/*; do
+    program=${program##*/}
+    grep -qF "<binary>$program</binary>" "$prefix/share/metainfo/org.ddsgen.ddsgen.metainfo.xml" ||
+      fail "the metainfo does not provide the binary $program"
+    gzip -dc "$prefix/share/doc/ddsgen/changelog.gz" | grep -qw -- "$program" ||
+      fail "the changelog does not name $program"
+  done
 }
 
 # Runs the programs of the tree under PREFIX, in the folder WORK: the

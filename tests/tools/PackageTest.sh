@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the Debian package with CPack into a temporary folder, checks its
-# control fields, its file list and lintian's verdict, then unpacks it and
-# runs the programs from the unpacked tree, ddsgen on the unpacked board
-# library through its run path.
+# control fields, its file list and lintian's verdict, then unpacks it,
+# checks the hardening of its programs and library, and runs the programs
+# from the unpacked tree, ddsgen on the unpacked board library through its
+# run path.
 # Usage: PackageTest.sh CPACK BUILD_DIR SOURCE_DIR LIBDIR VERSION WITH_DDSSTREAM
 set -euo pipefail
 cpack=$1
@@ -47,10 +48,31 @@ overrides=share/lintian/overrides/ddsgen
 expected=$(expected_files "$libdir" "$source" "$with_ddsstream" "$overrides")
 [ "$files" = "$expected" ] || fail "package files differ: $(diff <(echo "$expected") <(echo "$files") || true)"
 
+# The maintainer is the one the build was configured with, at no
+# placeholder domain, and so is the changelog's.
+maintainer=$(sed -n 's/^set(CPACK_PACKAGE_CONTACT "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+[ "$(field Maintainer)" = "$maintainer" ] || fail "Maintainer is '$(field Maintainer)', configured '$maintainer'"
+placeholder='@([^>]*\.)?example\.(org|com|net)>|\.example>'
+! grep -qE "$placeholder" <<< "$(field Maintainer)" || fail "Maintainer is a placeholder: $(field Maintainer)"
+! grep -E '^ -- ' "$source/packaging/changelog" | grep -qE "$placeholder" ||
+  fail "the changelog names a placeholder maintainer: $(grep -E '^ -- ' "$source/packaging/changelog")"
+
 lintian --fail-on error,warning "$deb" > "$work/lintian.log" 2>&1 || fail "lintian: $(cat "$work/lintian.log")"
+# Nor any of its hardening notes, which are only information, overridden or not.
+lintian --display-info --show-overrides "$deb" > "$work/lintian-info.log" 2>&1 || true
+grep -qE '^O: ddsgen: maintscript-calls-ldconfig' "$work/lintian-info.log" ||
+  fail "lintian --display-info --show-overrides did not run: $(cat "$work/lintian-info.log")"
+notes=$(grep -E '^.: ddsgen: hardening-' "$work/lintian-info.log" || true)
+[ -z "$notes" ] || fail "lintian's hardening notes: $notes"
 
 dpkg-deb --extract "$deb" "$work/root"
 check_tree "$work/root/usr" "$libdir" "$source" "$with_ddsstream" "$overrides"
+mapfile -t elves < <(elf_files "$work/root")
+check_hardening "${elves[@]}"
+# The description names every program.
+for program in "$work"/root/usr/bin/*; do
+  field Description | grep -qw -- "${program##*/}" || fail "the description does not name ${program##*/}"
+done
 # The copyright file carries the licence word for word.
 licence=$(awk '/^License: Expat$/ { text = ""; found = 1; next } found { text = text $0 "\n" }
   END { printf "%s", text }' "$work/root/usr/share/doc/ddsgen/copyright" | sed 's/^ //; s/^\.$//')
