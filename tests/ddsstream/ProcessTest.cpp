@@ -80,6 +80,9 @@ struct SignalCase {
     bool HoldFrame; // frame 5 never comes back
     std::vector<int> Signals;
     int Status;
+    // The first signal comes again 50 ms later, as `timeout` sends it to the
+    // program and then to its process group: still one request.
+    bool Echo = false;
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os)
@@ -112,6 +115,10 @@ TEST_P(SignalTest, EndsTheRunAsSaid)
         "ddsstream: Waiting for the board to finish the frame in transfer...\n";
     const auto firstSignal = Clock::now();
     child.Signal(c.Signals.front());
+    if (c.Echo) {
+        std::this_thread::sleep_for(50ms);
+        child.Signal(c.Signals.front());
+    }
     if (c.Signals.size() > 1) {
         // The stop says, after 2 s, what it waits for; a further signal gives up.
         ASSERT_TRUE(WaitUntil([&] { return ReadFile(err) == waiting; }, 5s)) << ReadFile(err);
@@ -160,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"Sighup", false, {SIGHUP}, 0},
                     SignalCase{"HeldFrameSigintTwice", true, {SIGINT, SIGINT}, 6},
                     SignalCase{"HeldFrameSigtermThenSighup", true, {SIGTERM, SIGHUP}, 6},
-                    SignalCase{"HeldFrameSighupThenSigterm", true, {SIGHUP, SIGTERM}, 6}),
+                    SignalCase{"HeldFrameSighupThenSigterm", true, {SIGHUP, SIGTERM}, 6},
+                    SignalCase{"HeldFrameEchoedSigintThenSigint", true, {SIGINT, SIGINT}, 6, true}),
     [](const testing::TestParamInfo<SignalCase>& info) { return info.param.Name; });
 
 // ---- output that cannot be written ----

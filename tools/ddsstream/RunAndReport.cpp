@@ -27,6 +27,11 @@ namespace {
 constexpr int DrainMs = 50;
 // How often the stop's wait for the frame in transfer looks for a signal.
 constexpr std::chrono::milliseconds SignalPoll{20};
+// Signals this soon after the stop began are copies of the one that asked
+// for it, not a second request: `timeout` sends its signal to the program
+// and then to its whole process group, and a terminal's Ctrl+C reaches
+// every process of the foreground group.
+constexpr std::chrono::milliseconds SameSignalWindow{250};
 
 // SIGINT, SIGTERM and SIGHUP (the terminal or the ssh session closed),
 // blocked in this thread and so in every worker the run starts, and read
@@ -114,18 +119,20 @@ private:
 
 // The stop's wait for the frame in transfer: it normally comes back within
 // milliseconds. After WaitingLineAfter the wait says so; a signal gives it
-// up, with FrameInTransferGrace for the frame still to come back. True once
-// the stream thread has ended.
+// up (one within SameSignalWindow of the stop's start is dropped), with
+// FrameInTransferGrace for the frame still to come back. True once the
+// stream thread has ended.
 bool WaitForFrameInTransfer(RunSession& session, StopSignals& signals, std::ostream& err)
 {
     const auto start = std::chrono::steady_clock::now();
     bool said = false;
     while (!session.WaitForStreamEnd(SignalPoll)) {
-        if (!said && std::chrono::steady_clock::now() - start >= WaitingLineAfter) {
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (!said && waited >= WaitingLineAfter) {
             err << "ddsstream: " << WaitingLine << '\n' << std::flush;
             said = true;
         }
-        if (signals.Take())
+        if (signals.Take() && waited >= SameSignalWindow)
             return session.WaitForStreamEnd(FrameInTransferGrace);
     }
     return true;
