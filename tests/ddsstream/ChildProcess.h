@@ -23,6 +23,7 @@ struct Stream {
     static Stream ReaderGone() { return {Kind::ReaderGone, {}}; }
 };
 
+// Every method on the test's thread.
 class ChildProcess {
 public:
     // Starts `program` with `args` and the environment of the test plus
