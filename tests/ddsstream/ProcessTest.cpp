@@ -57,11 +57,12 @@ protected:
     TemporaryFolder Folder;
     const std::string Pattern = Folder.Write("DDS.txt", "0001\n0002\n0003\n");
 
-    // The environment of a child on the recording board, logging its calls.
+    // The environment of a child on the recording board, logging its calls,
+    // its board locks kept in the test's folder.
     std::vector<std::string> BoardEnvironment(const std::string& log) const
     {
         return {"LD_LIBRARY_PATH=" RECORDING_BOARD_DIR, "RECORDING_BOARD_LOG=" + log,
-                "XDG_RUNTIME_DIR=" + Folder.Path("")};
+                "XDG_RUNTIME_DIR=" + Folder.Path(""), "RECORDING_BOARD_LOCKS=1"};
     }
 };
 
