@@ -52,24 +52,22 @@ std::variant<std::unique_ptr<CsvFile>, int> OpenCsv(const StreamOptions& options
 {
     const std::string& path = *options.CsvFile;
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) {
-        err << "ddsstream: cannot write " << path << ".\n";
+    const auto refuse = [&](const std::string& why) {
+        if (fd >= 0)
+            close(fd);
+        err << "ddsstream: " << why << ".\n";
         return ExitUsage;
-    }
+    };
     struct stat csv;
+    if (fd < 0 || fstat(fd, &csv) != 0)
+        return refuse("cannot write " + path);
     struct stat pattern;
-    if (fstat(fd, &csv) == 0 && stat(options.Pattern.c_str(), &pattern) == 0
-        && csv.st_dev == pattern.st_dev && csv.st_ino == pattern.st_ino) {
-        close(fd);
-        err << "ddsstream: --csv " << path << " is the pattern file " << options.Pattern
-            << "; it is not overwritten.\n";
-        return ExitUsage;
-    }
-    if (S_ISREG(csv.st_mode) && ftruncate(fd, 0) != 0) {
-        close(fd);
-        err << "ddsstream: cannot write " << path << ".\n";
-        return ExitUsage;
-    }
+    if (stat(options.Pattern.c_str(), &pattern) == 0 && csv.st_dev == pattern.st_dev
+        && csv.st_ino == pattern.st_ino)
+        return refuse("--csv " + path + " is the pattern file " + options.Pattern
+                      + "; it is not overwritten");
+    if (S_ISREG(csv.st_mode) && ftruncate(fd, 0) != 0)
+        return refuse("cannot write " + path);
     return std::make_unique<CsvFile>(fd);
 }
 
