@@ -7,13 +7,7 @@
 #include <QApplication>
 
 #include "app/MainForm.h"
-
-namespace {
-
-// How long a closed window gives the frame in transfer to come back.
-constexpr std::chrono::milliseconds FrameInTransferGrace{300};
-
-} // namespace
+#include "run/StopWait.h"
 
 void InitialiseApplication()
 {
@@ -23,6 +17,7 @@ void InitialiseApplication()
 int ExecMainWindow(TMainForm& form)
 {
     const int status = QApplication::exec();
+    // A closed window gives the frame in transfer a short grace to come back.
     if (form.EndWorkersWithin(FrameInTransferGrace))
         return status;
     // The stream thread is stuck in the board's call: it cannot be joined,

@@ -15,6 +15,8 @@
 
 #include "app/MainForm.h"
 #include "app/MessageBox.h"
+#include "run/BoardLock.h"
+#include "run/StopWait.h"
 
 namespace {
 
@@ -38,8 +40,6 @@ constexpr std::chrono::milliseconds QuietWait{50};
 // Longer waits run the event loop and look this often whether the stream
 // thread has ended.
 constexpr int StreamEndPollMs = 5;
-// When the status list starts to say what Stop is waiting for.
-constexpr int WaitingLineAfterMs = 2000;
 
 } // namespace
 
@@ -58,6 +58,17 @@ void TMainForm::StartButtonClick(QObject*)
                    QMessageBox::Ok);
         return;
     }
+    // Another program streaming to the board: no run, and nothing changes.
+    std::optional<BoardLock> lock;
+    try {
+        lock.emplace(BoardLock::Take(unit_.DeviceIndex));
+    } catch (const BoardInUse& inUse) {
+        QString text = QString::fromStdString(inUse.what());
+        text[0] = text[0].toUpper();
+        MessageBox(this, text + QLatin1Char('.'), QStringLiteral("Cannot Start"),
+                   QMessageBox::Warning, QMessageBox::Ok);
+        return;
+    }
     Log(QStringLiteral("Starting output..."));
     SetRunControlsEnabled(false);
     for (QLabel* readout : {RepLabel0, RepLabel1, RepLabel2, RepLabel3, RepLabel4})
@@ -70,6 +81,7 @@ void TMainForm::StartButtonClick(QObject*)
     unit_.FirstReport = true;
     runLog_.Start(CurrentRunHeader());
     run_ = std::make_unique<RunSession>(unit_.Pattern, settings, outlet_);
+    run_->HoldBoardLock(std::move(*lock));
     run_->Start();
 
     StopButton->setEnabled(true);
@@ -132,10 +144,9 @@ bool TMainForm::WaitForFrameInTransfer()
     QTimer waitingLine;
     waitingLine.setSingleShot(true);
     waitingLine.setTimerType(Qt::PreciseTimer);
-    connect(&waitingLine, &QTimer::timeout, this, [this] {
-        Log(QStringLiteral("Waiting for the board to finish the frame in transfer..."));
-    });
-    waitingLine.start(std::max(0, WaitingLineAfterMs - int(waited.elapsed())));
+    connect(&waitingLine, &QTimer::timeout, this,
+            [this] { Log(QString::fromLatin1(WaitingLine)); });
+    waitingLine.start(std::max(0, int(WaitingLineAfter.count()) - int(waited.elapsed())));
     // Neither the notifier nor the batch timer hands reports over until Stop
     // has ended; and a dialog of the two actions, whose event loop would
     // hold this wait's end (and the board's clock) until it closed, cannot

@@ -17,6 +17,11 @@ RunSession::~RunSession()
     Abandon();
 }
 
+void RunSession::HoldBoardLock(BoardLock lock)
+{
+    lock_.emplace(std::move(lock));
+}
+
 void RunSession::Start()
 {
     OpenBoard();
@@ -86,6 +91,8 @@ uint64_t RunSession::EmptyTakes() const
 
 void RunSession::OpenBoard()
 {
+    if (!lock_)
+        lock_.emplace(BoardLock::Take(settings_.DeviceIndex));
     OpenBoardStream(settings_.DeviceIndex, settings_.ClockHz);
 }
 
@@ -129,6 +136,7 @@ void RunSession::EndStreamThread()
 void RunSession::CloseBoard()
 {
     CloseBoardStream(settings_.DeviceIndex);
+    lock_.reset();
 }
 
 void RunSession::EndWriteThread()

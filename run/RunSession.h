@@ -6,6 +6,7 @@
 #pragma once
 
 #include "pattern/Pattern.h"
+#include "run/BoardLock.h"
 #include "stream/FrameOutlet.h"
 #include "stream/StreamLimit.h"
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TWriteThread;
 class TReadThread;
@@ -44,13 +46,19 @@ public:
     RunSession(const RunSession&) = delete;
     RunSession& operator=(const RunSession&) = delete;
 
-    // Owner's thread: opens and configures the board, sets both clocks,
+    // Owner's thread, before Start: the board's lock, taken already by the
+    // owner (so that it can refuse a run before it says anything about it).
+    // Without it, Start takes the lock itself.
+    void HoldBoardLock(BoardLock lock);
+    // Owner's thread: takes the board's lock (BoardInUse when another
+    // process holds it), opens and configures the board, sets both clocks,
     // starts the write and read threads, waits until the write thread has
     // claimed every free slot of the fill queue, then starts the stream
     // thread. Once per session.
     void Start();
     // Owner's thread: the stop sequence. The stream thread ends (the frame in
-    // transfer finishes), both clocks go to 0 and the stream is closed; the
+    // transfer finishes), both clocks go to 0, the stream is closed and the
+    // board's lock released; the
     // write thread ends and its unsent frames are freed; the read thread
     // frees every sent frame and ends. `beforeStep` runs before each step.
     // The stream thread is waited for by `waitForStream` when given (blocking
@@ -101,6 +109,8 @@ private:
     const PatternTable& pattern_;
     const RunSettings settings_;
     FrameOutlet& outlet_;
+    // Held from OpenBoard to CloseBoard (or to the session's end).
+    std::optional<BoardLock> lock_;
     // The stream thread is declared last so that it is destroyed first: it
     // uses both queues.
     std::unique_ptr<TWriteThread> writeThread_;

@@ -353,4 +353,57 @@ TEST_F(DdsStreamChecks, CsvFileThatCannotBeWritten)
     EXPECT_EQ(control::Calls(), (Calls{"GetDevices()", "QueryDeviceInfo(0, 256)"}));
 }
 
+// ---- a CSV log that is the pattern file ----
+
+struct SameFileCase {
+    std::string Name;
+    // Makes the CSV's name for the pattern file at `pattern` in `folder`.
+    std::string (*CsvFor)(const TemporaryFolder& folder, const std::string& pattern);
+};
+
+void PrintTo(const SameFileCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class SameFileTest : public testing::TestWithParam<SameFileCase> {
+protected:
+    void SetUp() override { control::Reset(); }
+};
+
+TEST_P(SameFileTest, CsvThatIsThePatternIsRefused)
+{
+    TemporaryFolder folder;
+    const std::string text = "1234\n5678x2\n";
+    const std::string pattern = folder.Write("DDS.txt", text);
+    const std::string csv = GetParam().CsvFor(folder, pattern);
+    const Outcome run = RunStream({"--pattern", pattern, "--csv", csv, "--frames", "1"});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "ddsstream: --csv " + csv + " is the pattern file " + pattern
+                           + "; it is not overwritten.\n");
+    EXPECT_EQ(ReadFile(pattern), text);
+    EXPECT_EQ(control::Calls(), (Calls{"GetDevices()", "QueryDeviceInfo(0, 256)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SameFileTest,
+    testing::Values(SameFileCase{"SamePath",
+                                 [](const TemporaryFolder&, const std::string& p) { return p; }},
+                    SameFileCase{"OtherSpelling",
+                                 [](const TemporaryFolder& f, const std::string&) {
+                                     return f.Path(".") + "/./DDS.txt";
+                                 }},
+                    SameFileCase{"HardLink",
+                                 [](const TemporaryFolder& f, const std::string& p) {
+                                     std::filesystem::create_hard_link(p, f.Path("frames.csv"));
+                                     return f.Path("frames.csv");
+                                 }},
+                    SameFileCase{"SymbolicLink",
+                                 [](const TemporaryFolder& f, const std::string& p) {
+                                     std::filesystem::create_symlink(p, f.Path("frames.csv"));
+                                     return f.Path("frames.csv");
+                                 }}),
+    [](const testing::TestParamInfo<SameFileCase>& info) { return info.param.Name; });
+
 } // namespace

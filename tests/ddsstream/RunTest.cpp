@@ -198,8 +198,12 @@ TEST_F(DdsStreamRun, ReaderGoneStopsTheBoard)
     ClosingBuffer closing(10);
     std::ostream out(&closing);
     std::ostringstream err;
-    RunDdsStream(std::vector<std::string>{"--pattern", File, "--interval", "0.001"}, out, err);
+    const int status =
+        RunDdsStream(std::vector<std::string>{"--pattern", File, "--interval", "0.001"}, out, err);
     EXPECT_LT(control::FrameCount(), 200000u);
+    // The lost output is said, and the status says it.
+    EXPECT_EQ(status, 5);
+    EXPECT_EQ(err.str(), "ddsstream: cannot write the output: Input/output error\n");
     const Calls calls = control::Calls();
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[calls.size() - 2], "DIO_StreamSetClocks(0, 0, 0)");
@@ -319,6 +323,15 @@ TEST_F(DdsStreamRun, SecondsEndWithTheFirstFramePastThemAndCsvHasEveryFrame)
     EXPECT_EQ(frames, control::FrameCount());
     EXPECT_GT(ticks, 20000u);
     EXPECT_LE(ticks - lastTicks, 20000u);
+}
+
+TEST_F(DdsStreamRun, CsvBesideThePatternIsEmptiedAndWritten)
+{
+    // The same folder, another file: the check must not refuse it.
+    const std::string csv = Folder.Write("frames.csv", "old text that goes\n");
+    const Outcome run = RunStream({"--pattern", File, "--csv", csv, "--frames", "1", "--quiet"});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(ReadFile(csv).starts_with("frame,ticks,seconds,status,words\n1,")) << ReadFile(csv);
 }
 
 } // namespace

@@ -2,11 +2,52 @@
 #include "tests/recording_board/RecordingBoardControl.h"
 
 #include <dlfcn.h>
+#include <stdlib.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 namespace RecordingBoardControl {
 namespace {
+
+// The recording board lives inside each test process, so two test processes
+// never share a board, even at the same index; but board locks are taken
+// per index, machine-wide. So each test process takes them in a folder of
+// its own, removed again at exit. The programs it starts inherit the folder
+// (RECORDING_BOARD_LOCKS marks it as given), so that a test and its
+// children see each other's locks, and a child that ends abruptly leaves
+// nothing behind.
+class PrivateLockFolder {
+public:
+    PrivateLockFolder()
+    {
+        if (std::getenv(GivenVariable) != nullptr)
+            return;
+        std::string name =
+            (std::filesystem::temp_directory_path() / "ddsgen_locks.XXXXXX").string();
+        if (mkdtemp(name.data()) == nullptr)
+            return;
+        folder_ = name;
+        setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+        setenv(GivenVariable, "1", 1);
+    }
+    ~PrivateLockFolder()
+    {
+        std::error_code ignored;
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ignored);
+    }
+    PrivateLockFolder(const PrivateLockFolder&) = delete;
+    PrivateLockFolder& operator=(const PrivateLockFolder&) = delete;
+
+private:
+    static constexpr const char* GivenVariable = "RECORDING_BOARD_LOCKS";
+    std::string folder_;
+};
+
+const PrivateLockFolder LockFolder;
 
 // The recording board's function of this name, found among the libraries
 // the process has loaded.

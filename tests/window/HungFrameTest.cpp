@@ -48,6 +48,10 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("RECORDING_BOARD_LOG"), log);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // Its board lock in the folder, which goes away even though the
+        // program ends abruptly.
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+        environment.insert(QStringLiteral("RECORDING_BOARD_LOCKS"), QStringLiteral("1"));
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(folder.path());
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);

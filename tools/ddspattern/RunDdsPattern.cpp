@@ -2,6 +2,8 @@
 #include "tools/ddspattern/Commands.h"
 #include "tools/printable/Printable.h"
 
+#include "platform/DescriptorOutput.h"
+
 #include <array>
 #include <functional>
 #include <ostream>
@@ -67,9 +69,7 @@ int RunCommand(const Command& command, std::span<const std::string> args, std::o
     }
 }
 
-} // namespace
-
-int RunDdsPattern(std::span<const std::string> args, std::ostream& out, std::ostream& err)
+int RunCommandLine(std::span<const std::string> args, std::ostream& out, std::ostream& err)
 {
     if (args.empty())
         return Usage(err, "missing command", "");
@@ -86,4 +86,17 @@ int RunDdsPattern(std::span<const std::string> args, std::ostream& out, std::ost
     if (command == nullptr)
         return Usage(err, "unknown command '" + first + "'", "");
     return RunCommand(*command, args.subspan(1), out, err);
+}
+
+} // namespace
+
+int RunDdsPattern(std::span<const std::string> args, std::ostream& out, std::ostream& err)
+{
+    const int status = RunCommandLine(args, out, err);
+    // Output that did not reach its file is a failure, whatever the command.
+    if (const int error = platform::FlushError(out); error != 0) {
+        err << "ddspattern: cannot write the output: " << platform::ErrorText(error) << '\n';
+        return kExitFailed;
+    }
+    return status;
 }

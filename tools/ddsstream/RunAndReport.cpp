@@ -3,11 +3,15 @@
 
 #include "platform/Priority.h"
 #include "run/RunSession.h"
+#include "run/StopWait.h"
 #include "tools/ddsstream/ExitStatus.h"
 #include "tools/ddsstream/FrameReportQueue.h"
+#include "tools/ddsstream/OutputWatch.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <ostream>
 #include <system_error>
 
@@ -21,11 +25,20 @@ namespace {
 // How often the main loop takes the reports: the interval lines come at most
 // this late, and the main thread wakes 20 times a second, not per frame.
 constexpr int DrainMs = 50;
+// How often the stop's wait for the frame in transfer looks for a signal.
+constexpr std::chrono::milliseconds SignalPoll{20};
+// Signals this soon after the stop began are copies of the one that asked
+// for it, not a second request: `timeout` sends its signal to the program
+// and then to its whole process group, and a terminal's Ctrl+C reaches
+// every process of the foreground group.
+constexpr std::chrono::milliseconds SameSignalWindow{250};
 
-// SIGINT and SIGTERM, blocked in this thread and so in every worker the run
-// starts, and read from a signalfd: a signal only ever asks the main loop
-// to stop, and one that comes during the stop sequence waits unanswered
-// until the board is closed.
+// SIGINT, SIGTERM and SIGHUP (the terminal or the ssh session closed),
+// blocked in this thread and so in every worker the run starts, and read
+// from a signalfd: a signal only ever asks the main loop to stop. One that
+// comes during the stop sequence waits unanswered until the board is
+// closed, except while the stop waits for a frame in transfer that does
+// not come back: there it gives up the wait.
 class StopSignals {
 public:
     StopSignals()
@@ -33,6 +46,7 @@ public:
         sigemptyset(&signals_);
         sigaddset(&signals_, SIGINT);
         sigaddset(&signals_, SIGTERM);
+        sigaddset(&signals_, SIGHUP);
         pthread_sigmask(SIG_BLOCK, &signals_, &before_);
         fd_ = signalfd(-1, &signals_, SFD_CLOEXEC | SFD_NONBLOCK);
         if (fd_ < 0)
@@ -103,6 +117,47 @@ private:
     std::ostream* csv_;
 };
 
+// The stop's wait for the frame in transfer: it normally comes back within
+// milliseconds. After WaitingLineAfter the wait says so; a signal gives it
+// up (one within SameSignalWindow of the stop's start is dropped), with
+// FrameInTransferGrace for the frame still to come back. True once the
+// stream thread has ended.
+bool WaitForFrameInTransfer(RunSession& session, StopSignals& signals, std::ostream& err)
+{
+    const auto start = std::chrono::steady_clock::now();
+    bool said = false;
+    while (!session.WaitForStreamEnd(SignalPoll)) {
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (!said && waited >= WaitingLineAfter) {
+            err << "ddsstream: " << WaitingLine << '\n' << std::flush;
+            said = true;
+        }
+        if (signals.Take() && waited >= SameSignalWindow)
+            return session.WaitForStreamEnd(FrameInTransferGrace);
+    }
+    return true;
+}
+
+// The stream thread is stuck in the board's call: it cannot be joined, and
+// the queues, frames and pattern it still uses must not go away under it.
+// So nothing is destroyed and no driver call follows, as when the window is
+// closed during such a wait. The reports and the statistics belong to this
+// thread alone, so the summary of the frames that came back is still
+// written; the board keeps its clocks and its open stream.
+[[noreturn]] void EndWithoutStop(FrameReportQueue& queue, Recorder& recorder, OutputWatch& outputs,
+                                 std::ostream& err)
+{
+    err << "ddsstream: the board did not finish the frame in transfer; ending without the "
+           "rest of the stop sequence.\n"
+        << std::flush;
+    std::vector<FrameReport> taken;
+    queue.TakeAll(taken);
+    recorder.Record(taken);
+    recorder.Finish();
+    outputs.Flush();
+    std::_Exit(ExitAbandoned);
+}
+
 } // namespace
 
 RunHeader HeaderOf(const RunRequest& request)
@@ -119,12 +174,13 @@ RunHeader HeaderOf(const RunRequest& request)
     return header;
 }
 
-int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream&)
+int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream& err)
 {
     const StreamOptions& options = request.Options;
     const std::unique_ptr<RunReport> report =
         MakeRunReport(options.Json ? ReportForm::Json : ReportForm::Text, options.Quiet,
                       request.DecimalSeparator, out);
+    OutputWatch outputs(out, request.Csv, request.CsvName, err);
     Recorder recorder(request, *report);
     report->Start(HeaderOf(request));
 
@@ -139,6 +195,8 @@ int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream&)
     settings.ClockHz = double(int32_t(options.ClockKhz) * 1000);
     settings.Limit = options.Limit;
     RunSession session(*request.Pattern, settings, queue);
+    if (request.Lock != nullptr)
+        session.HoldBoardLock(std::move(*request.Lock));
     session.Start();
 
     std::vector<FrameReport> taken;
@@ -154,14 +212,16 @@ int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream&)
         const bool ended = queue.StreamEnded();
         queue.TakeAll(taken);
         recorder.Record(taken);
-        // Output nobody reads any more (a closed pipe) ends the run as a
-        // signal does, with the board stopped.
-        stopAsked = ended || ((watch[1].revents & POLLIN) != 0 && signals.Take()) || !out;
+        // Output that cannot be written (a closed pipe, a full disk) ends
+        // the run as a signal does, with the board stopped.
+        stopAsked = ended || ((watch[1].revents & POLLIN) != 0 && signals.Take()) || outputs.Lost();
     }
     // The whole stop sequence, also after a limit: clocks to 0, stream closed.
-    session.Stop();
+    if (!session.Stop({}, [&] { return WaitForFrameInTransfer(session, signals, err); }))
+        EndWithoutStop(queue, recorder, outputs, err);
     // The report of the frame the stream thread finished during the stop.
     queue.TakeAll(taken);
     recorder.Record(taken);
-    return recorder.Finish();
+    const int status = recorder.Finish();
+    return outputs.Flush() ? ExitOutput : status;
 }

@@ -5,6 +5,7 @@
 
 #include "discovery/BoardList.h"
 #include "pattern/Pattern.h"
+#include "run/BoardLock.h"
 #include "tools/ddsstream/StreamOptions.h"
 #include "tools/runreport/RunReport.h"
 
@@ -18,6 +19,8 @@ struct RunRequest {
     BoardInfo Board;
     const PatternTable* Pattern = nullptr;
     std::ostream* Csv = nullptr;        // the CSV log, when asked for
+    std::string CsvName;                // its file, for messages
+    BoardLock* Lock = nullptr;          // the board's lock, taken over by the run
     std::string DecimalSeparator = "."; // UTF-8, for the seconds in text
 };
 
@@ -25,5 +28,9 @@ struct RunRequest {
 RunHeader HeaderOf(const RunRequest& request);
 
 // Main thread: runs the board and writes the report to `out`; returns
-// ExitWhole when every frame went out whole, ExitFrames otherwise.
+// ExitWhole when every frame went out whole, ExitFrames otherwise, and
+// ExitOutput when the report or the CSV log could not be written (said on
+// `err`; the run then ends early, with the stop sequence). When the stop's
+// wait for the frame in transfer is given up by a signal, the summary is
+// written and the process ends there with ExitAbandoned.
 int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream& err);

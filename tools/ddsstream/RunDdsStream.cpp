@@ -2,19 +2,77 @@
 #include "tools/ddsstream/RunDdsStream.h"
 
 #include "discovery/BoardList.h"
+#include "platform/DescriptorOutput.h"
+#include "run/BoardLock.h"
 #include "tools/ddsstream/ExitStatus.h"
+#include "tools/ddsstream/OutputWatch.h"
 #include "tools/ddsstream/RunAndReport.h"
 #include "tools/ddsstream/StreamOptions.h"
 #include "tools/patternfile/ToolLoad.h"
 #include "tools/printable/Printable.h"
 
 #include <algorithm>
-#include <fstream>
+#include <memory>
+#include <optional>
 #include <ostream>
+#include <variant>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr const char* NoBoard = "ddsstream: No board found.\n";
+
+// The CSV log's file, open for writing while it lives.
+class CsvFile {
+public:
+    explicit CsvFile(int fd) : fd_(fd), buffer_(fd), stream_(&buffer_) {}
+    ~CsvFile()
+    {
+        stream_.flush();
+        close(fd_);
+    }
+    CsvFile(const CsvFile&) = delete;
+    CsvFile& operator=(const CsvFile&) = delete;
+
+    std::ostream& Stream() { return stream_; }
+
+private:
+    int fd_;
+    platform::DescriptorBuffer buffer_;
+    std::ostream stream_;
+};
+
+// Opens the CSV log, emptied, unless it cannot be written or is the pattern
+// file itself (the same file under any name: a hard or symbolic link). It
+// is opened without truncating first, so that the check looks at the very
+// file that is written and a refused file keeps every byte.
+std::variant<std::unique_ptr<CsvFile>, int> OpenCsv(const StreamOptions& options, std::ostream& err)
+{
+    const std::string& path = *options.CsvFile;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    const auto refuse = [&](const std::string& why) {
+        if (fd >= 0)
+            close(fd);
+        err << "ddsstream: " << why << ".\n";
+        return ExitUsage;
+    };
+    struct stat csv;
+    if (fd < 0 || fstat(fd, &csv) != 0)
+        return refuse("cannot write " + Printable(path));
+    struct stat pattern;
+    if (stat(options.Pattern.c_str(), &pattern) == 0 && csv.st_dev == pattern.st_dev
+        && csv.st_ino == pattern.st_ino)
+        return refuse("--csv " + Printable(path) + " is the pattern file "
+                      + Printable(options.Pattern) + "; it is not overwritten");
+    if (S_ISREG(csv.st_mode) && ftruncate(fd, 0) != 0)
+        return refuse("cannot write " + Printable(path));
+    return std::make_unique<CsvFile>(fd);
+}
+
+int Run(RunRequest& request, std::ostream& out, std::ostream& err);
 
 } // namespace
 
@@ -33,15 +91,28 @@ int ListBoards(std::ostream& out, std::ostream& err)
 int RunDdsStream(std::span<const std::string> args, std::ostream& out, std::ostream& err,
                  std::string_view decimalSeparator)
 {
+    int status = ExitWhole;
     std::variant<StreamOptions, int> parsed = ParseStreamOptions(args, out, err);
-    if (const int* status = std::get_if<int>(&parsed))
-        return *status;
-    RunRequest request;
-    request.Options = std::move(std::get<StreamOptions>(parsed));
-    request.DecimalSeparator = std::string(decimalSeparator);
+    if (const int* done = std::get_if<int>(&parsed)) {
+        status = *done;
+    } else {
+        RunRequest request;
+        request.Options = std::move(std::get<StreamOptions>(parsed));
+        request.DecimalSeparator = std::string(decimalSeparator);
+        status = request.Options.List ? ListBoards(out, err) : Run(request, out, err);
+    }
+    // A run has said already that its output was lost.
+    if (status == ExitOutput)
+        return status;
+    OutputWatch output(out, nullptr, {}, err);
+    return output.Flush() ? ExitOutput : status;
+}
+
+namespace {
+
+int Run(RunRequest& request, std::ostream& out, std::ostream& err)
+{
     const StreamOptions& options = request.Options;
-    if (options.List)
-        return ListBoards(out, err);
 
     // The pattern before the boards, in the order the window takes them.
     const std::optional<LoadedPattern> loaded = LoadForTool(options.Pattern, "ddsstream", err);
@@ -72,14 +143,26 @@ int RunDdsStream(std::span<const std::string> args, std::ostream& out, std::ostr
         request.Board = *found;
     }
 
-    std::ofstream csv;
+    // Before the CSV is emptied: a refused run leaves it as it was.
+    std::optional<BoardLock> lock;
+    try {
+        lock.emplace(BoardLock::Take(int32_t(request.Board.Index)));
+    } catch (const BoardInUse& inUse) {
+        err << "ddsstream: " << inUse.what() << ".\n";
+        return ExitBoard;
+    }
+    request.Lock = &*lock;
+
+    std::unique_ptr<CsvFile> csv;
     if (options.CsvFile) {
-        csv.open(*options.CsvFile, std::ios::binary | std::ios::trunc);
-        if (!csv) {
-            err << "ddsstream: cannot write " << Printable(*options.CsvFile) << ".\n";
-            return ExitUsage;
-        }
-        request.Csv = &csv;
+        auto opened = OpenCsv(options, err);
+        if (const int* status = std::get_if<int>(&opened))
+            return *status;
+        csv = std::move(std::get<std::unique_ptr<CsvFile>>(opened));
+        request.Csv = &csv->Stream();
+        request.CsvName = *options.CsvFile;
     }
     return RunAndReport(request, out, err);
 }
+
+} // namespace

@@ -32,12 +32,19 @@ constexpr const char* Footer =
     "hexadecimal after 0x; no blank, no sign. N is 1 to 9223372036854775807.\n"
     "\n"
     "The run ends by itself with --seconds, --frames, --words or --1mt, otherwise\n"
-    "on Ctrl+C (SIGINT) or SIGTERM; either way the board is stopped in full\n"
-    "(clocks to 0, stream closed) before the summary is written.\n"
+    "on Ctrl+C (SIGINT), SIGTERM or SIGHUP; either way the board is stopped in\n"
+    "full (clocks to 0, stream closed) before the summary is written. Output that\n"
+    "cannot be written ends the run the same way. A frame in transfer that has not\n"
+    "come back 2 s into the stop is said on stderr; a signal then ends the program\n"
+    "without the rest of the stop sequence (status 6). A run holds its board's lock\n"
+    "($XDG_RUNTIME_DIR/ddsgen or /run/lock): a board in use by another program is\n"
+    "refused (status 4).\n"
     "\n"
     "Exit status: 0 every frame went out whole, 1 a frame failed or went out\n"
     "short, 2 a command line that cannot be run, 3 the pattern file did not load\n"
-    "or holds no word, 4 no board (or none at the index given).\n";
+    "or holds no word, 4 no board (or none at the index given, or it is in use),\n"
+    "5 output lost (standard output or error closed, or a write that failed),\n"
+    "6 the stop's wait for the frame in transfer given up by a signal.\n";
 
 constexpr int64_t MillisecondTicks = TicksPerSecond / 1000;
 constexpr uint64_t MostCount = INT64_MAX;

@@ -1,0 +1,394 @@
+// SPDX-License-Identifier: MIT
+// ddsstream and ddspattern as processes, on the recording test board: the
+// signals that end a run (and a frame that never comes back at the stop),
+// output that cannot be written, and two programs on one board. The board's
+// calls are read from the file each child logs them to.
+#include "../tools/ToolsTestSupport.h"
+#include "ChildProcess.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+size_t Count(const std::vector<std::string>& lines, const std::string& line)
+{
+    return size_t(std::count(lines.begin(), lines.end(), line));
+}
+
+std::string Describe(int status)
+{
+    if (WIFEXITED(status))
+        return "exit " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return "killed by signal " + std::to_string(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+// A folder with a pattern file and the files of the children: their
+// outputs, CSV logs and board call logs.
+class ProcessFixture {
+protected:
+    TemporaryFolder Folder;
+    const std::string Pattern = Folder.Write("DDS.txt", "0001\n0002\n0003\n");
+
+    // The environment of a child on the recording board, logging its calls,
+    // its board locks kept in the test's folder.
+    std::vector<std::string> BoardEnvironment(const std::string& log) const
+    {
+        return {"LD_LIBRARY_PATH=" RECORDING_BOARD_DIR, "RECORDING_BOARD_LOG=" + log,
+                "XDG_RUNTIME_DIR=" + Folder.Path(""), "RECORDING_BOARD_LOCKS=1"};
+    }
+};
+
+// The calls after the run's DIO_StreamOpen: the whole stop sequence ends
+// them with the clocks at 0 and the stream closed.
+bool EndsWithTheStopSequence(const std::vector<std::string>& calls)
+{
+    return calls.size() >= 3 && calls[calls.size() - 2] == "DIO_StreamSetClocks(0, 0, 0)"
+           && calls.back() == "DIO_StreamClose(0)";
+}
+
+// ---- signals ----
+
+struct SignalCase {
+    std::string Name;
+    bool HoldFrame; // frame 5 never comes back
+    std::vector<int> Signals;
+    int Status;
+    // The first signal comes again 50 ms later, as `timeout` sends it to the
+    // program and then to its process group: still one request.
+    bool Echo = false;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class SignalTest : public ProcessFixture, public testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalTest, EndsTheRunAsSaid)
+{
+    const SignalCase& c = GetParam();
+    const std::string log = Folder.Path("calls.log");
+    const std::string out = Folder.Path("out");
+    const std::string err = Folder.Path("err");
+    const std::string csv = Folder.Path("frames.csv");
+    ChildProcess child(
+        c.HoldFrame ? HUNG_STREAM_PROGRAM : DDSSTREAM_PROGRAM,
+        {"--pattern", Pattern, "--clock", "40000", "--json", "--interval", "0.01", "--csv", csv},
+        BoardEnvironment(log), Stream::ToFile(out), Stream::ToFile(err));
+    if (c.HoldFrame) {
+        // Frame 5 has reached the board and is held there.
+        ASSERT_TRUE(WaitUntil(
+            [&] { return Count(LinesOf(ReadFile(log)), "DIO_StreamFrame(0, 30720)") == 5; }, 10s));
+    } else {
+        // The start line and an interval line: the run is on.
+        ASSERT_TRUE(WaitUntil([&] { return LinesOf(ReadFile(out)).size() >= 2; }, 10s));
+    }
+    const std::string waiting =
+        "ddsstream: Waiting for the board to finish the frame in transfer...\n";
+    const auto firstSignal = Clock::now();
+    child.Signal(c.Signals.front());
+    if (c.Echo) {
+        std::this_thread::sleep_for(50ms);
+        child.Signal(c.Signals.front());
+    }
+    if (c.Signals.size() > 1) {
+        // The stop says, after 2 s, what it waits for; a further signal gives up.
+        ASSERT_TRUE(WaitUntil([&] { return ReadFile(err) == waiting; }, 5s)) << ReadFile(err);
+        const auto said = Clock::now() - firstSignal;
+        EXPECT_GE(said, 1900ms);
+        EXPECT_LT(said, 2600ms);
+        std::this_thread::sleep_for(200ms);
+        EXPECT_EQ(ReadFile(err), waiting) << "said once";
+    }
+    const auto lastSignal = Clock::now();
+    for (size_t i = 1; i < c.Signals.size(); ++i)
+        child.Signal(c.Signals[i]);
+    const std::optional<int> status = child.Wait(10s);
+    const auto ended = Clock::now() - lastSignal;
+    ASSERT_TRUE(status.has_value()) << "still running 10 s after the last signal";
+    ASSERT_EQ(Describe(*status), "exit " + std::to_string(c.Status)) << ReadFile(err);
+
+    const std::vector<std::string> lines = LinesOf(ReadFile(out));
+    ASSERT_GE(lines.size(), 2u);
+    const json summary = json::parse(lines.back());
+    EXPECT_EQ(summary["type"], "summary");
+    const std::vector<std::string> csvLines = LinesOf(ReadFile(csv));
+    ASSERT_GE(csvLines.size(), 1u);
+    EXPECT_EQ(csvLines.size() - 1, summary["frames"].get<size_t>()) << "the CSV has every frame";
+    const std::vector<std::string> calls = LinesOf(ReadFile(log));
+    if (c.HoldFrame) {
+        EXPECT_LT(ended, 1000ms) << "ended " << ended / 1ms << " ms after the second signal";
+        EXPECT_EQ(summary["frames"], 4) << "the frames that came back";
+        EXPECT_EQ(ReadFile(err), waiting
+                                     + "ddsstream: the board did not finish the frame in "
+                                       "transfer; ending without the rest of the stop sequence.\n");
+        // Nothing reached the board after the held frame.
+        EXPECT_EQ(calls.back(), "DIO_StreamFrame(0, 30720)");
+        EXPECT_EQ(Count(calls, "DIO_StreamClose(0)"), 0u);
+    } else {
+        EXPECT_TRUE(EndsWithTheStopSequence(calls)) << calls.back();
+        EXPECT_EQ(summary["frames"], Count(calls, "DIO_StreamFrame(0, 30720)"));
+        EXPECT_EQ(ReadFile(err), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalTest,
+    testing::Values(SignalCase{"Sigint", false, {SIGINT}, 0},
+                    SignalCase{"Sigterm", false, {SIGTERM}, 0},
+                    SignalCase{"Sighup", false, {SIGHUP}, 0},
+                    SignalCase{"HeldFrameSigintTwice", true, {SIGINT, SIGINT}, 6},
+                    SignalCase{"HeldFrameSigtermThenSighup", true, {SIGTERM, SIGHUP}, 6},
+                    SignalCase{"HeldFrameSighupThenSigterm", true, {SIGHUP, SIGTERM}, 6},
+                    SignalCase{"HeldFrameEchoedSigintThenSigint", true, {SIGINT, SIGINT}, 6, true}),
+    [](const testing::TestParamInfo<SignalCase>& info) { return info.param.Name; });
+
+// ---- output that cannot be written ----
+
+struct WriteCase {
+    std::string Name;
+    bool Pattern;                  // ddspattern rather than ddsstream
+    std::vector<std::string> Args; // "PATTERN" and "CSV" stand for the files
+    Stream Out;                    // a file with an empty path: one in the test's folder
+    Stream Err;
+    int Status;
+    std::string Said; // on standard error, or on standard output when that is closed
+    // Streamed: the board was run and stopped in full; Listed: only asked for
+    // its boards; Untouched: no driver call at all, and no CSV made.
+    enum class Board { Streamed, Listed, Untouched } OnBoard;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class WriteFailureTest : public ProcessFixture, public testing::TestWithParam<WriteCase> {};
+
+TEST_P(WriteFailureTest, IsSaidAndFails)
+{
+    const WriteCase& c = GetParam();
+    const std::string log = Folder.Path("calls.log");
+    const std::string csv = Folder.Path("frames.csv");
+    std::vector<std::string> args = c.Args;
+    for (std::string& arg : args) {
+        if (arg == "PATTERN")
+            arg = Pattern;
+        else if (arg == "CSV")
+            arg = csv;
+    }
+    const auto place = [&](Stream stream, const char* name) {
+        if (stream.Is == Stream::Kind::File && stream.Path.empty())
+            stream.Path = Folder.Path(name);
+        return stream;
+    };
+    const Stream out = place(c.Out, "out");
+    const Stream err = place(c.Err, "err");
+    ChildProcess child(c.Pattern ? DDSPATTERN_PROGRAM : DDSSTREAM_PROGRAM, args,
+                       BoardEnvironment(log), out, err);
+    const std::optional<int> status = child.Wait(10s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(Describe(*status), "exit " + std::to_string(c.Status));
+    const Stream& said = err.Is == Stream::Kind::File ? err : out;
+    EXPECT_EQ(ReadFile(said.Path), c.Said);
+    if (c.Pattern)
+        return;
+    const std::vector<std::string> calls = LinesOf(ReadFile(log));
+    switch (c.OnBoard) {
+    case WriteCase::Board::Streamed:
+        EXPECT_EQ(Count(calls, "DIO_StreamOpen(0, 0)"), 1u);
+        EXPECT_TRUE(EndsWithTheStopSequence(calls)) << ReadFile(log);
+        break;
+    case WriteCase::Board::Listed:
+        EXPECT_EQ(calls, (std::vector<std::string>{"GetDevices()", "QueryDeviceInfo(0, 256)"}));
+        break;
+    case WriteCase::Board::Untouched:
+        EXPECT_EQ(calls, std::vector<std::string>());
+        EXPECT_FALSE(std::filesystem::exists(csv)) << "no file opened";
+        break;
+    }
+}
+
+const std::string NoSpace = "cannot write the output: No space left on device\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, WriteFailureTest,
+    testing::Values(WriteCase{"StreamOutputFull",
+                              false,
+                              {"--pattern", "PATTERN", "--frames", "3"},
+                              Stream::ToFile("/dev/full"),
+                              Stream::ToFile(""),
+                              5,
+                              "ddsstream: " + NoSpace,
+                              WriteCase::Board::Streamed},
+                    WriteCase{
+                        "StreamCsvFull",
+                        false,
+                        {"--pattern", "PATTERN", "--frames", "3", "--quiet", "--csv", "/dev/full"},
+                        Stream::ToFile(""),
+                        Stream::ToFile(""),
+                        5,
+                        "ddsstream: cannot write /dev/full: No space left on device\n",
+                        WriteCase::Board::Streamed},
+                    WriteCase{"StreamReaderGone",
+                              false,
+                              {"--pattern", "PATTERN", "--json"},
+                              Stream::ReaderGone(),
+                              Stream::ToFile(""),
+                              5,
+                              "ddsstream: cannot write the output: Broken pipe\n",
+                              WriteCase::Board::Streamed},
+                    WriteCase{"StreamOutputClosed",
+                              false,
+                              {"--pattern", "PATTERN", "--frames", "3", "--csv", "CSV"},
+                              Stream::Closed(),
+                              Stream::ToFile(""),
+                              5,
+                              "ddsstream: standard output is closed.\n",
+                              WriteCase::Board::Untouched},
+                    WriteCase{"StreamErrorClosed",
+                              false,
+                              {"--pattern", "PATTERN", "--frames", "3", "--csv", "CSV"},
+                              Stream::ToFile(""),
+                              Stream::Closed(),
+                              5,
+                              "ddsstream: standard error is closed.\n",
+                              WriteCase::Board::Untouched},
+                    WriteCase{"StreamListFull",
+                              false,
+                              {"--list"},
+                              Stream::ToFile("/dev/full"),
+                              Stream::ToFile(""),
+                              5,
+                              "ddsstream: " + NoSpace,
+                              WriteCase::Board::Listed},
+                    WriteCase{"PatternCheckFull",
+                              true,
+                              {"check", "PATTERN"},
+                              Stream::ToFile("/dev/full"),
+                              Stream::ToFile(""),
+                              1,
+                              "ddspattern: " + NoSpace,
+                              WriteCase::Board::Untouched},
+                    WriteCase{"PatternExpandFull",
+                              true,
+                              {"expand", "PATTERN"},
+                              Stream::ToFile("/dev/full"),
+                              Stream::ToFile(""),
+                              1,
+                              "ddspattern: " + NoSpace,
+                              WriteCase::Board::Untouched},
+                    WriteCase{"PatternOutputClosed",
+                              true,
+                              {"expand", "--raw", "PATTERN"},
+                              Stream::Closed(),
+                              Stream::ToFile(""),
+                              1,
+                              "ddspattern: standard output is closed.\n",
+                              WriteCase::Board::Untouched}),
+    [](const testing::TestParamInfo<WriteCase>& info) { return info.param.Name; });
+
+// ---- two programs on one board ----
+
+struct LockCase {
+    std::string Name;
+    bool HolderIsStream; // ddsstream on board 0, or BoardLockHolder on HolderBoard
+    int HolderBoard;
+    bool KillHolder;        // kill -9 before the second run
+    int Status;             // of the second run, ddsstream --device 0
+    std::string HolderName; // named in the refusal
+};
+
+void PrintTo(const LockCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class BoardLockTest : public ProcessFixture, public testing::TestWithParam<LockCase> {};
+
+TEST_P(BoardLockTest, SecondRunOnTheBoardIsRefused)
+{
+    const LockCase& c = GetParam();
+    const std::string holderOut = Folder.Path("holder.out");
+    std::optional<ChildProcess> holder;
+    if (c.HolderIsStream) {
+        holder.emplace(DDSSTREAM_PROGRAM, std::vector<std::string>{"--pattern", Pattern, "--json"},
+                       BoardEnvironment(Folder.Path("holder.log")), Stream::ToFile(holderOut),
+                       Stream::ToFile(Folder.Path("holder.err")));
+        // Streaming: the lock is taken.
+        ASSERT_TRUE(WaitUntil([&] { return LinesOf(ReadFile(holderOut)).size() >= 2; }, 10s));
+    } else {
+        holder.emplace(BOARD_LOCK_HOLDER, std::vector<std::string>{std::to_string(c.HolderBoard)},
+                       BoardEnvironment(Folder.Path("holder.log")), Stream::ToFile(holderOut),
+                       Stream::ToFile(Folder.Path("holder.err")));
+        ASSERT_TRUE(WaitUntil([&] { return ReadFile(holderOut) == "held\n"; }, 10s));
+    }
+    if (c.KillHolder) {
+        holder->Signal(SIGKILL);
+        ASSERT_TRUE(holder->Wait(5s).has_value());
+    }
+
+    const std::string log = Folder.Path("calls.log");
+    const std::string err = Folder.Path("err");
+    ChildProcess second(
+        DDSSTREAM_PROGRAM, {"--pattern", Pattern, "--device", "0", "--frames", "2", "--quiet"},
+        BoardEnvironment(log), Stream::ToFile(Folder.Path("out")), Stream::ToFile(err));
+    const std::optional<int> status = second.Wait(10s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(Describe(*status), "exit " + std::to_string(c.Status)) << ReadFile(err);
+    const std::vector<std::string> calls = LinesOf(ReadFile(log));
+    if (c.Status == 4) {
+        EXPECT_EQ(ReadFile(err), "ddsstream: board 0 is in use by " + c.HolderName + " (process "
+                                     + std::to_string(holder->Pid()) + ").\n");
+        EXPECT_EQ(Count(calls, "DIO_StreamOpen(0, 0)"), 0u) << "the board was not touched";
+    } else {
+        EXPECT_EQ(ReadFile(err), "");
+        EXPECT_TRUE(EndsWithTheStopSequence(calls));
+    }
+    if (c.HolderIsStream && !c.KillHolder) {
+        // The holder's run went on, and stops as usual.
+        holder->Signal(SIGINT);
+        const std::optional<int> held = holder->Wait(10s);
+        ASSERT_TRUE(held.has_value());
+        EXPECT_EQ(Describe(*held), "exit 0");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, BoardLockTest,
+    testing::Values(LockCase{"SecondStreamRefused", true, 0, false, 4, "ddsstream"},
+                    LockCase{"HelperHoldingRefuses", false, 0, false, 4, "BoardLockHolder"},
+                    LockCase{"ReleasedWhenTheHolderIsKilled", true, 0, true, 0, ""},
+                    LockCase{"OtherBoardDoesNotBlock", false, 1, false, 0, ""}),
+    [](const testing::TestParamInfo<LockCase>& info) { return info.param.Name; });
+
+} // namespace
