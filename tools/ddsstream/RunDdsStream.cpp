@@ -160,7 +160,7 @@ int Run(RunRequest& request, std::ostream& out, std::ostream& err)
             return *status;
         csv = std::move(std::get<std::unique_ptr<CsvFile>>(opened));
         request.Csv = &csv->Stream();
-        request.CsvName = *options.CsvFile;
+        request.CsvName = Printable(*options.CsvFile);
     }
     return RunAndReport(request, out, err);
 }
