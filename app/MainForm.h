@@ -99,7 +99,7 @@ protected:
 private:
     void CreateControls();
     void CreateActions();
-    // The board of the device list's selected item, none without one.
+    // Main thread: the board of the device list's selected item, none without one.
     std::optional<BoardInfo> SelectedBoard() const;
     // What a run started now is about, for its log.
     RunHeader CurrentRunHeader() const;
