@@ -78,7 +78,7 @@ test-plain: build deps-packaging
 # keeps the third full build out of make test; a threaded test added later
 # goes into TSAN_TARGETS too (ctest reports it as not built otherwise).
 TSAN_TARGETS := platform_tests stream_tests StartUpTest DiscoveryTest RunControlTest RateReportsTest \
-  HostileDriverTest StopWaitTest HungFrameTest HungFrameProgram RunStatisticsTest BoardLockTest SoakTest \
+  HostileDriverTest StopWaitTest HungFrameTest HungFrameProgram RunStatisticsTest BoardLockTest BoardItemsTest SoakTest \
   ddsstream_run_tests ddsstream_process_tests
 test-tsan: deps
 	cmake -S . -B build-tsan -DDDSGEN_SANITIZE=thread $(SANITIZER_FLAGS)

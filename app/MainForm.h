@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "app/MainUnit.h"
+#include "discovery/BoardList.h"
 #include "platform/MessageQueue.h"
 #include "run/PostedMessageOutlet.h"
 #include "run/RunSession.h"
@@ -98,6 +99,8 @@ protected:
 private:
     void CreateControls();
     void CreateActions();
+    // Main thread: the board of the device list's selected item, none without one.
+    std::optional<BoardInfo> SelectedBoard() const;
     // What a run started now is about, for its log.
     RunHeader CurrentRunHeader() const;
     void ConnectHandlers();

@@ -15,6 +15,7 @@
 #include "app/MessageBox.h"
 #include "app/statistics/RunLogFile.h"
 #include "app/statistics/StatisticsWindow.h"
+#include "tools/runreport/BoardHeader.h"
 
 void TMainForm::CreateActions()
 {
@@ -48,19 +49,10 @@ void TMainForm::CreateActions()
 
 RunHeader TMainForm::CurrentRunHeader() const
 {
-    RunHeader header;
+    // The selected board as detection found it.
+    const std::optional<BoardInfo> board = SelectedBoard();
+    RunHeader header = board ? BoardHeader(*board) : RunHeader();
     header.Device = uint32_t(unit_.DeviceIndex);
-    if (const QList<QListWidgetItem*> selected = DeviceList->selectedItems(); !selected.isEmpty()) {
-        // "<index>: <name>[<product id in hex>]", as detection wrote it.
-        const QString text = selected.first()->text();
-        const qsizetype nameStart = text.indexOf(QLatin1Char(':')) + 2;
-        const qsizetype idStart = text.lastIndexOf(QLatin1Char('['));
-        header.BoardText = text.toStdString();
-        if (nameStart >= 2 && idStart >= nameStart) {
-            header.Name = text.mid(nameStart, idStart - nameStart).toStdString();
-            header.ProductId = text.mid(idStart + 1, text.size() - idStart - 2).toUInt(nullptr, 16);
-        }
-    }
     header.ClockKhz = uint32_t(WriteClockTrack->value());
     header.PatternFile = "DDS.txt";
     header.PatternWords = unit_.Pattern.size();

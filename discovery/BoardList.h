@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The boards the driver library reports, and the line each gets in
-// `ddsstream --list`: the line the window's device list shows (its Qt
-// code and this are held against each other by ListMatchesWindowTest).
+// The boards the driver library reports, and the one line each gets: in
+// the window's device list and in `ddsstream --list` alike.
 #pragma once
 
 #include <cstdint>
@@ -21,11 +20,11 @@ struct BoardInfo {
 // one is the board a run takes by default.
 std::vector<BoardInfo> DetectBoards();
 
-// Any thread: a board's name as the window's list shows it, in UTF-8: it
-// ends at its first NUL byte; bytes that do not decode as UTF-8 (each one),
-// control characters, line and paragraph
-// separators and the bidirectional embeddings, overrides and isolates show
-// as U+FFFD, so the name stays one plain line that cannot reorder it.
+// Any thread: a board's name as the device list shows it, in valid UTF-8:
+// it ends at its first NUL byte; bytes that do not decode as UTF-8 (each
+// one), control characters, line and paragraph separators and the
+// bidirectional embeddings, overrides and isolates show as U+FFFD, so the
+// name stays one plain line that cannot reorder it.
 std::string BoardNameText(const std::string& name);
 
 // Any thread: "index: name[PRODUCTID]" in UTF-8, the name as BoardNameText

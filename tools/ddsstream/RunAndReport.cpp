@@ -7,6 +7,7 @@
 #include "tools/ddsstream/ExitStatus.h"
 #include "tools/ddsstream/FrameReportQueue.h"
 #include "tools/ddsstream/OutputWatch.h"
+#include "tools/runreport/BoardHeader.h"
 
 #include <cerrno>
 #include <chrono>
@@ -162,11 +163,7 @@ bool WaitForFrameInTransfer(RunSession& session, StopSignals& signals, std::ostr
 
 RunHeader HeaderOf(const RunRequest& request)
 {
-    RunHeader header;
-    header.Device = request.Board.Index;
-    header.BoardText = BoardItemText(request.Board);
-    header.Name = BoardNameText(request.Board.Name);
-    header.ProductId = request.Board.ProductId;
+    RunHeader header = BoardHeader(request.Board);
     header.ClockKhz = request.Options.ClockKhz;
     header.PatternFile = request.Options.Pattern;
     header.PatternWords = request.Pattern->size();
