@@ -28,7 +28,7 @@ run_path_entries() {
 check_run_paths() {
   local file entry
   for file in "$@"; do
-    readelf -d "$file" | grep -qE '\((RUNPATH|RPATH)\)' || continue
+    grep -qE '\((RUNPATH|RPATH)\)' <<< "$(readelf -d "$file")" || continue
     while IFS= read -r entry; do
       case $entry in
         /* | '$ORIGIN' | '$ORIGIN/'* | '${ORIGIN}' | '${ORIGIN}/'*) ;;
@@ -64,14 +64,15 @@ FORTIFIABLE='asprintf confstr dprintf fdelt fgets fgets_unlocked fgetws fgetws_u
 # library functions when it calls any that has a checked variant, and, for
 # an executable (one with a program interpreter), position independence.
 check_hardening() {
-  local file dynamic symbols function
+  local file dynamic headers symbols function
   for file in "$@"; do
     dynamic=$(readelf -d "$file")
     grep -qE '\(BIND_NOW\)|\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*\bNOW\b' <<< "$dynamic" ||
       fail "$file: not linked with -z now (no BIND_NOW)"
-    readelf -lW "$file" | grep -q GNU_RELRO || fail "$file: not linked with -z relro (no GNU_RELRO)"
-    if readelf -lW "$file" | grep -q INTERP; then
-      readelf -h "$file" | grep -qE 'Type:[[:space:]]+DYN' || fail "$file: not a position independent executable"
+    headers=$(readelf -lW "$file")
+    grep -q GNU_RELRO <<< "$headers" || fail "$file: not linked with -z relro (no GNU_RELRO)"
+    if grep -q INTERP <<< "$headers"; then
+      grep -qE 'Type:[[:space:]]+DYN' <<< "$(readelf -h "$file")" || fail "$file: not a position independent executable"
       grep -qE '\(FLAGS_1\).*\bPIE\b' <<< "$dynamic" || fail "$file: no PIE flag"
     fi
     symbols=$(imported_symbols "$file")

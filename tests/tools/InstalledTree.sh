@@ -63,7 +63,7 @@ check_tree() {
     program=${program##*/}
     grep -qF "<binary>$program</binary>" "$prefix/share/metainfo/org.ddsgen.ddsgen.metainfo.xml" ||
       fail "the metainfo does not provide the binary $program"
-    gzip -dc "$prefix/share/doc/ddsgen/changelog.gz" | grep -qw -- "$program" ||
+    grep -qw -- "$program" <<< "$(gzip -dc "$prefix/share/doc/ddsgen/changelog.gz")" ||
       fail "the changelog does not name $program"
   done
 }

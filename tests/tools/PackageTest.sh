@@ -71,7 +71,7 @@ mapfile -t elves < <(elf_files "$work/root")
 check_hardening "${elves[@]}"
 # The description names every program.
 for program in "$work"/root/usr/bin/*; do
-  field Description | grep -qw -- "${program##*/}" || fail "the description does not name ${program##*/}"
+  grep -qw -- "${program##*/}" <<< "$(field Description)" || fail "the description does not name ${program##*/}"
 done
 # The copyright file carries the licence word for word.
 licence=$(awk '/^License: Expat$/ { text = ""; found = 1; next } found { text = text $0 "\n" }
