@@ -29,6 +29,21 @@ TEST_P(PatternWriterTest, WritesTheLines)
     EXPECT_EQ(PatternText(GetParam().Words), GetParam().Text);
 }
 
+// The same lines from the table's runs, cut in pieces of one and two words:
+// adjacent runs of one word make one line.
+TEST_P(PatternWriterTest, WritesTheSameLinesFromRuns)
+{
+    std::vector<WordRun> runs;
+    const PatternTable& words = GetParam().Words;
+    for (size_t i = 0; i < words.size();) {
+        const uint32_t count =
+            i % 3 == 0 && i + 1 < words.size() && words[i + 1] == words[i] ? 2 : 1;
+        runs.push_back({words[i], count});
+        i += count;
+    }
+    EXPECT_EQ(PatternText(runs), GetParam().Text);
+}
+
 TEST_P(PatternWriterTest, LoadsBack)
 {
     PatternTable loaded;
