@@ -12,12 +12,17 @@ SANITIZER_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDE
 
 # Debian packages the build and the tests need (locales: the sources a read-out
 # test makes its ps_AF.UTF-8 locale from).
-PACKAGES := cmake make g++ pkgconf qt6-base-dev libcli11-dev nlohmann-json3-dev googletest libgtest-dev clang libclang-rt-14-dev clang-format locales
+# libsndfile1-dev: ddspattern reads and writes WAV and the other sound files
+# through libsndfile.
+PACKAGES := cmake make g++ pkgconf qt6-base-dev libcli11-dev nlohmann-json3-dev googletest libgtest-dev clang libclang-rt-14-dev clang-format locales libsndfile1-dev
 # And those that `make package` and the package test need: dpkg-shlibdeps
 # (dpkg-dev) and file for CPack's Depends, lintian to check the package.
 PACKAGING_PACKAGES := dpkg-dev file lintian
+# And the outside tools the tests check shared file formats with: sigrok-cli
+# reads and writes VCD, iverilog writes VCD from a Verilog testbench.
+TEST_PACKAGES := sigrok-cli iverilog
 
-.PHONY: all deps configure build run test test-format format test-spdx spdx test-plain test-tsan test-asan test-fuzz fuzz clean
+.PHONY: all deps deps-test configure build run test test-format format test-spdx spdx test-plain test-tsan test-asan test-fuzz fuzz clean
 
 all: build
 
@@ -66,7 +71,10 @@ spdx:
 test-spdx:
 	scripts/spdx.sh --check
 
-test-plain: build deps-packaging
+deps-test:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(TEST_PACKAGES)"
+
+test-plain: build deps-packaging deps-test
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure $(JOBS)
 
 # Threaded code (platform, pipeline, window, soak) under ThreadSanitizer.
@@ -88,7 +96,7 @@ test-tsan: deps
 	  ctest --output-on-failure $(JOBS) -L threaded
 
 # Everything under AddressSanitizer with UndefinedBehaviorSanitizer.
-test-asan: deps
+test-asan: deps deps-test
 	cmake -S . -B build-asan -DDDSGEN_SANITIZE=address $(SANITIZER_FLAGS)
 	cmake --build build-asan $(JOBS)
 	cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
