@@ -13,7 +13,7 @@
 
 #include "app/Controls.h"
 #include "app/MessageBox.h"
-#include "app/readout/RateScale.h"
+#include "report/readout/RateScale.h"
 #include "app/statistics/StatisticsWindow.h"
 #include "pattern/LoadPattern.h"
 #include "platform/PerformanceCounter.h"

@@ -16,7 +16,7 @@
 #include "platform/MessageQueue.h"
 #include "run/PostedMessageOutlet.h"
 #include "run/RunSession.h"
-#include "tools/runreport/RunLog.h"
+#include "report/runreport/RunLog.h"
 
 class QAction;
 class QCheckBox;

@@ -2,9 +2,9 @@
 // Turning each frame report into the throughput and interval read-outs.
 #include <QLabel>
 
-#include "app/DecimalSeparator.h"
+#include "app/locale/DecimalSeparator.h"
 #include "app/MainForm.h"
-#include "app/readout/FrameReport.h"
+#include "report/readout/FrameReport.h"
 
 void TMainForm::WMFrameDone(const platform::PostedMessage& Message)
 {

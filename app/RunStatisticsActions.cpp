@@ -15,7 +15,7 @@
 #include "app/MessageBox.h"
 #include "app/statistics/RunLogFile.h"
 #include "app/statistics/StatisticsWindow.h"
-#include "tools/runreport/BoardHeader.h"
+#include "report/runreport/BoardHeader.h"
 
 void TMainForm::CreateActions()
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // 5 without the window: the arithmetic and the texts of one report.
-#include "app/readout/FrameReport.h"
-#include "app/readout/RateScale.h"
+#include "report/readout/FrameReport.h"
+#include "report/readout/RateScale.h"
 #include "bench/Figures.h"
 #include "bench/Measure.h"
 #include "platform/PerformanceCounter.h"

@@ -18,7 +18,7 @@ line_for() {
     *.map) echo "/* $id */" ;;
     *.xml | *.svg) echo "<!-- $id -->" ;;
     *.[1-8]) echo ".\\\" $id" ;;
-    CMakeLists.txt | */CMakeLists.txt | *.cmake | Makefile | *.sh | .ci/* | *.desktop | *.supp | *.dict | \
+    CMakeLists.txt | */CMakeLists.txt | *.cmake | Makefile | *.sh | *.py | .ci/* | *.desktop | *.supp | *.dict | \
       *.lintian-overrides | .clang-format | .gitignore) echo "# $id" ;;
     *) return 1 ;;
   esac

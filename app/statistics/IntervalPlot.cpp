@@ -3,7 +3,7 @@
 
 #include "app/statistics/PlotText.h"
 #include "run/RunStatistics.h"
-#include "tools/plot/PlotPainter.h"
+#include "plot/PlotPainter.h"
 
 #include <algorithm>
 #include <array>

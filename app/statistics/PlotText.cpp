@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/statistics/PlotText.h"
 
-#include "app/readout/GroupDigits.h"
-#include "app/readout/ScaledNumbers.h"
+#include "report/readout/GroupDigits.h"
+#include "report/readout/ScaledNumbers.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 #include "app/statistics/RatePlot.h"
 
 #include "app/statistics/PlotText.h"
-#include "tools/plot/PlotPainter.h"
-#include "tools/runreport/RunLog.h"
+#include "plot/PlotPainter.h"
+#include "report/runreport/RunLog.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "tools/runreport/RunLog.h"
+#include "report/runreport/RunLog.h"
 
 bool SaveRunLogAs(QWidget* parent, const RunLog& log)
 {

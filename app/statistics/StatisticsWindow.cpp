@@ -5,12 +5,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/DecimalSeparator.h"
+#include "app/locale/DecimalSeparator.h"
 #include "app/statistics/IntervalPlot.h"
 #include "app/statistics/PlotWidget.h"
 #include "app/statistics/RatePlot.h"
 #include "app/statistics/TextPanel.h"
-#include "tools/runreport/RunLog.h"
+#include "report/runreport/RunLog.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "app/readout/FrameReport.h"
-#include "app/readout/RateScale.h"
+#include "report/readout/FrameReport.h"
+#include "report/readout/RateScale.h"
 
 #include <gtest/gtest.h>
 

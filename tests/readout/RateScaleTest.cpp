@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/readout/RateScale.h"
+#include "report/readout/RateScale.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The run plots' numbers: a unit or prefix that steps up where rounding
 // reaches 1000, never an exponent, and the too-long interval as the summary
 // names it.
-#include "app/readout/ScaledNumbers.h"
+#include "report/readout/ScaledNumbers.h"
 #include "stream/FrameConstants.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // A run header's board fields, taken from the board detection found: the
 // index, the list line, the name as the list shows it and the product id;
 // nothing else in the header is touched.
-#include "tools/runreport/BoardHeader.h"
+#include "report/runreport/BoardHeader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window's run log: saved as JSON it is what ddsstream --json writes
 // for the same frames, and as CSV one line per period.
-#include "tools/runreport/RunLog.h"
+#include "report/runreport/RunLog.h"
 #include "stream/FrameConstants.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // ddsstream's report: the text lines and summary, the JSON objects with
 // their keys, and the CSV log, for a small run worked out by hand.
-#include "tools/runreport/RunReport.h"
+#include "report/runreport/RunReport.h"
 #include "stream/FrameConstants.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #include "app/statistics/PlotWidget.h"
 #include "app/statistics/RatePlot.h"
 #include "stream/FrameConstants.h"
-#include "tools/plot/PlotPainter.h"
-#include "tools/runreport/RunLog.h"
+#include "plot/PlotPainter.h"
+#include "report/runreport/RunLog.h"
 
 namespace {
 

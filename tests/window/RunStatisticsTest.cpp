@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "WindowFixture.h"
-#include "app/readout/GroupDigits.h"
+#include "report/readout/GroupDigits.h"
 #include "app/statistics/PlotWidget.h"
 #include "app/statistics/StatisticsWindow.h"
 #include "app/statistics/TextPanel.h"

@@ -7,7 +7,7 @@
 #include "tools/ddsstream/ExitStatus.h"
 #include "tools/ddsstream/FrameReportQueue.h"
 #include "tools/ddsstream/OutputWatch.h"
-#include "tools/runreport/BoardHeader.h"
+#include "report/runreport/BoardHeader.h"
 
 #include <cerrno>
 #include <chrono>

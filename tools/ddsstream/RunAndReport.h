@@ -7,7 +7,7 @@
 #include "pattern/Pattern.h"
 #include "run/BoardLock.h"
 #include "tools/ddsstream/StreamOptions.h"
-#include "tools/runreport/RunReport.h"
+#include "report/runreport/RunReport.h"
 
 #include <iosfwd>
 #include <string>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/preview/PatternPreview.h"
 
-#include "tools/plot/PlotPainter.h"
+#include "plot/PlotPainter.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/runreport/RunReport.h"
+#include "report/runreport/RunReport.h"
 
 #include "stream/FrameConstants.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "tools/runreport/RunReport.h"
+#include "report/runreport/RunReport.h"
 
-#include "app/readout/GroupDigits.h"
+#include "report/readout/GroupDigits.h"
 #include "stream/FrameConstants.h"
 #include "tools/printable/Printable.h"
 

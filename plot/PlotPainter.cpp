@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/plot/PlotPainter.h"
+#include "plot/PlotPainter.h"
 
 #include <QFont>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/runreport/RunLog.h"
+#include "report/runreport/RunLog.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "app/readout/RateScale.h"
+#include "report/readout/RateScale.h"
 
-#include "app/readout/NearestRounding.h"
+#include "report/readout/NearestRounding.h"
 
 float ComputeRateScale(int64_t TimerFrequency)
 {

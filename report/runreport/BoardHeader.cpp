@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/runreport/BoardHeader.h"
+#include "report/runreport/BoardHeader.h"
 
 RunHeader BoardHeader(const BoardInfo& board)
 {

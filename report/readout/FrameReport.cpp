@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "app/readout/FrameReport.h"
+#include "report/readout/FrameReport.h"
 
-#include "app/readout/FormatG8.h"
-#include "app/readout/GroupDigits.h"
-#include "app/readout/NearestRounding.h"
+#include "report/readout/FormatG8.h"
+#include "report/readout/GroupDigits.h"
+#include "report/readout/NearestRounding.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "tools/runreport/RunLog.h"
-#include "tools/runreport/RunReport.h"
+#include "report/runreport/RunLog.h"
+#include "report/runreport/RunReport.h"
 
 #include <cinttypes>
 #include <cstdio>

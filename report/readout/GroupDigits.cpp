@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/readout/GroupDigits.h"
+#include "report/readout/GroupDigits.h"
 
 #include <algorithm>
 

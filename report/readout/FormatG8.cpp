@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/readout/FormatG8.h"
+#include "report/readout/FormatG8.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/readout/ScaledNumbers.h"
+#include "report/readout/ScaledNumbers.h"
 
 #include "run/RunStatistics.h"
 #include "stream/FrameConstants.h"

@@ -9,7 +9,7 @@
 #include "run/MergedPeriods.h"
 #include "run/RateSeries.h"
 #include "run/RunStatistics.h"
-#include "tools/runreport/RunReport.h"
+#include "report/runreport/RunReport.h"
 
 #include <deque>
 #include <optional>

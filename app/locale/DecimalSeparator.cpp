@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "app/DecimalSeparator.h"
+#include "app/locale/DecimalSeparator.h"
 
 #include <QLocale>
 
-#include "app/readout/FormatG8.h"
+#include "report/readout/FormatG8.h"
 
 const std::string& DecimalSeparator()
 {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "discovery/BoardList.h"
-#include "tools/runreport/RunReport.h"
+#include "report/runreport/RunReport.h"
 
 // Any thread: a header naming `board` (its index, list line, name as the
 // list shows it, product id); every other field is left at its default.

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""Refuses an include that runs up a layer, and folders that include each other.
+
+Reads every #include "..." of the tree's C and C++ sources (not tests/, which
+may include anything, nor build trees) and fails, naming file and line, when a
+folder includes a folder of a higher layer, or when folders include each other
+in a loop, even within one layer.
+
+Usage: check-layers.py [ROOT]   (ROOT: the source tree, by default this
+script's own)
+"""
+import os
+import re
+import sys
+
+# The layers from the ground up. A folder belongs to the layer of the longest
+# name here that its path starts with; it may include its own layer and those
+# below.
+LAYERS = (
+    ("ground", ("platform", "pattern", "board")),
+    ("pipeline", ("stream", "discovery", "run")),
+    ("report", ("report",)),
+    ("window's libraries", ("plot", "app/locale", "app/statistics")),
+    ("window", ("app",)),
+    ("programs", ("app/screenshot", "tools", "bench")),
+)
+
+# Libraries that still live among the programs in tools/ (the run reports
+# write printable text; ddsstream and ddspattern read whole numbers): a lower
+# layer may include them until they move to the layer they belong to.
+LIBRARIES_AMONG_PROGRAMS = ("tools/numbers", "tools/printable")
+
+SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hpp")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def layer_of(folder):
+    """The index and name of the folder's layer, or None when none names it."""
+    best = None
+    for index, (name, prefixes) in enumerate(LAYERS):
+        for prefix in prefixes:
+            if folder == prefix or folder.startswith(prefix + "/"):
+                if best is None or len(prefix) > best[2]:
+                    best = (index, name, len(prefix))
+    return None if best is None else best[:2]
+
+
+def among_programs(folder):
+    return any(folder == library or folder.startswith(library + "/") for library in LIBRARIES_AMONG_PROGRAMS)
+
+
+def is_build_tree(path, names):
+    base = os.path.basename(path)
+    return "CMakeCache.txt" in names or base == "build" or base.startswith("build-")
+
+
+def sources(root):
+    """Each source file's path relative to root, in a stable order."""
+    for path, dirs, names in os.walk(root):
+        relative = os.path.relpath(path, root)
+        if relative == "tests" or is_build_tree(path, names):
+            dirs[:] = []
+            continue
+        dirs[:] = sorted(d for d in dirs if not d.startswith("."))
+        for name in sorted(names):
+            if name.endswith(SOURCE_SUFFIXES):
+                yield os.path.normpath(os.path.join(relative, name))
+
+
+def resolve(root, including, written):
+    """The included file relative to root, or None when it is not the tree's.
+
+    Includes are written from the tree's root; a bare name or one starting
+    with ../ is taken from the including file's folder."""
+    here = os.path.dirname(including)
+    candidates = [written, os.path.join(here, written)]
+    if "/" not in written or written.startswith("."):
+        candidates.reverse()
+    for candidate in candidates:
+        candidate = os.path.normpath(candidate)
+        if not candidate.startswith("..") and os.path.isfile(os.path.join(root, candidate)):
+            return candidate
+    return None
+
+
+def includes(root, files):
+    """(file, line, written, included file) for each include of the tree's."""
+    for file in files:
+        with open(os.path.join(root, file), encoding="utf-8", errors="replace") as source:
+            for number, text in enumerate(source, 1):
+                match = INCLUDE.match(text)
+                if match:
+                    target = resolve(root, file, match.group(1))
+                    if target is not None:
+                        yield file, number, match.group(1), target
+
+
+def folder_loops(edges):
+    """The groups of two or more folders that include each other in a loop
+    (strongly connected components of the folder graph)."""
+    graph = {}
+    for source, target in edges:
+        graph.setdefault(source, set()).add(target)
+        graph.setdefault(target, set())
+    index, low, stack, on_stack, groups = {}, {}, [], set(), []
+
+    def visit(folder):
+        index[folder] = low[folder] = len(index)
+        stack.append(folder)
+        on_stack.add(folder)
+        for next_folder in sorted(graph[folder]):
+            if next_folder not in index:
+                visit(next_folder)
+                low[folder] = min(low[folder], low[next_folder])
+            elif next_folder in on_stack:
+                low[folder] = min(low[folder], index[next_folder])
+        if low[folder] == index[folder]:
+            group = set()
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                group.add(member)
+                if member == folder:
+                    break
+            if len(group) > 1:
+                groups.append(group)
+
+    for folder in sorted(graph):
+        if folder not in index:
+            visit(folder)
+    return groups
+
+
+def check(root):
+    """The complaints about the tree at root, one line each."""
+    files = list(sources(root))
+    complaints = []
+    unplaced = sorted({os.path.dirname(f) for f in files if layer_of(os.path.dirname(f)) is None})
+    for folder in unplaced:
+        complaints.append(f"{folder or '.'}/: a folder of sources in no layer (place it in LAYERS of {sys.argv[0]})")
+
+    first_include = {}  # (folder, folder) -> "file:line"
+    for file, line, written, target in includes(root, files):
+        source, destination = os.path.dirname(file), os.path.dirname(target)
+        if source == destination or among_programs(destination):
+            continue
+        first_include.setdefault((source, destination), f"{file}:{line}")
+        source_layer, destination_layer = layer_of(source), layer_of(destination)
+        if source_layer is None or destination_layer is None:
+            continue
+        if destination_layer[0] > source_layer[0]:
+            complaints.append(
+                f'{file}:{line}: includes "{written}", which runs up from the layer '
+                f'"{source_layer[1]}" ({source}/) to "{destination_layer[1]}" ({destination}/)'
+            )
+
+    # Folders as they nest (app/ and app/statistics/) and as the tree's top
+    # folders (app/ with all below it) may not include each other.
+    top_include = {}
+    for (source, destination), where in sorted(first_include.items()):
+        top = (source.split("/")[0], destination.split("/")[0])
+        if top[0] != top[1]:
+            top_include.setdefault(top, where)
+    for ties in (first_include, top_include):
+        for group in folder_loops(ties):
+            names = ", ".join(f"{folder}/" for folder in sorted(group))
+            how = "; ".join(
+                f"{where} includes {destination}/"
+                for (source, destination), where in sorted(ties.items())
+                if source in group and destination in group
+            )
+            complaints.append(f"folders that include each other: {names} ({how})")
+    return complaints
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    complaints = check(os.path.abspath(root))
+    for complaint in complaints:
+        print(complaint, file=sys.stderr)
+    if complaints:
+        print(f"check-layers: {len(complaints)} thing(s) against the layers", file=sys.stderr)
+        return 1
+    print("check-layers: no include runs up a layer, no folders include each other")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
