@@ -2,6 +2,7 @@
 #include "tools/compose/ComposedPort.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <numeric>
 #include <string>
@@ -136,7 +137,7 @@ void CheckSignals(std::span<const PortSignal> signals)
         for (size_t j = 0; j < i; ++j)
             if (const uint16_t shared = signals[i].Mask() & signals[j].Mask(); shared != 0)
                 throw ComposeError(signals[j].Name + " and " + signals[i].Name + " both drive bit "
-                                   + std::to_string(__builtin_ctz(shared)));
+                                   + std::to_string(std::countr_zero(shared)));
 }
 
 std::optional<uint64_t> CommonPeriod(std::span<const PortSignal> signals)

@@ -19,6 +19,7 @@ public:
 
 enum class SignalKind { Clock, Counter, Gray, Prbs, Sequence, Constant };
 
+// A value type; its methods may be called from any thread.
 struct PortSignal {
     SignalKind Kind = SignalKind::Constant;
     std::string Name; // the option as given: "--clock 0:4"

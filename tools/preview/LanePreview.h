@@ -17,7 +17,7 @@
 #include <optional>
 
 // Where the lanes lie in an image of a given size (at least the preview's
-// minimum), with room below for the seconds when `seconds`.
+// minimum), with room below for the seconds when `seconds`. Any thread.
 class LaneLayout {
 public:
     LaneLayout(QSize size, bool seconds);

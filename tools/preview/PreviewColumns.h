@@ -16,7 +16,7 @@ struct PreviewRange {
 };
 
 // What the words of one pixel column hold, the last word of the column before
-// included, so that steps between columns are drawn as well.
+// included, so that steps between columns are drawn as well. Any thread.
 struct ColumnSpan {
     uint16_t Low = 0;
     uint16_t High = 0;
