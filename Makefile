@@ -124,7 +124,7 @@ clean:
 # Installing, removing and packaging (see README.md, "Install"):
 #   make install [PREFIX=/usr/local]   build, then install under PREFIX (DESTDIR honoured)
 #   make uninstall                     remove what the last install listed in $(BUILD)/install_manifest.txt
-#   make screenshot                    render docs/window.png, docs/statistics.png and docs/preview.png for the README
+#   make screenshot                    render docs/window.png, docs/statistics.png, docs/preview.png and docs/compose-preview.png for the README
 #   make package                       build the Debian package $(BUILD)/ddsgen_<version>_<arch>.deb, check it with lintian
 PREFIX ?= /usr/local
 .PHONY: install uninstall screenshot package deps-packaging
@@ -156,12 +156,18 @@ uninstall:
 	done < $(BUILD)/install_manifest.txt
 
 # The window and the "Run statistics" window during a run on the simulated
-# board, under a virtual X display, and the sample pattern's preview.
+# board, under a virtual X display, the sample pattern's preview, and the
+# timing diagram of a composed port.
 screenshot: build
 	@$(MAKE) --no-print-directory deps PACKAGES="xvfb xauth"
 	mkdir -p docs
 	cd examples && xvfb-run -a -s "-screen 0 1280x1024x24" ../$(BUILD)/bin/ddsgen-screenshot ../docs/window.png ../docs/statistics.png
 	$(BUILD)/bin/ddspattern preview examples/DDS.txt -o docs/preview.png
+	mkdir -p $(BUILD)/composed-port
+	$(BUILD)/bin/ddspattern compose --clock 0 --counter 1-4:2 --prbs 5:7 --gray 8-10:8 \
+	  --seq 12:0011101 --const 14-15:2 > $(BUILD)/composed-port/DDS.txt
+	cd $(BUILD)/composed-port && $(abspath $(BUILD))/bin/ddspattern preview DDS.txt \
+	  -o $(CURDIR)/docs/compose-preview.png --count 96 --clock 1000
 
 # The long soak (see README.md, "Reliability"); `make test` never runs it.
 #   make soak        SOAK_CYCLES Start/Stop cycles (1000), then one run of SOAK_SECONDS (3600)

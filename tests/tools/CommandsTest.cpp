@@ -304,6 +304,7 @@ TEST_P(HelpTest, OverviewListsTheCommand)
     EXPECT_NE(result.Out.find("\n  " + GetParam() + " "), std::string::npos) << result.Out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, HelpTest, testing::Values("check", "make", "expand", "preview"));
+INSTANTIATE_TEST_SUITE_P(Commands, HelpTest,
+                         testing::Values("check", "make", "expand", "preview", "compose"));
 
 } // namespace

@@ -70,12 +70,17 @@ Arguments::Arguments(std::span<const std::string> args, std::span<const OptionSp
     app.allow_extras();
     app.positionals_at_end(false);
     std::vector<std::string> values(options.size());
+    std::vector<std::vector<std::string>> lists(options.size());
     std::vector<CLI::Option*> added;
     for (size_t i = 0; i < options.size(); ++i) {
         const OptionSpec& known = options[i];
         std::string names(known.Name);
         if (!known.ShortName.empty())
             names = std::string(known.ShortName) + "," + names;
+        if (known.TakesValue && known.Repeats) {
+            added.push_back(app.add_option(names, lists[i])->allow_extra_args(false)->take_all());
+            continue;
+        }
         CLI::Option* option = known.TakesValue ? app.add_option(names, values[i])
                                                : app.add_flag(names)->disable_flag_override();
         added.push_back(option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast));
@@ -91,9 +96,16 @@ Arguments::Arguments(std::span<const std::string> args, std::span<const OptionSp
     for (const std::string& extra : app.remaining())
         if (extra != "--" && IsOption(extra))
             throw UsageError("unknown option '" + extra.substr(0, extra.find('=')) + "'");
-    for (size_t i = 0; i < options.size(); ++i)
-        if (added[i]->count() != 0)
-            Given[std::string(options[i].Name)] = values[i];
+    for (size_t i = 0; i < options.size(); ++i) {
+        if (added[i]->count() == 0)
+            continue;
+        const std::string name(options[i].Name);
+        if (!lists[i].empty()) {
+            values[i] = lists[i].back();
+            Repeated[name] = lists[i];
+        }
+        Given[name] = values[i];
+    }
 }
 
 bool Arguments::Has(std::string_view name) const
@@ -105,6 +117,12 @@ const std::string* Arguments::Value(std::string_view name) const
 {
     const auto found = Given.find(name);
     return found == Given.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> Arguments::Values(std::string_view name) const
+{
+    const auto found = Repeated.find(name);
+    return found == Repeated.end() ? std::vector<std::string>{} : found->second;
 }
 
 void Arguments::ExpectOperands(std::initializer_list<std::string_view> names) const

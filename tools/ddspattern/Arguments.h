@@ -23,12 +23,15 @@ struct OptionSpec {
     std::string_view Name;
     bool TakesValue = false;
     std::string_view ShortName = {};
+    // Each of its values is kept, in order (Values), not only the last.
+    bool Repeats = false;
 };
 
 // Accepts "--name VALUE", "--name=VALUE", "-o VALUE" and flags in any order
 // with the operands; "--" ends the options. The last of repeated options
-// counts. Throws UsageError for an unknown option or a missing value.
-// Parsed with CLI11; any thread, one object per command line.
+// counts, unless the option repeats (OptionSpec::Repeats). Throws UsageError
+// for an unknown option or a missing value. Parsed with CLI11; any thread,
+// one object per command line.
 class Arguments {
 public:
     Arguments(std::span<const std::string> args, std::span<const OptionSpec> options);
@@ -36,6 +39,8 @@ public:
     // By long name.
     bool Has(std::string_view name) const;
     const std::string* Value(std::string_view name) const;
+    // Every value of a repeating option, in the order given.
+    std::vector<std::string> Values(std::string_view name) const;
     const std::vector<std::string>& Operands() const { return OperandList; }
     // The operands, of which there must be exactly `names.size()`, named in
     // the message otherwise ("FILE").
@@ -43,6 +48,7 @@ public:
 
 private:
     std::map<std::string, std::string, std::less<>> Given;
+    std::map<std::string, std::vector<std::string>, std::less<>> Repeated;
     std::vector<std::string> OperandList;
 };
 

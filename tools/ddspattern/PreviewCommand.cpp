@@ -2,6 +2,7 @@
 #include "tools/ddspattern/Commands.h"
 #include "tools/patternfile/ToolLoad.h"
 #include "tools/printable/Printable.h"
+#include "tools/preview/LanePreview.h"
 #include "tools/preview/PatternPreview.h"
 
 #include <QGuiApplication>
@@ -25,6 +26,18 @@ QSize ParseSize(const std::string& text)
                          + "x" + std::to_string(kMinimumPreviewSize.height()) + " and at most "
                          + std::to_string(kLargest) + "x" + std::to_string(kLargest));
     return QSize(int(width), int(height));
+}
+
+// The word clock in kHz, for a time axis in seconds.
+std::optional<double> ParseClock(const Arguments& arguments)
+{
+    const std::string* text = arguments.Value("--clock");
+    if (text == nullptr)
+        return std::nullopt;
+    const double khz = ParseNumber("--clock", *text);
+    if (!(khz > 0) || khz > 1e9)
+        throw UsageError("--clock must be above 0 kHz, not " + *text);
+    return khz;
 }
 
 // The range the options choose within a table of `size` words.
@@ -63,6 +76,7 @@ int RunPreview(const Arguments& arguments, std::ostream&, std::ostream& err)
         throw UsageError("missing -o OUT.png");
     const QSize size =
         arguments.Has("--size") ? ParseSize(*arguments.Value("--size")) : kDefaultPreviewSize;
+    const std::optional<double> clockKhz = ParseClock(arguments);
     const std::string& file = arguments.Operands()[0];
     const auto loaded = LoadForTool(file, "ddspattern", err);
     if (!loaded)
@@ -82,8 +96,10 @@ int RunPreview(const Arguments& arguments, std::ostream&, std::ostream& err)
     if (QCoreApplication::instance() == nullptr)
         application.emplace(argc, argv);
 
-    const QImage image =
-        RenderPreview(loaded->Words, range, size, Title(file, range, loaded->Words.size()));
+    const QString title = Title(file, range, loaded->Words.size());
+    const QImage image = arguments.Has("--lanes") || LooksLikeSeparateBits(loaded->Words, range)
+                             ? RenderLanes(loaded->Words, range, size, title, clockKhz)
+                             : RenderPreview(loaded->Words, range, size, title);
     if (!image.save(QString::fromLocal8Bit(*output), "PNG")) {
         err << "ddspattern: cannot write " << Printable(*output) << '\n';
         return kExitFailed;
@@ -104,16 +120,33 @@ const Command& PreviewCommand()
         "16 bit lanes D15 to D0 as logic traces. Where the words are more than the\n"
         "picture has columns, a column shows the span of its words.\n"
         "\n"
+        "With --lanes, or by itself when the words are not a DAC trace, the picture\n"
+        "is a timing diagram as a logic analyser draws one: the 16 bit lanes alone,\n"
+        "D0 at the top, high and low levels, the time axis in words (and seconds\n"
+        "with --clock). The words are not a DAC trace when more than a third of the\n"
+        "words drawn jump from the word before by more than a quarter of the span\n"
+        "between the lowest and the highest word drawn, as a port of separate\n"
+        "signals does (ddspattern compose); sines, ramps, squares and counters move\n"
+        "in small steps or seldom.\n"
+        "\n"
         "Options:\n"
         "  -o, --output OUT.png   where to write the picture (required)\n"
         "  --first N              the first word to draw, from 0 (default 0)\n"
         "  --count N              how many words to draw (default: to the end)\n"
         "  --size WIDTHxHEIGHT    the picture's size in pixels (default 1024x640,\n"
         "                         at least 320x360)\n"
+        "  --lanes                draw the bit lanes alone, as a timing diagram\n"
+        "  --clock KHZ            the word clock in kHz: the timing diagram's axis\n"
+        "                         also reads in seconds\n"
         "\n"
         "No display is needed. A file that does not load is reported as\n"
         "'ddspattern check' reports it.\n",
-        {{"--output", true, "-o"}, {"--first", true}, {"--count", true}, {"--size", true}},
+        {{"--output", true, "-o"},
+         {"--first", true},
+         {"--count", true},
+         {"--size", true},
+         {"--lanes"},
+         {"--clock", true}},
         RunPreview,
     };
     return command;

@@ -14,10 +14,10 @@
 
 namespace {
 
-const std::array<std::reference_wrapper<const Command>, 4>& AllCommands()
+const std::array<std::reference_wrapper<const Command>, 5>& AllCommands()
 {
-    static const std::array<std::reference_wrapper<const Command>, 4> commands{
-        CheckCommand(), MakeCommand(), ExpandCommand(), PreviewCommand()};
+    static const std::array<std::reference_wrapper<const Command>, 5> commands{
+        CheckCommand(), MakeCommand(), ExpandCommand(), PreviewCommand(), ComposeCommand()};
     return commands;
 }
 

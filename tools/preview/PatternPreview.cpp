@@ -2,6 +2,7 @@
 #include "tools/preview/PatternPreview.h"
 
 #include "plot/PlotPainter.h"
+#include "tools/preview/WordAxis.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,26 +16,6 @@ constexpr int kRightMargin = plot::RightMargin;
 constexpr int kTitleBand = plot::TitleBand;
 constexpr int kAxisBand = 40;
 constexpr int kGap = 12;
-// About one word label per this many pixels.
-constexpr int kPixelsPerTick = 90;
-
-// What the words of one pixel column hold, the last word of the column before
-// included, so that steps between columns are drawn as well.
-struct ColumnSpan {
-    uint16_t Low = 0;
-    uint16_t High = 0;
-    uint16_t AnyOne = 0; // bits that are 1 in some word
-    uint16_t AllOne = 0; // bits that are 1 in every word
-
-    explicit ColumnSpan(uint16_t word) : Low(word), High(word), AnyOne(word), AllOne(word) {}
-    void Add(uint16_t word)
-    {
-        Low = std::min(Low, word);
-        High = std::max(High, word);
-        AnyOne |= word;
-        AllOne &= word;
-    }
-};
 
 class PreviewPainter {
 public:
@@ -73,39 +54,20 @@ public:
         Plot.Frame(Layout.Lane(kBits - 1).united(Layout.Lane(0)));
     }
 
-    // Grid lines and labels at word boundaries of a round step.
     void WordAxis()
     {
-        const size_t step = plot::NiceStep(
-            std::max<size_t>(1, Range.Count / std::max(2, Layout.Columns() / kPixelsPerTick)));
         const QRect lanes = Layout.Lane(kBits - 1).united(Layout.Lane(0));
-        const size_t end = Range.First + Range.Count;
-        for (size_t word = (Range.First + step - 1) / step * step; word <= end; word += step) {
-            const int x = XOfBoundary(word);
-            if (word != Range.First && word != end)
-                for (const QRect& area : {Layout.Analog(), lanes})
-                    Plot.VerticalGrid(area, x);
-            Plot.AxisTick(x, lanes.bottom(), QString::number(word));
-        }
-        Plot.AxisName(lanes.bottom(), QStringLiteral("word"));
+        DrawWordAxis(Plot, Range, Layout.Analog().left(), Layout.Columns(),
+                     {Layout.Analog(), lanes}, lanes.bottom());
     }
 
     void Traces()
     {
-        const size_t columns = static_cast<size_t>(Layout.Columns());
         const int left = Layout.Analog().left();
-        uint16_t last = Words[Range.First];
-        for (size_t column = 0; column < columns; ++column) {
-            // The words whose span [i, i + 1) meets the column's span
-            // [column, column + 1) * Count / columns.
-            const size_t begin = column * Range.Count / columns;
-            const size_t end = ((column + 1) * Range.Count + columns - 1) / columns;
-            ColumnSpan span(last);
-            for (size_t i = begin; i < end; ++i)
-                span.Add(Words[Range.First + i]);
-            last = Words[Range.First + end - 1];
-            DrawColumn(left + static_cast<int>(column), span);
-        }
+        ForEachColumn(Words, Range, static_cast<size_t>(Layout.Columns()),
+                      [&](size_t column, const ColumnSpan& span) {
+                          DrawColumn(left + static_cast<int>(column), span);
+                      });
     }
 
 private:
@@ -121,13 +83,6 @@ private:
             const int bottom = zero ? Layout.LowY(bit) : Layout.HighY(bit);
             Plot.Painter().fillRect(x, top, 1, bottom - top + 1, QColor::fromRgb(kLaneTraceColour));
         }
-    }
-
-    int XOfBoundary(size_t word) const
-    {
-        const auto columns = static_cast<size_t>(Layout.Columns());
-        const auto offset = static_cast<int>((word - Range.First) * columns / Range.Count);
-        return Layout.Analog().left() + std::min(offset, Layout.Columns() - 1);
     }
 
     PreviewLayout Layout;

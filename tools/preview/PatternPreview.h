@@ -12,6 +12,7 @@
 #pragma once
 
 #include "pattern/Pattern.h"
+#include "tools/preview/PreviewColumns.h"
 
 #include <QImage>
 #include <QRect>
@@ -26,12 +27,6 @@ inline constexpr QRgb kAnalogTraceColour = 0xFF1F5FBF;
 inline constexpr QRgb kLaneTraceColour = 0xFF1E7A32;
 inline constexpr QSize kMinimumPreviewSize{320, 360};
 inline constexpr QSize kDefaultPreviewSize{1024, 640};
-
-// The words [First, First + Count) of the table.
-struct PreviewRange {
-    size_t First = 0;
-    size_t Count = 0;
-};
 
 // Where the plots lie in an image of a given size (at least the minimum).
 class PreviewLayout {

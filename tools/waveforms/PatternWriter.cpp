@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/waveforms/PatternWriter.h"
 
-#include <cstdio>
+#include <charconv>
 #include <ostream>
 #include <sstream>
 
@@ -9,12 +9,18 @@ namespace {
 
 void WriteLine(uint16_t word, size_t count, std::ostream& out)
 {
-    // "FFFFx1073741823\n" and its terminator fit.
-    char line[24];
-    const int length = count == 1
-                           ? std::snprintf(line, sizeof line, "%04X\n", unsigned{word})
-                           : std::snprintf(line, sizeof line, "%04Xx%zu\n", unsigned{word}, count);
-    out.write(line, length);
+    // Formatted by hand: a composed table writes up to 2^30 lines.
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    // "FFFFx1073741823\n" fits.
+    char line[24] = {kHex[word >> 12], kHex[(word >> 8) & 0xF], kHex[(word >> 4) & 0xF],
+                     kHex[word & 0xF]};
+    char* end = line + 4;
+    if (count != 1) {
+        *end++ = 'x';
+        end = std::to_chars(end, line + sizeof line - 1, count).ptr;
+    }
+    *end++ = '\n';
+    out.write(line, end - line);
 }
 
 } // namespace

@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: MIT
+#include "tools/compose/PortSignal.h"
+
+#include "tools/numbers/WholeNumber.h"
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kPortBits = 16;
+
+constexpr std::array<std::pair<SignalKind, std::string_view>, 6> kOptions{{
+    {SignalKind::Clock, "--clock"},
+    {SignalKind::Counter, "--counter"},
+    {SignalKind::Gray, "--gray"},
+    {SignalKind::Prbs, "--prbs"},
+    {SignalKind::Sequence, "--seq"},
+    {SignalKind::Constant, "--const"},
+}};
+
+// The value's fields between colons.
+std::vector<std::string_view> Fields(std::string_view value)
+{
+    std::vector<std::string_view> fields;
+    for (size_t start = 0;;) {
+        const size_t colon = value.find(':', start);
+        fields.push_back(value.substr(start, colon - start));
+        if (colon == std::string_view::npos)
+            return fields;
+        start = colon + 1;
+    }
+}
+
+class SignalParser {
+public:
+    SignalParser(std::string_view option, std::string_view value)
+        : Name(std::string(option) + " " + std::string(value)), Parts(Fields(value))
+    {
+    }
+
+    [[noreturn]] void Fail(const std::string& why) const { throw ComposeError(Name + ": " + why); }
+
+    void ExpectFields(size_t least, size_t most, std::string_view form) const
+    {
+        if (Parts.size() < least || Parts.size() > most)
+            Fail("expected " + std::string(form));
+    }
+
+    size_t Count() const { return Parts.size(); }
+    std::string_view Field(size_t i) const { return Parts[i]; }
+
+    uint64_t Number(size_t i, uint64_t least, uint64_t most, std::string_view what) const
+    {
+        const std::optional<uint64_t> number = WholeNumber(Parts[i], least, most);
+        if (!number)
+            Fail(std::string(what) + ": " + WholeNumberComplaint(Parts[i], least, most));
+        return *number;
+    }
+
+    // "N" or "N-M", low to high.
+    std::pair<int, int> Bits(size_t i) const
+    {
+        const std::string_view text = Parts[i];
+        const size_t dash = text.find('-');
+        const auto bit = [&](std::string_view digits) {
+            const std::optional<uint64_t> number = WholeNumber(digits, 0, kPortBits - 1);
+            if (!number)
+                Fail("'" + std::string(text) + "' is not a bit 0 to 15 or bits N-M");
+            return int(*number);
+        };
+        if (dash == std::string_view::npos)
+            return {bit(text), bit(text)};
+        const int low = bit(text.substr(0, dash));
+        const int high = bit(text.substr(dash + 1));
+        if (high < low)
+            Fail("bits " + std::string(text) + " go from the low bit to the high one: "
+                 + std::to_string(high) + "-" + std::to_string(low));
+        return {low, high};
+    }
+
+    int Bit(size_t i) const
+    {
+        const auto [low, high] = Bits(i);
+        if (low != high)
+            Fail("takes a single bit, not " + std::string(Parts[i]));
+        return low;
+    }
+
+    std::string Name;
+
+private:
+    std::vector<std::string_view> Parts;
+};
+
+void ParseDivided(const SignalParser& parser, PortSignal& signal, bool single)
+{
+    parser.ExpectFields(1, 2, single ? "BIT[:DIV]" : "BITS[:DIV]");
+    if (single)
+        signal.Low = signal.High = parser.Bit(0);
+    else
+        std::tie(signal.Low, signal.High) = parser.Bits(0);
+    if (parser.Count() == 2)
+        signal.Divider = uint32_t(parser.Number(1, 1, UINT32_MAX, "DIV"));
+}
+
+void ParsePrbs(const SignalParser& parser, PortSignal& signal)
+{
+    parser.ExpectFields(2, 3, "BIT:N[:SEED]");
+    signal.Low = signal.High = parser.Bit(0);
+    const std::optional<uint64_t> order = WholeNumber(parser.Field(1), 0, 64);
+    const std::optional<PrbsPolynomial> polynomial =
+        order ? PrbsOfOrder(int(*order)) : std::nullopt;
+    if (!polynomial)
+        parser.Fail("'" + std::string(parser.Field(1))
+                    + "' is not a sequence order: 7, 9, 11, 15, 20, 23 or 31");
+    signal.Polynomial = *polynomial;
+    const uint64_t top = (uint64_t{1} << polynomial->Order) - 1;
+    signal.Seed = uint32_t(parser.Count() == 3 ? parser.Number(2, 1, top, "SEED") : top);
+}
+
+void ParseSequence(const SignalParser& parser, PortSignal& signal)
+{
+    parser.ExpectFields(2, 2, "BIT:BITS, e.g. 0:0110");
+    signal.Low = signal.High = parser.Bit(0);
+    signal.Bits = std::string(parser.Field(1));
+    if (signal.Bits.empty() || signal.Bits.find_first_not_of("01") != std::string::npos)
+        parser.Fail("the sequence is one or more of the digits 0 and 1");
+}
+
+void ParseConstant(const SignalParser& parser, PortSignal& signal)
+{
+    parser.ExpectFields(2, 2, "BITS:VALUE");
+    std::tie(signal.Low, signal.High) = parser.Bits(0);
+    const uint64_t most = (uint64_t{1} << signal.Width()) - 1;
+    signal.Value = uint16_t(parser.Number(1, 0, most, "VALUE"));
+}
+
+} // namespace
+
+uint16_t PortSignal::Mask() const
+{
+    return uint16_t(((1u << Width()) - 1) << Low);
+}
+
+uint64_t PortSignal::Period() const
+{
+    switch (Kind) {
+    case SignalKind::Clock:
+        return 2 * uint64_t{Divider};
+    case SignalKind::Counter:
+    case SignalKind::Gray:
+        return (uint64_t{1} << Width()) * Divider;
+    case SignalKind::Prbs:
+        return (uint64_t{1} << Polynomial.Order) - 1;
+    case SignalKind::Sequence:
+        return Bits.size();
+    case SignalKind::Constant:
+        break;
+    }
+    return 1;
+}
+
+std::string_view OptionOf(SignalKind kind)
+{
+    return std::find_if(kOptions.begin(), kOptions.end(),
+                        [&](const auto& entry) { return entry.first == kind; })
+        ->second;
+}
+
+PortSignal ParseSignal(std::string_view option, std::string_view value)
+{
+    const auto known = std::find_if(kOptions.begin(), kOptions.end(),
+                                    [&](const auto& entry) { return entry.second == option; });
+    if (known == kOptions.end())
+        throw ComposeError("unknown signal " + std::string(option));
+    const SignalParser parser(option, value);
+    PortSignal signal;
+    signal.Kind = known->first;
+    signal.Name = parser.Name;
+    switch (signal.Kind) {
+    case SignalKind::Clock:
+        ParseDivided(parser, signal, true);
+        break;
+    case SignalKind::Counter:
+    case SignalKind::Gray:
+        ParseDivided(parser, signal, false);
+        break;
+    case SignalKind::Prbs:
+        ParsePrbs(parser, signal);
+        break;
+    case SignalKind::Sequence:
+        ParseSequence(parser, signal);
+        break;
+    case SignalKind::Constant:
+        ParseConstant(parser, signal);
+        break;
+    }
+    return signal;
+}

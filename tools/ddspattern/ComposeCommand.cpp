@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+#include "tools/compose/ComposedPort.h"
+#include "tools/ddspattern/Commands.h"
+#include "tools/waveforms/PatternWriter.h"
+
+#include <ostream>
+
+namespace {
+
+constexpr std::string_view kSignalOptions[] = {"--clock", "--counter", "--gray",
+                                               "--prbs",  "--seq",     "--const"};
+
+int RunCompose(const Arguments& arguments, std::ostream& out, std::ostream&)
+{
+    arguments.ExpectOperands({});
+    std::optional<uint64_t> words;
+    if (const std::string* value = arguments.Value("--words"))
+        words = ParseWholeNumber("--words", *value);
+    std::vector<PortSignal> signals;
+    uint32_t length = 0;
+    try {
+        for (const std::string_view option : kSignalOptions)
+            for (const std::string& value : arguments.Values(option))
+                signals.push_back(ParseSignal(option, value));
+        CheckSignals(signals);
+        length = ComposedLength(signals, words);
+    } catch (const ComposeError& error) {
+        throw UsageError(error.what());
+    }
+    ComposeRuns(signals, length, [&](std::span<const WordRun> runs) { WritePattern(runs, out); });
+    out.flush();
+    return out ? kExitDone : kExitFailed;
+}
+
+std::vector<OptionSpec> ComposeOptions()
+{
+    std::vector<OptionSpec> options{{"--words", true}};
+    for (const std::string_view option : kSignalOptions)
+        options.push_back({option, true, {}, true});
+    return options;
+}
+
+} // namespace
+
+const Command& ComposeCommand()
+{
+    static const Command command{
+        "compose",
+        "compose SIGNAL... [--words N]",
+        "Writes a pattern file of a port built bit by bit to standard output.",
+        "Signals (each may repeat, on other bits):\n"
+        "  --clock BIT[:DIV]       a square wave: DIV words low, then DIV words high\n"
+        "                          (period 2*DIV words; DIV defaults to 1)\n"
+        "  --counter BITS[:DIV]    a binary counter from 0, one step every DIV words\n"
+        "                          (period 2^width*DIV words)\n"
+        "  --gray BITS[:DIV]       a Gray-code counter from 0: one bit changes per step\n"
+        "                          (period 2^width*DIV words)\n"
+        "  --prbs BIT:N[:SEED]     the pseudo-random sequence PRBS-N, one bit a word\n"
+        "                          (period 2^N-1 words); N is 7, 9, 11, 15, 20, 23 or 31\n"
+        "  --seq BIT:BITS          the bit sequence BITS, e.g. 0110, one bit a word, from\n"
+        "                          the left (period: its length)\n"
+        "  --const BITS:VALUE      VALUE on the bits, its lowest bit on the lowest one\n"
+        "\n"
+        "BIT is 0 to 15; BITS is one bit N or a group N-M from the low bit N to the\n"
+        "high bit M (4-7), which holds the value's lowest bit at N. Bits that no\n"
+        "signal drives are 0; two signals on one bit are refused.\n"
+        "\n"
+        "The sequences use ITU-T O.150's polynomials: PRBS9 x^9+x^5+1, PRBS11\n"
+        "x^11+x^9+1, PRBS15 x^15+x^14+1, PRBS20 x^20+x^3+1, PRBS23 x^23+x^18+1,\n"
+        "PRBS31 x^31+x^28+1, and PRBS7 x^7+x^6+1: a(t) = a(t-N) xor a(t-K) for\n"
+        "x^N+x^K+1. The first N bits are SEED's, from its highest bit (SEED 1 to\n"
+        "2^N-1, default all ones). As O.150 has them, PRBS15, PRBS23 and PRBS31 are\n"
+        "written inverted, the others as they are.\n"
+        "\n"
+        "Options:\n"
+        "  --words N   write N words (1 to 1073741823) instead of one period of the\n"
+        "              port; longer than the period, the signals run on\n"
+        "\n"
+        "The table is one period of the port: the least common multiple of the\n"
+        "signals' periods. One longer than 1073741823 words (what the window loads)\n"
+        "is refused unless --words cuts it. Runs of equal words are written as one\n"
+        "line with a repeat count, as they are generated.\n"
+        "\n"
+        "Example: ddspattern compose --clock 0 --counter 1-4:2 --prbs 5:7 > DDS.txt\n",
+        ComposeOptions(),
+        RunCompose,
+    };
+    return command;
+}

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+#include "tools/preview/LanePreview.h"
+
+#include "tools/preview/PatternPreview.h"
+#include "tools/preview/WordAxis.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kBits = 16;
+constexpr int kWordBand = 40;
+constexpr int kSecondsBand = 30;
+
+// "12.5 ms": the time of a word at the clock, in a unit that suits the
+// longest time drawn.
+QString Seconds(double seconds, double longest)
+{
+    struct Unit {
+        double Scale;
+        const char* Name;
+    };
+    static constexpr Unit kUnits[] = {{1, " s"}, {1e3, " ms"}, {1e6, " µs"}, {1e9, " ns"}};
+    const Unit* unit = &kUnits[0];
+    for (const Unit& candidate : kUnits) {
+        unit = &candidate;
+        if (longest * candidate.Scale >= 1)
+            break;
+    }
+    return QString::number(seconds * unit->Scale, 'g', 4) + QString::fromUtf8(unit->Name);
+}
+
+class LanePainter {
+public:
+    LanePainter(QImage& image, const PatternTable& table, PreviewRange range,
+                std::optional<double> clockKhz)
+        : Layout(image.size(), clockKhz.has_value()), Plot(&image), Words(table), Range(range),
+          ClockKhz(clockKhz)
+    {
+    }
+
+    void Title(const QString& title)
+    {
+        Plot.Title(QRect(plot::LeftMargin, 0, Layout.Columns(), plot::TitleBand), title);
+    }
+
+    void Lanes()
+    {
+        for (int bit = 0; bit < kBits; ++bit) {
+            const QRect lane = Layout.Lane(bit);
+            if (bit != 0)
+                Plot.HorizontalGrid(lane, lane.top());
+            Plot.Label(QRect(0, lane.top(), plot::LeftMargin - 6, lane.height()),
+                       Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("D%1").arg(bit));
+        }
+        Plot.Frame(Layout.Lanes());
+    }
+
+    void TimeAxis()
+    {
+        const int bottom = Layout.Lanes().bottom();
+        const double wordsPerSecond = ClockKhz.value_or(0) * 1000;
+        const double longest = double(Range.First + Range.Count) / std::max(1.0, wordsPerSecond);
+        DrawWordAxis(Plot, Range, Layout.Lanes().left(), Layout.Columns(), {Layout.Lanes()}, bottom,
+                     [&](size_t word, int x) {
+                         if (!ClockKhz)
+                             return;
+                         Plot.Label(QRect(x - 60, bottom + 36, 120, 14),
+                                    Qt::AlignHCenter | Qt::AlignTop,
+                                    Seconds(double(word) / wordsPerSecond, longest));
+                     });
+        if (ClockKhz)
+            Plot.Label(QRect(0, bottom + 50, plot::LeftMargin - 6, 14),
+                       Qt::AlignRight | Qt::AlignTop, QStringLiteral("time"));
+    }
+
+    void Traces()
+    {
+        const int left = Layout.Lanes().left();
+        const QColor colour = QColor::fromRgb(kLaneTraceColour);
+        ForEachColumn(Words, Range, static_cast<size_t>(Layout.Columns()),
+                      [&](size_t column, const ColumnSpan& span) {
+                          const int x = left + static_cast<int>(column);
+                          for (int bit = 0; bit < kBits; ++bit) {
+                              const bool one = (span.AnyOne >> bit) & 1;
+                              const bool zero = !((span.AllOne >> bit) & 1);
+                              const int top = one ? Layout.HighY(bit) : Layout.LowY(bit);
+                              const int bottom = zero ? Layout.LowY(bit) : Layout.HighY(bit);
+                              Plot.Painter().fillRect(x, top, 1, bottom - top + 1, colour);
+                          }
+                      });
+    }
+
+private:
+    LaneLayout Layout;
+    plot::PlotPainter Plot;
+    const PatternTable& Words;
+    PreviewRange Range;
+    std::optional<double> ClockKhz;
+};
+
+} // namespace
+
+LaneLayout::LaneLayout(QSize size, bool seconds)
+{
+    const int band = kWordBand + (seconds ? kSecondsBand : 0);
+    LaneHeight = (size.height() - plot::TitleBand - band) / kBits;
+    Area = QRect(plot::LeftMargin, plot::TitleBand,
+                 size.width() - plot::LeftMargin - plot::RightMargin, LaneHeight * kBits);
+}
+
+QRect LaneLayout::Lane(int bit) const
+{
+    return QRect(Area.left(), Area.top() + bit * LaneHeight, Area.width(), LaneHeight);
+}
+
+int LaneLayout::HighY(int bit) const
+{
+    return Lane(bit).top() + LaneHeight / 4;
+}
+
+int LaneLayout::LowY(int bit) const
+{
+    return Lane(bit).bottom() - LaneHeight / 4;
+}
+
+QImage RenderLanes(const PatternTable& table, PreviewRange range, QSize size, const QString& title,
+                   std::optional<double> clockKhz)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(kPreviewBackground);
+    LanePainter painter(image, table, range, clockKhz);
+    painter.Title(title);
+    painter.Lanes();
+    painter.TimeAxis();
+    painter.Traces();
+    return image;
+}
+
+bool LooksLikeSeparateBits(const PatternTable& table, PreviewRange range)
+{
+    if (range.Count < 2)
+        return false;
+    const auto first = table.begin() + static_cast<ptrdiff_t>(range.First);
+    const auto [low, high] =
+        std::minmax_element(first, first + static_cast<ptrdiff_t>(range.Count));
+    const unsigned quarter = (unsigned(*high) - unsigned(*low)) / 4;
+    size_t jumps = 0;
+    for (size_t i = range.First + 1; i < range.First + range.Count; ++i)
+        if (unsigned(std::abs(int(table[i]) - int(table[i - 1]))) > quarter)
+            ++jumps;
+    return jumps * 3 > range.Count - 1;
+}
