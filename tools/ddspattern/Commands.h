@@ -29,6 +29,8 @@ const Command& CheckCommand();
 const Command& MakeCommand();
 const Command& ExpandCommand();
 const Command& PreviewCommand();
+const Command& ImportCommand();
+const Command& ExportCommand();
 
 // Runs the command line after the program's name: a subcommand with its
 // arguments, or --help / --version. Results go to `out`, complaints to

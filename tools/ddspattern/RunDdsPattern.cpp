@@ -14,10 +14,11 @@
 
 namespace {
 
-const std::array<std::reference_wrapper<const Command>, 4>& AllCommands()
+const std::array<std::reference_wrapper<const Command>, 6>& AllCommands()
 {
-    static const std::array<std::reference_wrapper<const Command>, 4> commands{
-        CheckCommand(), MakeCommand(), ExpandCommand(), PreviewCommand()};
+    static const std::array<std::reference_wrapper<const Command>, 6> commands{
+        CheckCommand(),   MakeCommand(),   ExpandCommand(),
+        PreviewCommand(), ImportCommand(), ExportCommand()};
     return commands;
 }
 
