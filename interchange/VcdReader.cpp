@@ -393,8 +393,14 @@ private:
     // The segment held ends at Now when the values changed.
     void Split()
     {
-        if (!Changed())
+        if (!Changed()) {
+            // A value set again (x at #0 over the x every signal starts
+            // with) is reported at the line that set it.
+            for (int bit = 0; bit < 16; ++bit)
+                if (Held.SetAt[bit].Line == 0)
+                    Held.SetAt[bit] = Bits[bit].SetAt;
             return;
+        }
         Close(Now, false);
         Held = Snapshot();
     }
