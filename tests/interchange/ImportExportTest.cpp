@@ -227,6 +227,22 @@ TEST(Import, AMissingFileIsStatusOne)
                               + ": No such file or directory\n");
 }
 
+TEST(Import, AnOutputThatCannotBeWrittenIsStatusOneAndLeavesNothing)
+{
+    TemporaryFolder folder;
+    const std::string raw = folder.Write("in.raw", std::string("\1\0", 2));
+    const RunResult result = RunTool({"import", raw, "-o", folder.Path("none/DDS.txt")});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, "ddspattern: cannot write " + folder.Path("none/DDS.txt")
+                              + ": No such file or directory\n");
+    // Into a folder that is there: the file whole, with a new file's permissions.
+    ASSERT_EQ(RunTool({"import", raw, "-o", folder.Path("DDS.txt")}).Status, 0);
+    EXPECT_EQ(ReadFile(folder.Path("DDS.txt")), "0001\n");
+    const auto permissions = std::filesystem::status(folder.Path("DDS.txt")).permissions();
+    EXPECT_NE(permissions & std::filesystem::perms::others_read, std::filesystem::perms::none);
+}
+
 TEST(Import, UsageErrors)
 {
     TemporaryFolder folder;
