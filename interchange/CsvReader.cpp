@@ -84,7 +84,7 @@ private:
         throw FormatError({1, 0}, "the header has no column '" + name + "' (" + option + ")");
     }
 
-    void Header(const std::vector<Field> header)
+    void Header(const std::vector<Field>& header)
     {
         Width = header.size();
         std::optional<size_t> repeat;
@@ -154,8 +154,7 @@ private:
                 word |= uint16_t(1u << source.Bit);
         }
         if (!Table.Append(word, count))
-            throw FormatError({Line, 0}, "the table would exceed the loader's limit of "
-                                             + std::to_string(kMostWords) + " words");
+            throw FormatError({Line, 0}, TooLongMessage());
     }
 
     std::istream& In;

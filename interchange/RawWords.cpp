@@ -15,8 +15,7 @@ void AppendWord(RunTable& table, unsigned first, unsigned second, bool bigEndian
 {
     const uint16_t word = uint16_t(bigEndian ? first << 8 | second : second << 8 | first);
     if (!table.Append(word))
-        throw FormatError({0, offset + 1}, "the table would exceed the loader's limit of "
-                                               + std::to_string(kMostWords) + " words");
+        throw FormatError({0, offset + 1}, TooLongMessage());
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "interchange/RunTable.h"
 
+std::string TooLongMessage()
+{
+    return "the table would exceed the loader's limit of " + std::to_string(kMostWords) + " words";
+}
+
 bool RunTable::Append(uint16_t word, uint64_t count)
 {
     if (count == 0)

@@ -14,10 +14,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 // The loader's limit: a table holds fewer than 2^30 words.
 inline constexpr uint64_t kMostWords = (uint64_t{1} << 30) - 1;
+
+// Any thread: why a table was refused for its length, as every reader says it.
+std::string TooLongMessage();
 
 // Any thread, one object per table.
 class RunTable {

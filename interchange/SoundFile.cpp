@@ -93,8 +93,7 @@ SoundResult ReadSound(const std::string& path, const SoundOptions& options)
             if (!result.Table.Append(
                     Code(block[size_t(i) * size_t(info.channels) + size_t(options.Channel - 1)],
                          options)))
-                throw FormatError({0, frame + 1}, "the table would exceed the loader's limit of "
-                                                      + std::to_string(kMostWords) + " words");
+                throw FormatError({0, frame + 1}, TooLongMessage());
     }
     if (sf_error(file.get()) != SF_ERR_NO_ERROR)
         throw FormatError({0, frame + 1},

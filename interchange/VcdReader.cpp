@@ -432,8 +432,7 @@ private:
     void Append(uint16_t word, uint64_t count)
     {
         if (!Result.Table.Append(word, count))
-            throw FormatError(In.Where, "the table would exceed the loader's limit of "
-                                            + std::to_string(kMostWords) + " words");
+            throw FormatError(In.Where, TooLongMessage());
     }
 
     // The segment held ends at `to`: the samples that fall in it. One that
