@@ -179,7 +179,8 @@ TEST(Memory, A100MegabyteInputIsStreamed)
     EXPECT_EQ(table[kRun * 300 + 7], 300);
     // Holding the input would take 100 MB, its table expanded as much; the
     // program itself (libraries included) takes a few MB.
-    EXPECT_LT(peakKib, PEAK_MEMORY_BOUND_MIB * 1024) << "peak resident memory " << peakKib << " KiB";
+    EXPECT_LT(peakKib, PEAK_MEMORY_BOUND_MIB * 1024)
+        << "peak resident memory " << peakKib << " KiB";
     std::printf("peak resident memory of a 100 MB import: %ld KiB\n", peakKib);
 }
 
