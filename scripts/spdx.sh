@@ -14,7 +14,7 @@ id='SPDX-License-Identifier: MIT'
 line_for() {
   case $1 in
     *.md | *.png | LICENSE | examples/* | docs/* | tests/fuzz/corpus/* | packaging/changelog | packaging/copyright.in) ;;
-    *.cpp | *.h) echo "// $id" ;;
+    *.cpp | *.h | *.v) echo "// $id" ;;
     *.map) echo "/* $id */" ;;
     *.xml | *.svg) echo "<!-- $id -->" ;;
     *.[1-8]) echo ".\\\" $id" ;;

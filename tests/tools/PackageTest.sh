@@ -31,9 +31,10 @@ changelog=$(head -n 1 "$source/packaging/changelog")
 [[ "$changelog" == "ddsgen ($version) "* ]] || fail "the changelog starts with '$changelog'"
 
 # dpkg-shlibdeps' Depends: the runtimes the programs link, each with its
-# least version; the board library is in the package, so none for it.
+# least version (libsndfile1 for ddspattern's sound files); the board
+# library is in the package, so none for it.
 depends=$(field Depends)
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libsndfile1; do
   sed 's/, /\n/g' <<< "$depends" | awk -v name="$package" '$1 == name && $2 == "(>=" { found = 1 } END { exit !found }' ||
     fail "Depends lacks $package: $depends"
 done

@@ -30,6 +30,8 @@ const Command& MakeCommand();
 const Command& ExpandCommand();
 const Command& PreviewCommand();
 const Command& ComposeCommand();
+const Command& ImportCommand();
+const Command& ExportCommand();
 
 // Runs the command line after the program's name: a subcommand with its
 // arguments, or --help / --version. Results go to `out`, complaints to

@@ -14,10 +14,11 @@
 
 namespace {
 
-const std::array<std::reference_wrapper<const Command>, 5>& AllCommands()
+const std::array<std::reference_wrapper<const Command>, 7>& AllCommands()
 {
-    static const std::array<std::reference_wrapper<const Command>, 5> commands{
-        CheckCommand(), MakeCommand(), ExpandCommand(), PreviewCommand(), ComposeCommand()};
+    static const std::array<std::reference_wrapper<const Command>, 7> commands{
+        CheckCommand(),   MakeCommand(),   ExpandCommand(), PreviewCommand(),
+        ComposeCommand(), ImportCommand(), ExportCommand()};
     return commands;
 }
 

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+// Sound files (WAV and the other formats libsndfile reads) as codes of a
+// DAC on the low bits of the port: one channel, each sample rounded to the
+// nearest code, halves away from zero, and held within the code range.
+#pragma once
+
+#include "interchange/RunTable.h"
+
+#include <span>
+#include <string>
+
+enum class DacCoding {
+    Offset, // code 0 is the most negative sample, 2^(bits-1) silence
+    Twos,   // two's complement: 0 is silence
+};
+
+struct SoundOptions {
+    int Channel = 1; // from 1
+    int Bits = 16;   // 1 to 16
+    DacCoding Coding = DacCoding::Offset;
+};
+
+struct SoundResult {
+    RunTable Table;
+    int SampleRate = 0; // in Hz, the rate the file was made for
+    int Channels = 0;
+};
+
+// Any thread. Reads the file in blocks. Throws FormatError (the frame as
+// the column, from 1; line 0) when it cannot be read as sound or the channel is
+// not there.
+SoundResult ReadSound(const std::string& path, const SoundOptions& options);
+
+// Any thread. Writes a mono file of 16-bit samples at `sampleRate`, the
+// kind the name's extension says (.wav, .flac, .aiff, .au), each code made
+// back into the sample ReadSound takes to it. Throws FormatError.
+void WriteSound(const std::string& path, const std::string& kindName, std::span<const WordRun> runs,
+                int sampleRate, const SoundOptions& options);
+
+// Whether WriteSound knows the extension (".wav"). Any thread.
+bool IsSoundExtension(const std::string& extension);

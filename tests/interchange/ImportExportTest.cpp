@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: MIT
+// ddspattern export and import, run in-process: every format round-trips a
+// table to the same words, and each kind of fault in an input is reported
+// with the file and its position, exit status 1 and nothing written.
+#include "../tools/ToolsTestSupport.h"
+
+#include "pattern/LoadPattern.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+struct RoundTrip {
+    const char* Name;
+    std::vector<std::string> Make;   // after "make"
+    std::string Extension;           // of the exported file
+    std::vector<std::string> Export; // options of export
+    std::vector<std::string> Import; // options of import
+};
+
+void PrintTo(const RoundTrip& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+PatternTable Load(const std::string& path)
+{
+    PatternTable table;
+    LoadPattern(path, table);
+    return table;
+}
+
+class RoundTrips : public testing::TestWithParam<RoundTrip> {};
+
+TEST_P(RoundTrips, GiveTheWordsBack)
+{
+    const RoundTrip& c = GetParam();
+    TemporaryFolder folder;
+    std::vector<std::string> make{"make"};
+    make.insert(make.end(), c.Make.begin(), c.Make.end());
+    const RunResult made = RunTool(make);
+    ASSERT_EQ(made.Status, 0) << made.Err;
+    const std::string pattern = folder.Write("DDS.txt", made.Out);
+    const std::string exported = folder.Path("out" + c.Extension);
+
+    std::vector<std::string> exportArgs{"export", pattern, "-o", exported};
+    exportArgs.insert(exportArgs.end(), c.Export.begin(), c.Export.end());
+    const RunResult written = RunTool(exportArgs);
+    ASSERT_EQ(written.Status, 0) << written.Err;
+    EXPECT_EQ(written.Out, "");
+
+    std::vector<std::string> importArgs{"import", exported};
+    importArgs.insert(importArgs.end(), c.Import.begin(), c.Import.end());
+    const RunResult imported = RunTool(importArgs);
+    ASSERT_EQ(imported.Status, 0) << imported.Err;
+    const PatternTable original = Load(pattern);
+    EXPECT_EQ(Load(folder.Write("back.txt", imported.Out)), original);
+    // One line a run, as make writes it.
+    EXPECT_EQ(imported.Out, made.Out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RoundTrips,
+    testing::Values(
+        RoundTrip{"Csv", {"sine", "--words", "500"}, ".csv", {}, {}},
+        RoundTrip{"CsvRuns", {"square", "--words", "1000", "--duty", "30"}, ".csv", {}, {}},
+        RoundTrip{"Wav", {"sine", "--words", "777"}, ".wav", {"--clock", "48"}, {}},
+        RoundTrip{"Wav12BitTwos",
+                  {"sawtooth", "--bits", "12", "--words", "4096"},
+                  ".wav",
+                  {"--bits", "12", "--coding", "twos"},
+                  {"--bits", "12", "--coding", "twos"}},
+        RoundTrip{"Flac10Bit",
+                  {"triangle", "--bits", "10"},
+                  ".flac",
+                  {"--bits", "10", "--clock", "96"},
+                  {"--bits", "10"}},
+        RoundTrip{"Raw", {"gray"}, ".raw", {}, {}},
+        RoundTrip{
+            "RawBigEndian", {"sine", "--words", "333"}, ".bin", {"--big-endian"}, {"--big-endian"}},
+        RoundTrip{
+            "Vcd", {"counter", "--bits", "10"}, ".vcd", {"--clock", "1000"}, {"--clock", "1000"}},
+        // 3 kHz: the period is no whole number of any unit; written in fs, rounded down.
+        RoundTrip{"VcdFemtoseconds",
+                  {"sine", "--words", "600"},
+                  ".vcd",
+                  {"--clock", "3"},
+                  {"--clock", "3"}},
+        RoundTrip{"VcdWithBus",
+                  {"square", "--words", "64"},
+                  ".vcd",
+                  {"--clock", "40000", "--bus"},
+                  {"--clock", "40000"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Export, RepeatsTheTableForPeriods)
+{
+    TemporaryFolder folder;
+    const std::string pattern = folder.Write("DDS.txt", "0001\n0002x2\n");
+    const std::string raw = folder.Path("out.raw");
+    ASSERT_EQ(RunTool({"export", pattern, "-o", raw, "--periods", "3"}).Status, 0);
+    EXPECT_EQ(ReadFile(raw), std::string("\1\0\2\0\2\0\1\0\2\0\2\0\1\0\2\0\2\0", 18));
+}
+
+TEST(Import, SaysTheSampleRateAndTheClockThatPlaysIt)
+{
+    TemporaryFolder folder;
+    const std::string pattern = folder.Write("DDS.txt", "8000x10\n");
+    const std::string wav = folder.Path("tone.wav");
+    ASSERT_EQ(RunTool({"export", pattern, "-o", wav, "--clock", "48"}).Status, 0);
+    const RunResult imported = RunTool({"import", wav});
+    EXPECT_EQ(imported.Status, 0);
+    EXPECT_EQ(imported.Err, "ddspattern: " + wav
+                                + ": made for 48000 Hz; a clock of 48 kHz plays "
+                                  "it at that rate\n");
+    EXPECT_EQ(imported.Out, "8000x10\n");
+}
+
+TEST(Import, CsvRepeatColumnAndHexWords)
+{
+    TemporaryFolder folder;
+    const std::string csv =
+        folder.Write("in.csv", "time,value,n\r\n0,0x00FF,3\r\n1, 17 ,1\r\n2,\"0x11\",2\r\n");
+    const RunResult imported = RunTool({"import", csv, "--column", "value", "--repeat", "n"});
+    EXPECT_EQ(imported.Status, 0) << imported.Err;
+    EXPECT_EQ(imported.Out, "00FFx3\n0011x3\n");
+    const std::string bits = folder.Write("bits.csv", "a,b\n1,0\n1,1\n");
+    EXPECT_EQ(RunTool({"import", bits, "--map", "a=15,b=0"}).Out, "8000\n8001\n");
+}
+
+struct Fault {
+    const char* Name;
+    std::string File;  // the input's name
+    std::string Bytes; // its bytes
+    std::vector<std::string> Options;
+    std::string Message; // after "ddspattern: FOLDER/"
+};
+
+void PrintTo(const Fault& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class Faults : public testing::TestWithParam<Fault> {};
+
+TEST_P(Faults, AreReportedWithThePositionAndNothingIsWritten)
+{
+    const Fault& c = GetParam();
+    TemporaryFolder folder;
+    const std::string input = folder.Write(c.File, c.Bytes);
+    const std::string output = folder.Path("DDS.txt");
+    std::vector<std::string> args{"import", input};
+    args.insert(args.end(), c.Options.begin(), c.Options.end());
+    const RunResult toStdout = RunTool(args);
+    EXPECT_EQ(toStdout.Status, 1);
+    EXPECT_EQ(toStdout.Out, "");
+    EXPECT_EQ(toStdout.Err, "ddspattern: " + folder.Path(c.Message) + "\n");
+    args.insert(args.end(), {"-o", output});
+    const RunResult toFile = RunTool(args);
+    EXPECT_EQ(toFile.Status, 1);
+    EXPECT_EQ(toFile.Err, toStdout.Err);
+    // Neither the file nor a temporary is left.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path("")),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Faults,
+    testing::Values(
+        Fault{"CsvFieldCount",
+              "a.csv",
+              "word,n\n1,2\n3\n",
+              {"--repeat", "n"},
+              "a.csv:3: 1 fields where the header has 2"},
+        Fault{"CsvEmptyField",
+              "a.csv",
+              "x,word\n1,2\n3,\n",
+              {"--column", "word"},
+              "a.csv:3:3: empty field in column 'word'"},
+        Fault{"CsvNotANumber",
+              "a.csv",
+              "word\n12\n 0x1G\n",
+              {},
+              "a.csv:3:2: '0x1G' in column 'word' is not a number from 0 to 65535"},
+        Fault{"CsvBitNotZeroOrOne",
+              "a.csv",
+              "D0,D1\n0,2\n",
+              {},
+              "a.csv:2:3: '2' in column 'D1' is not a number from 0 to 1"},
+        Fault{"CsvTooLong",
+              "a.csv",
+              "w,n\n1,1073741823\n2,1\n",
+              {"--repeat", "n"},
+              "a.csv:3: the table would exceed the loader's limit of 1073741823 words"},
+        Fault{"VcdX",
+              "a.vcd",
+              "$timescale 1ns $end\n$var wire 1 ! clk $end\n$enddefinitions $end\n#0\nx!\n#5\n",
+              {"--clock", "1000"},
+              "a.vcd:5:1: clk is x at #0 (time unit 1 ns); --xz 0 or --xz 1 reads x and z as a "
+              "level"},
+        Fault{"VcdEndsEarly",
+              "a.vcd",
+              "$timescale 1ns $end\n$var wire 1 ! clk",
+              {"--clock", "1000"},
+              "a.vcd:2:17: the file ends where $end should be"},
+        Fault{"RawOddBytes",
+              "a.raw",
+              std::string("\1\0\2", 3),
+              {},
+              "a.raw: byte 3: the file ends in half a word: 3 bytes is an odd number"},
+        Fault{"NotASound",
+              "a.wav",
+              "RIFF but not really",
+              {},
+              "a.wav: not a sound file libsndfile reads: Format not recognised."}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Import, AMissingFileIsStatusOne)
+{
+    TemporaryFolder folder;
+    const RunResult result = RunTool({"import", folder.Path("none.raw")});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, "ddspattern: cannot open " + folder.Path("none.raw")
+                              + ": No such file or directory\n");
+}
+
+TEST(Import, AnOutputThatCannotBeWrittenIsStatusOneAndLeavesNothing)
+{
+    TemporaryFolder folder;
+    const std::string raw = folder.Write("in.raw", std::string("\1\0", 2));
+    const RunResult result = RunTool({"import", raw, "-o", folder.Path("none/DDS.txt")});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, "ddspattern: cannot write " + folder.Path("none/DDS.txt")
+                              + ": No such file or directory\n");
+    // Into a folder that is there: the file whole, with a new file's permissions.
+    ASSERT_EQ(RunTool({"import", raw, "-o", folder.Path("DDS.txt")}).Status, 0);
+    EXPECT_EQ(ReadFile(folder.Path("DDS.txt")), "0001\n");
+    const auto permissions = std::filesystem::status(folder.Path("DDS.txt")).permissions();
+    EXPECT_NE(permissions & std::filesystem::perms::others_read, std::filesystem::perms::none);
+}
+
+TEST(Import, UsageErrors)
+{
+    TemporaryFolder folder;
+    const std::string vcd = folder.Write("a.vcd", "");
+    const std::string txt = folder.Write("a.txt", "");
+    for (const auto& [args, message] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"import", vcd}, "a value change dump needs --clock KHZ"},
+             {{"import", vcd, "--clock", "40001"}, "--clock: '40001' is not a whole number"},
+             {{"import", vcd, "--clock", "1", "--column", "w"}, "--column does not apply to vcd"},
+             {{"import", vcd, "--clock", "1", "--start", "5min"}, "--start: '5min' is not"},
+             {{"import", vcd, "--clock", "1", "--map", "a=16"}, "--map: 'a=16' is not NAME=BIT"},
+             {{"import", vcd, "--clock", "1", "--map", "a=1,b=1"}, "port bit 1 is mapped twice"},
+             {{"import", txt}, "which format is"},
+             {{"import", txt, "--format", "mp3"}, "unknown format 'mp3'"}}) {
+        const RunResult result = RunTool(args);
+        EXPECT_EQ(result.Status, 2) << message;
+        EXPECT_NE(result.Err.find(message), std::string::npos) << result.Err;
+    }
+}
+
+} // namespace

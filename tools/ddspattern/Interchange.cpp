@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+#include "tools/ddspattern/Interchange.h"
+
+#include "tools/numbers/WholeNumber.h"
+#include "tools/printable/Printable.h"
+
+#include <cctype>
+#include <filesystem>
+#include <ostream>
+
+namespace {
+
+constexpr std::string_view kFormatNames[] = {"vcd", "csv", "wav", "raw"};
+
+} // namespace
+
+Format FormatOf(const Arguments& arguments, const std::string& file)
+{
+    if (const std::string* name = arguments.Value("--format")) {
+        for (size_t i = 0; i < std::size(kFormatNames); ++i)
+            if (*name == kFormatNames[i])
+                return Format(i);
+        throw UsageError("unknown format '" + *name + "' (formats: vcd, csv, wav, raw)");
+    }
+    std::string extension = std::filesystem::path(file).extension().string();
+    for (char& c : extension)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".vcd")
+        return Format::Vcd;
+    if (extension == ".csv")
+        return Format::Csv;
+    if (extension == ".raw" || extension == ".bin")
+        return Format::Raw;
+    if (IsSoundExtension(extension) || extension == ".ogg" || extension == ".w64"
+        || extension == ".caf")
+        return Format::Sound;
+    throw UsageError("which format is '" + file + "'? Give --format vcd, csv, wav or raw");
+}
+
+uint64_t WholeOption(const Arguments& arguments, std::string_view name, uint64_t least,
+                     uint64_t most, uint64_t otherwise)
+{
+    const std::string* text = arguments.Value(name);
+    if (text == nullptr)
+        return otherwise;
+    const std::optional<uint64_t> value = WholeNumber(*text, least, most);
+    if (!value)
+        throw UsageError(std::string(name) + ": " + WholeNumberComplaint(*text, least, most));
+    return *value;
+}
+
+SoundOptions SoundOptionsOf(const Arguments& arguments)
+{
+    SoundOptions options;
+    options.Bits = int(WholeOption(arguments, "--bits", 1, 16, 16));
+    options.Channel = int(WholeOption(arguments, "--channel", 1, 1024, 1));
+    if (const std::string* coding = arguments.Value("--coding")) {
+        if (*coding == "twos")
+            options.Coding = DacCoding::Twos;
+        else if (*coding != "offset")
+            throw UsageError("--coding is offset or twos, not '" + *coding + "'");
+    }
+    return options;
+}
+
+void CheckOptionsFit(const Arguments& arguments, std::span<const FormatOption> options,
+                     Format format)
+{
+    for (const FormatOption& option : options)
+        if (arguments.Has(option.Name) && (option.Formats & (1u << unsigned(format))) == 0)
+            throw UsageError(std::string(option.Name) + " does not apply to "
+                             + std::string(kFormatNames[size_t(format)]));
+}
+
+void ReportFormatError(std::ostream& err, const std::string& file, const FormatError& error,
+                       std::string_view unit)
+{
+    err << "ddspattern: " << Printable(file) << ':';
+    if (error.Where.Line > 0) {
+        err << error.Where.Line << ':';
+        if (error.Where.Column > 0)
+            err << error.Where.Column << ':';
+    } else if (error.Where.Column > 0) {
+        err << ' ' << unit << ' ' << error.Where.Column << ':';
+    }
+    err << ' ' << Printable(error.what()) << '\n';
+}
