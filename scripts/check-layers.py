@@ -18,18 +18,14 @@ import sys
 # name here that its path starts with; it may include its own layer and those
 # below.
 LAYERS = (
-    ("ground", ("platform", "pattern", "board")),
+    ("ground", ("platform", "text", "pattern", "board")),
+    ("pattern files", ("patternfile", "waveforms", "compose", "interchange")),
     ("pipeline", ("stream", "discovery", "run")),
     ("report", ("report",)),
-    ("window's libraries", ("plot", "app/locale", "app/statistics")),
+    ("window's libraries", ("plot", "preview", "app/locale", "app/statistics")),
     ("window", ("app",)),
     ("programs", ("app/screenshot", "tools", "bench")),
 )
-
-# Libraries that still live among the programs in tools/ (the run reports
-# write printable text; ddsstream and ddspattern read whole numbers): a lower
-# layer may include them until they move to the layer they belong to.
-LIBRARIES_AMONG_PROGRAMS = ("tools/numbers", "tools/printable")
 
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -44,10 +40,6 @@ def layer_of(folder):
                 if best is None or len(prefix) > best[2]:
                     best = (index, name, len(prefix))
     return None if best is None else best[:2]
-
-
-def among_programs(folder):
-    return any(folder == library or folder.startswith(library + "/") for library in LIBRARIES_AMONG_PROGRAMS)
 
 
 def is_build_tree(path, names):
@@ -143,7 +135,7 @@ def check(root):
     first_include = {}  # (folder, folder) -> "file:line"
     for file, line, written, target in includes(root, files):
         source, destination = os.path.dirname(file), os.path.dirname(target)
-        if source == destination or among_programs(destination):
+        if source == destination:
             continue
         first_include.setdefault((source, destination), f"{file}:{line}")
         source_layer, destination_layer = layer_of(source), layer_of(destination)

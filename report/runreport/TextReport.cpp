@@ -3,7 +3,7 @@
 
 #include "report/readout/GroupDigits.h"
 #include "stream/FrameConstants.h"
-#include "tools/printable/Printable.h"
+#include "text/Printable.h"
 
 #include <algorithm>
 #include <cinttypes>

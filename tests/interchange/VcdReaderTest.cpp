@@ -31,10 +31,10 @@ struct VcdCase {
     uint64_t ClockKhz = 1000;
     const char* Start = nullptr;
     const char* End = nullptr;
-    std::optional<bool> XzAs;
-    std::vector<uint16_t> Words;
+    std::optional<bool> XzAs{};
+    std::vector<uint16_t> Words{};
     uint64_t Missed = 0;
-    std::string Error; // what the message says, "LINE: text"; empty when it reads
+    std::string Error{}; // what the message says, "LINE: text"; empty when it reads
 };
 
 void PrintTo(const VcdCase& c, std::ostream* os)

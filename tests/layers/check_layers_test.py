@@ -89,10 +89,10 @@ CASES = (
         ("gadgets/: a folder of sources in no layer",),
     ),
     (
-        "the libraries still among the programs may be included from below",
+        "a library of the ground is included from the layers above",
         {
-            "tools/printable/Printable.h": "",
-            "report/runreport/Text.cpp": '#include "tools/printable/Printable.h"\n',
+            "text/Printable.h": "",
+            "report/runreport/Text.cpp": '#include "text/Printable.h"\n',
             "tools/ddsstream/Main.cpp": '#include "report/runreport/Text.h"\n',
             "report/runreport/Text.h": "",
         },

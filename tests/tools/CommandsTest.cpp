@@ -5,7 +5,7 @@
 #include "ToolsTestSupport.h"
 
 #include "pattern/LoadPattern.h"
-#include "tools/waveforms/Waveforms.h"
+#include "waveforms/Waveforms.h"
 
 #include <gtest/gtest.h>
 

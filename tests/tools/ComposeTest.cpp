@@ -5,7 +5,7 @@
 #include "ToolsTestSupport.h"
 
 #include "pattern/LoadPattern.h"
-#include "tools/compose/ComposedPort.h"
+#include "compose/ComposedPort.h"
 
 #include <gtest/gtest.h>
 

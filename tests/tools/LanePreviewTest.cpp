@@ -5,10 +5,10 @@
 #include "ToolsTestSupport.h"
 
 #include "pattern/LoadPattern.h"
-#include "tools/compose/ComposedPort.h"
-#include "tools/preview/LanePreview.h"
-#include "tools/preview/PatternPreview.h"
-#include "tools/waveforms/Waveforms.h"
+#include "compose/ComposedPort.h"
+#include "preview/LanePreview.h"
+#include "preview/PatternPreview.h"
+#include "waveforms/Waveforms.h"
 
 #include <QImage>
 

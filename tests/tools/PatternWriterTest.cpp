@@ -4,8 +4,8 @@
 #include "ToolsTestSupport.h"
 
 #include "pattern/LoadPattern.h"
-#include "tools/waveforms/PatternWriter.h"
-#include "tools/waveforms/Waveforms.h"
+#include "waveforms/PatternWriter.h"
+#include "waveforms/Waveforms.h"
 
 #include <gtest/gtest.h>
 

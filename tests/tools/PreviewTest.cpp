@@ -3,7 +3,7 @@
 // PNG that `ddspattern preview` writes.
 #include "ToolsTestSupport.h"
 
-#include "tools/preview/PatternPreview.h"
+#include "preview/PatternPreview.h"
 
 #include <QGuiApplication>
 #include <QImage>

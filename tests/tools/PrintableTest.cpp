@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Text made safe for a terminal: control characters and bytes that are not
 // UTF-8 escaped, everything else as it was, and one reading for each output.
-#include "tools/printable/Printable.h"
+#include "text/Printable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The waveform tables: worked examples per kind, defaults, and the
 // parameters refused.
-#include "tools/waveforms/Waveforms.h"
+#include "waveforms/Waveforms.h"
 
 #include "pattern/LoadPattern.h"
 

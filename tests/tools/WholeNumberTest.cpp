@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The tools' whole numbers: decimal (leading zeros too) or hexadecimal after
 // 0x, nothing else, within the range asked for.
-#include "tools/numbers/WholeNumber.h"
+#include "text/WholeNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Arguments.h"
 
-#include "tools/numbers/WholeNumber.h"
+#include "text/WholeNumber.h"
 
 #include <CLI/CLI.hpp>
 

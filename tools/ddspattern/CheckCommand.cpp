@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Commands.h"
-#include "tools/patternfile/ToolLoad.h"
-#include "tools/printable/Printable.h"
+#include "patternfile/ToolLoad.h"
+#include "text/Printable.h"
 
 #include <ostream>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "tools/compose/ComposedPort.h"
+#include "compose/ComposedPort.h"
 #include "tools/ddspattern/Commands.h"
-#include "tools/waveforms/PatternWriter.h"
+#include "waveforms/PatternWriter.h"
 
 #include <ostream>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Commands.h"
-#include "tools/patternfile/ToolLoad.h"
+#include "patternfile/ToolLoad.h"
 
 #include <cstdio>
 #include <ostream>

@@ -2,8 +2,8 @@
 #include "tools/ddspattern/Commands.h"
 #include "tools/ddspattern/Interchange.h"
 #include "tools/ddspattern/OutputFile.h"
-#include "tools/patternfile/ToolLoad.h"
-#include "tools/printable/Printable.h"
+#include "patternfile/ToolLoad.h"
+#include "text/Printable.h"
 
 #include "interchange/CsvWriter.h"
 #include "interchange/RawWords.h"

@@ -2,8 +2,8 @@
 #include "tools/ddspattern/Commands.h"
 #include "tools/ddspattern/Interchange.h"
 #include "tools/ddspattern/OutputFile.h"
-#include "tools/printable/Printable.h"
-#include "tools/waveforms/PatternWriter.h"
+#include "text/Printable.h"
+#include "waveforms/PatternWriter.h"
 
 #include "interchange/CsvReader.h"
 #include "interchange/RawWords.h"

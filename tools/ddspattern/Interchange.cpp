@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Interchange.h"
 
-#include "tools/numbers/WholeNumber.h"
-#include "tools/printable/Printable.h"
+#include "text/WholeNumber.h"
+#include "text/Printable.h"
 
 #include <cctype>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Commands.h"
-#include "tools/waveforms/PatternWriter.h"
-#include "tools/waveforms/Waveforms.h"
+#include "waveforms/PatternWriter.h"
+#include "waveforms/Waveforms.h"
 
 #include <ostream>
 

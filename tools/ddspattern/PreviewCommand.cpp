@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Commands.h"
-#include "tools/patternfile/ToolLoad.h"
-#include "tools/printable/Printable.h"
-#include "tools/preview/LanePreview.h"
-#include "tools/preview/PatternPreview.h"
+#include "patternfile/ToolLoad.h"
+#include "text/Printable.h"
+#include "preview/LanePreview.h"
+#include "preview/PatternPreview.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Commands.h"
-#include "tools/printable/Printable.h"
+#include "text/Printable.h"
 
 #include "platform/DescriptorOutput.h"
 

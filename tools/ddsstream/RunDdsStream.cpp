@@ -8,8 +8,8 @@
 #include "tools/ddsstream/OutputWatch.h"
 #include "tools/ddsstream/RunAndReport.h"
 #include "tools/ddsstream/StreamOptions.h"
-#include "tools/patternfile/ToolLoad.h"
-#include "tools/printable/Printable.h"
+#include "patternfile/ToolLoad.h"
+#include "text/Printable.h"
 
 #include <algorithm>
 #include <memory>

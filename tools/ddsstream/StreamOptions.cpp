@@ -2,8 +2,8 @@
 #include "tools/ddsstream/StreamOptions.h"
 
 #include "tools/ddsstream/ExitStatus.h"
-#include "tools/numbers/WholeNumber.h"
-#include "tools/printable/Printable.h"
+#include "text/WholeNumber.h"
+#include "text/Printable.h"
 
 #include <CLI/CLI.hpp>
 

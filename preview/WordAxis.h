@@ -3,7 +3,7 @@
 #pragma once
 
 #include "plot/PlotPainter.h"
-#include "tools/preview/PreviewColumns.h"
+#include "preview/PreviewColumns.h"
 
 #include <QRect>
 

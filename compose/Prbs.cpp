@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/compose/Prbs.h"
+#include "compose/Prbs.h"
 
 namespace {
 

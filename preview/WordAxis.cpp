@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/preview/WordAxis.h"
+#include "preview/WordAxis.h"
 
 #include <algorithm>
 

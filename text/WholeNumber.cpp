@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/numbers/WholeNumber.h"
+#include "text/WholeNumber.h"
 
 #include <charconv>
 

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "pattern/Pattern.h"
-#include "tools/preview/PreviewColumns.h"
+#include "preview/PreviewColumns.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "tools/preview/PatternPreview.h"
+#include "preview/PatternPreview.h"
 
 #include "plot/PlotPainter.h"
-#include "tools/preview/WordAxis.h"
+#include "preview/WordAxis.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "tools/preview/LanePreview.h"
+#include "preview/LanePreview.h"
 
-#include "tools/preview/PatternPreview.h"
-#include "tools/preview/WordAxis.h"
+#include "preview/PatternPreview.h"
+#include "preview/WordAxis.h"
 
 #include <algorithm>
 #include <cmath>

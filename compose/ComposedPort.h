@@ -5,7 +5,7 @@
 #pragma once
 
 #include "pattern/WordRun.h"
-#include "tools/compose/PortSignal.h"
+#include "compose/PortSignal.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 // `ddspattern compose` option gives it, and its value at any word.
 #pragma once
 
-#include "tools/compose/Prbs.h"
+#include "compose/Prbs.h"
 
 #include <cstdint>
 #include <optional>

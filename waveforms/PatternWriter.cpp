@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/waveforms/PatternWriter.h"
+#include "waveforms/PatternWriter.h"
 
 #include <charconv>
 #include <ostream>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/waveforms/Waveforms.h"
+#include "waveforms/Waveforms.h"
 
 #include <algorithm>
 #include <cmath>

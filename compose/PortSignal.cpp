@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "tools/compose/PortSignal.h"
+#include "compose/PortSignal.h"
 
-#include "tools/numbers/WholeNumber.h"
+#include "text/WholeNumber.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/compose/ComposedPort.h"
+#include "compose/ComposedPort.h"
 
 #include <algorithm>
 #include <bit>

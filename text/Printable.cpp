@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/printable/Printable.h"
+#include "text/Printable.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "tools/patternfile/ToolLoad.h"
+#include "patternfile/ToolLoad.h"
 
 #include "pattern/LoadPattern.h"
 #include "pattern/PatternError.h"
-#include "tools/printable/Printable.h"
+#include "text/Printable.h"
 
 #include <cerrno>
 #include <ostream>
