@@ -1,50 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Semaphore.h"
 
-#include "platform/SystemError.h"
-
-#include <cerrno>
-#include <climits>
-#include <ctime>
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 namespace platform {
-
-namespace {
-
-// The futex calls work on the atomic's own 32-bit word.
-int* Word(std::atomic<int32_t>& count)
-{
-    static_assert(sizeof(std::atomic<int32_t>) == sizeof(int)
-                  && std::atomic<int32_t>::is_always_lock_free);
-    return reinterpret_cast<int*>(&count);
-}
-
-// Sleeps while the word still holds `expected`; spurious returns are fine,
-// the caller looks again.
-void SleepWhile(std::atomic<int32_t>& count, int32_t expected)
-{
-    // EAGAIN: the word had changed already; EINTR: a signal. Both mean look again.
-    if (syscall(SYS_futex, Word(count), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0) != 0
-        && errno != EAGAIN && errno != EINTR)
-        ThrowSystemError("futex wait");
-}
-
-void WakeOne(std::atomic<int32_t>& count)
-{
-    if (syscall(SYS_futex, Word(count), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0) < 0)
-        ThrowSystemError("futex wake");
-}
-
-void WakeAll(std::atomic<int32_t>& count)
-{
-    if (syscall(SYS_futex, Word(count), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0) < 0)
-        ThrowSystemError("futex wake");
-}
-
-} // namespace
 
 Semaphore::Semaphore(int32_t initialCount, int32_t maximumCount)
     : count_(initialCount), maximum_(maximumCount)
@@ -60,7 +17,7 @@ void Semaphore::Wait()
         // sleeper, and a release is never missed.
         sleepers_.fetch_add(1, std::memory_order_seq_cst);
         if (count_.load(std::memory_order_seq_cst) == 0)
-            SleepWhile(count_, 0);
+            count_.wait(0, std::memory_order_seq_cst);
         sleepers_.fetch_sub(1, std::memory_order_relaxed);
     }
 }
@@ -75,7 +32,7 @@ bool Semaphore::TryWait()
             // it is looked at after the announcement, both in sequential
             // order: either the waiter sees zero or this sees the waiter.
             if (count == 1 && zeroWaiters_.load(std::memory_order_seq_cst) > 0)
-                WakeAll(count_);
+                count_.notify_all();
             return true;
         }
     return false;
@@ -94,7 +51,7 @@ bool Semaphore::Release()
     // release that reaches the threshold, or for a lowered threshold.
     if (sleepers_.load(std::memory_order_seq_cst) > 0
         && count + 1 >= wakeAt_.load(std::memory_order_seq_cst))
-        WakeOne(count_);
+        count_.notify_one();
     return true;
 }
 
@@ -102,7 +59,7 @@ void Semaphore::SetWakeThreshold(int32_t threshold)
 {
     const int32_t before = wakeAt_.exchange(threshold, std::memory_order_seq_cst);
     if (threshold < before && sleepers_.load(std::memory_order_seq_cst) > 0)
-        WakeAll(count_);
+        count_.notify_all();
 }
 
 void Semaphore::WaitForZero()
@@ -113,7 +70,7 @@ void Semaphore::WaitForZero()
         // Sleeps while the count stays where it was; a release that raises
         // it wakes nobody, but the take that brings it to zero does.
         if (count != 0)
-            SleepWhile(count_, count);
+            count_.wait(count, std::memory_order_seq_cst);
         zeroWaiters_.fetch_sub(1, std::memory_order_relaxed);
         if (count == 0)
             return;

@@ -8,9 +8,11 @@
 
 namespace platform {
 
-// The count lives in one atomic word, so taking and giving back cost no
-// system call unless a thread actually has to sleep (a futex on that word):
-// a pipeline passes a frame through two of these per frame.
+// The count lives in one atomic word, and a thread that has to sleep waits
+// on that word itself (std::atomic wait and notify). Taking and giving back
+// cost no system call unless a thread actually sleeps: a notify only comes
+// when the sleeper counts say someone waits, and a pipeline passes a frame
+// through two of these per frame.
 class Semaphore {
 public:
     Semaphore(int32_t initialCount, int32_t maximumCount);
