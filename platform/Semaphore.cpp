@@ -11,13 +11,13 @@ Semaphore::Semaphore(int32_t initialCount, int32_t maximumCount)
 void Semaphore::Wait()
 {
     while (!TryWait()) {
-        // Announce the sleeper before the last look at the count; Release
-        // raises the count before it looks for sleepers. Both in sequential
-        // order, so either this look sees the new count or Release sees the
-        // sleeper, and a release is never missed.
+        // The sleeper is announced and the count looked at under the sleep
+        // lock; a release that sees the sleeper takes the same lock before it
+        // notifies, so the notify finds the waiter asleep and is never lost.
+        std::unique_lock hold(sleepLock_);
         sleepers_.fetch_add(1, std::memory_order_seq_cst);
         if (count_.load(std::memory_order_seq_cst) == 0)
-            count_.wait(0, std::memory_order_seq_cst);
+            woken_.wait(hold);
         sleepers_.fetch_sub(1, std::memory_order_relaxed);
     }
 }
@@ -28,11 +28,11 @@ bool Semaphore::TryWait()
     while (count > 0)
         if (count_.compare_exchange_weak(count, count - 1, std::memory_order_seq_cst,
                                          std::memory_order_relaxed)) {
-            // The count is raised before a waiter for zero is announced or
+            // The count is lowered before a waiter for zero is announced or
             // it is looked at after the announcement, both in sequential
             // order: either the waiter sees zero or this sees the waiter.
             if (count == 1 && zeroWaiters_.load(std::memory_order_seq_cst) > 0)
-                count_.notify_all();
+                Notify(emptied_, true);
             return true;
         }
     return false;
@@ -46,12 +46,11 @@ bool Semaphore::Release()
             return false;
     } while (!count_.compare_exchange_weak(count, count + 1, std::memory_order_seq_cst,
                                            std::memory_order_relaxed));
-    // A waiter sleeps only on a count of zero and looks again when woken,
-    // so a release below the threshold may leave it asleep: it wakes for the
-    // release that reaches the threshold, or for a lowered threshold.
+    // A release below the threshold leaves a sleeper asleep: it wakes for
+    // the release that reaches the threshold, or for a lowered threshold.
     if (sleepers_.load(std::memory_order_seq_cst) > 0
         && count + 1 >= wakeAt_.load(std::memory_order_seq_cst))
-        count_.notify_one();
+        Notify(woken_, false);
     return true;
 }
 
@@ -59,22 +58,29 @@ void Semaphore::SetWakeThreshold(int32_t threshold)
 {
     const int32_t before = wakeAt_.exchange(threshold, std::memory_order_seq_cst);
     if (threshold < before && sleepers_.load(std::memory_order_seq_cst) > 0)
-        count_.notify_all();
+        Notify(woken_, true);
 }
 
 void Semaphore::WaitForZero()
 {
-    for (;;) {
-        zeroWaiters_.fetch_add(1, std::memory_order_seq_cst);
-        const int32_t count = count_.load(std::memory_order_seq_cst);
-        // Sleeps while the count stays where it was; a release that raises
-        // it wakes nobody, but the take that brings it to zero does.
-        if (count != 0)
-            count_.wait(count, std::memory_order_seq_cst);
-        zeroWaiters_.fetch_sub(1, std::memory_order_relaxed);
-        if (count == 0)
-            return;
+    std::unique_lock hold(sleepLock_);
+    zeroWaiters_.fetch_add(1, std::memory_order_seq_cst);
+    while (count_.load(std::memory_order_seq_cst) != 0)
+        emptied_.wait(hold);
+    zeroWaiters_.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void Semaphore::Notify(std::condition_variable& sleepers, bool all)
+{
+    // A sleeper holds the lock from its announcement until it sleeps, so
+    // taking it here waits out that gap and the notify finds it asleep.
+    {
+        const std::lock_guard wait(sleepLock_);
     }
+    if (all)
+        sleepers.notify_all();
+    else
+        sleepers.notify_one();
 }
 
 int32_t Semaphore::Count() const
