@@ -16,7 +16,7 @@
 #include "report/readout/RateScale.h"
 #include "app/statistics/StatisticsWindow.h"
 #include "pattern/LoadPattern.h"
-#include "platform/PerformanceCounter.h"
+#include "platform/Ticks.h"
 #include "platform/Priority.h"
 #include "stream/FrameConstants.h"
 
@@ -189,7 +189,7 @@ void TMainForm::FormCreate(QObject*)
 {
     platform::RaiseProcessPriority();
     LoadPattern("DDS.txt", unit_.Pattern);
-    unit_.TimerFrequency = platform::QueryPerformanceFrequency();
+    unit_.TimerFrequency = platform::TicksPerSecond;
     unit_.RateScale = ComputeRateScale(unit_.TimerFrequency);
     DetectButton->click();
     WriteClockTrackChange(nullptr);

@@ -5,7 +5,7 @@
 // index. The yardstick the real pipeline is measured against.
 #include "bench/Figures.h"
 #include "board/Velmar.h"
-#include "platform/PerformanceCounter.h"
+#include "platform/Ticks.h"
 #include "platform/Priority.h"
 #include "run/BoardStream.h"
 #include "stream/FrameConstants.h"
@@ -135,15 +135,15 @@ private:
     void Stream()
     {
         platform::RaiseCurrentThreadPriority();
-        int64_t last = platform::QueryPerformanceCounter();
+        platform::Ticks last = platform::TicksNow();
         do {
-            const int64_t start = last;
+            const platform::Ticks start = last;
             fill_->FilledSlots.Wait();
             uint16_t* buffer = fill_->Take();
             fill_->FreeSlots.Release();
             uint32_t bytes = 0;
             const uint32_t result = DIO_StreamFrame(0, FrameWords, buffer, &bytes);
-            last = platform::QueryPerformanceCounter();
+            last = platform::TicksNow();
             release_->Put(buffer);
             release_->FilledSlots.Release();
             reports_->Post(WM_FRAMEDONE, FrameInterval(last - start), FrameStatus(result, bytes));

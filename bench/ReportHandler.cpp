@@ -4,13 +4,13 @@
 #include "report/readout/RateScale.h"
 #include "bench/Figures.h"
 #include "bench/Measure.h"
-#include "platform/PerformanceCounter.h"
+#include "platform/Ticks.h"
 
 namespace bench {
 
 double ReportArithmeticPerSecond(double seconds)
 {
-    const int64_t frequency = platform::QueryPerformanceFrequency();
+    const int64_t frequency = platform::TicksPerSecond;
     const float scale = ComputeRateScale(frequency);
     ReportState state{true, 0.0f};
     uint32_t report = 0;

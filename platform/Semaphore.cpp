@@ -1,50 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Semaphore.h"
 
-#include "platform/SystemError.h"
-
-#include <cerrno>
-#include <climits>
-#include <ctime>
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 namespace platform {
-
-namespace {
-
-// The futex calls work on the atomic's own 32-bit word.
-int* Word(std::atomic<int32_t>& count)
-{
-    static_assert(sizeof(std::atomic<int32_t>) == sizeof(int)
-                  && std::atomic<int32_t>::is_always_lock_free);
-    return reinterpret_cast<int*>(&count);
-}
-
-// Sleeps while the word still holds `expected`; spurious returns are fine,
-// the caller looks again.
-void SleepWhile(std::atomic<int32_t>& count, int32_t expected)
-{
-    // EAGAIN: the word had changed already; EINTR: a signal. Both mean look again.
-    if (syscall(SYS_futex, Word(count), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0) != 0
-        && errno != EAGAIN && errno != EINTR)
-        ThrowSystemError("futex wait");
-}
-
-void WakeOne(std::atomic<int32_t>& count)
-{
-    if (syscall(SYS_futex, Word(count), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0) < 0)
-        ThrowSystemError("futex wake");
-}
-
-void WakeAll(std::atomic<int32_t>& count)
-{
-    if (syscall(SYS_futex, Word(count), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0) < 0)
-        ThrowSystemError("futex wake");
-}
-
-} // namespace
 
 Semaphore::Semaphore(int32_t initialCount, int32_t maximumCount)
     : count_(initialCount), maximum_(maximumCount)
@@ -54,13 +11,13 @@ Semaphore::Semaphore(int32_t initialCount, int32_t maximumCount)
 void Semaphore::Wait()
 {
     while (!TryWait()) {
-        // Announce the sleeper before the last look at the count; Release
-        // raises the count before it looks for sleepers. Both in sequential
-        // order, so either this look sees the new count or Release sees the
-        // sleeper, and a release is never missed.
+        // The sleeper is announced and the count looked at under the sleep
+        // lock; a release that sees the sleeper takes the same lock before it
+        // notifies, so the notify finds the waiter asleep and is never lost.
+        std::unique_lock hold(sleepLock_);
         sleepers_.fetch_add(1, std::memory_order_seq_cst);
         if (count_.load(std::memory_order_seq_cst) == 0)
-            SleepWhile(count_, 0);
+            woken_.wait(hold);
         sleepers_.fetch_sub(1, std::memory_order_relaxed);
     }
 }
@@ -71,11 +28,11 @@ bool Semaphore::TryWait()
     while (count > 0)
         if (count_.compare_exchange_weak(count, count - 1, std::memory_order_seq_cst,
                                          std::memory_order_relaxed)) {
-            // The count is raised before a waiter for zero is announced or
+            // The count is lowered before a waiter for zero is announced or
             // it is looked at after the announcement, both in sequential
             // order: either the waiter sees zero or this sees the waiter.
             if (count == 1 && zeroWaiters_.load(std::memory_order_seq_cst) > 0)
-                WakeAll(count_);
+                Notify(emptied_, true);
             return true;
         }
     return false;
@@ -89,12 +46,11 @@ bool Semaphore::Release()
             return false;
     } while (!count_.compare_exchange_weak(count, count + 1, std::memory_order_seq_cst,
                                            std::memory_order_relaxed));
-    // A waiter sleeps only on a count of zero and looks again when woken,
-    // so a release below the threshold may leave it asleep: it wakes for the
-    // release that reaches the threshold, or for a lowered threshold.
+    // A release below the threshold leaves a sleeper asleep: it wakes for
+    // the release that reaches the threshold, or for a lowered threshold.
     if (sleepers_.load(std::memory_order_seq_cst) > 0
         && count + 1 >= wakeAt_.load(std::memory_order_seq_cst))
-        WakeOne(count_);
+        Notify(woken_, false);
     return true;
 }
 
@@ -102,22 +58,29 @@ void Semaphore::SetWakeThreshold(int32_t threshold)
 {
     const int32_t before = wakeAt_.exchange(threshold, std::memory_order_seq_cst);
     if (threshold < before && sleepers_.load(std::memory_order_seq_cst) > 0)
-        WakeAll(count_);
+        Notify(woken_, true);
 }
 
 void Semaphore::WaitForZero()
 {
-    for (;;) {
-        zeroWaiters_.fetch_add(1, std::memory_order_seq_cst);
-        const int32_t count = count_.load(std::memory_order_seq_cst);
-        // Sleeps while the count stays where it was; a release that raises
-        // it wakes nobody, but the take that brings it to zero does.
-        if (count != 0)
-            SleepWhile(count_, count);
-        zeroWaiters_.fetch_sub(1, std::memory_order_relaxed);
-        if (count == 0)
-            return;
+    std::unique_lock hold(sleepLock_);
+    zeroWaiters_.fetch_add(1, std::memory_order_seq_cst);
+    while (count_.load(std::memory_order_seq_cst) != 0)
+        emptied_.wait(hold);
+    zeroWaiters_.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void Semaphore::Notify(std::condition_variable& sleepers, bool all)
+{
+    // A sleeper holds the lock from its announcement until it sleeps, so
+    // taking it here waits out that gap and the notify finds it asleep.
+    {
+        const std::lock_guard wait(sleepLock_);
     }
+    if (all)
+        sleepers.notify_all();
+    else
+        sleepers.notify_one();
 }
 
 int32_t Semaphore::Count() const

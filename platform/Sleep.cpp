@@ -1,19 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Sleep.h"
 
-#include "platform/SystemError.h"
-
-#include <cerrno>
-#include <time.h>
+#include <chrono>
+#include <thread>
 
 namespace platform {
 
 void Sleep(uint32_t milliseconds)
 {
-    timespec left{time_t(milliseconds / 1000), long(milliseconds % 1000) * 1'000'000L};
-    while (nanosleep(&left, &left) != 0)
-        if (errno != EINTR)
-            ThrowSystemError("nanosleep");
+    // Sleeps on through signals that interrupt it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 } // namespace platform

@@ -17,8 +17,12 @@ void TThread::Resume()
     std::lock_guard guard(controlLock_);
     if (worker_.joinable() || finished_)
         return;
-    worker_ = std::thread([this] {
-        Execute();
+    worker_ = std::jthread([this](std::stop_token own) {
+        const std::stop_callback passOn(own, [this] { stop_.request_stop(); });
+        {
+            const std::stop_callback wake(stop_.get_token(), [this] { WakeForStop(); });
+            Execute(stop_.get_token());
+        }
         const std::lock_guard hold(endLock_);
         finished_ = true;
         ended_.notify_all();
@@ -27,12 +31,12 @@ void TThread::Resume()
 
 void TThread::Terminate()
 {
-    terminated_ = true;
+    stop_.request_stop();
 }
 
 bool TThread::Terminated() const
 {
-    return terminated_;
+    return stop_.stop_requested();
 }
 
 void TThread::WaitFor()

@@ -10,7 +10,7 @@ uint64_t PerSecond(uint64_t amount, int64_t ticks)
     if (ticks <= 0)
         return 0;
     using Wide = unsigned __int128;
-    const Wide scaled = Wide(amount) * TicksPerSecond;
+    const Wide scaled = Wide(amount) * platform::TicksPerSecond;
     const Wide divisor = Wide(ticks);
     Wide quotient = scaled / divisor;
     const Wide twiceRest = (scaled % divisor) * 2;

@@ -11,14 +11,12 @@
 // 0xFFFFFFFF ticks (429.5 s), so a run holding one lasted at least that.
 #pragma once
 
+#include "platform/Ticks.h"
 #include "run/IntervalHistogram.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
-
-// Ticks of the counter that frames are timed with, per second.
-inline constexpr int64_t TicksPerSecond = 10'000'000;
 
 // amount per second over a span of ticks, rounded to the nearest whole
 // number, an exact half to the even one; 0 for an empty span.
@@ -62,7 +60,7 @@ class RunStatistics {
 public:
     // Periods of periodTicks (at least 1): period k holds the frames that
     // end after k * periodTicks and no later than (k + 1) * periodTicks.
-    explicit RunStatistics(int64_t periodTicks = TicksPerSecond);
+    explicit RunStatistics(int64_t periodTicks = platform::TicksPerSecond);
 
     // Owner's thread, once per frame report in order: first hands every
     // period that ended before this frame's end to onPeriod(const

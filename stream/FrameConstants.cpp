@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "stream/FrameConstants.h"
 
-uint32_t FrameInterval(int64_t ticks)
+uint32_t FrameInterval(platform::Ticks length)
 {
+    const int64_t ticks = length.count();
     if (ticks > int64_t(IntervalTooLong))
         return IntervalTooLong;
     return uint32_t(ticks);

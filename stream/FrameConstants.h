@@ -3,6 +3,8 @@
 // carries: its interval and its status.
 #pragma once
 
+#include "platform/Ticks.h"
+
 #include <cstdint>
 
 constexpr uint32_t FrameWords = 30720;
@@ -16,8 +18,8 @@ constexpr uint32_t WM_FRAMEDONE = WM_USER + 151;
 // Interval reported when the tick count does not fit in 32 bits.
 constexpr uint32_t IntervalTooLong = 0xFFFFFFFF;
 
-// A tick difference as a 32-bit interval, clamped to IntervalTooLong.
-uint32_t FrameInterval(int64_t ticks);
+// A frame's length as a 32-bit tick count, clamped to IntervalTooLong.
+uint32_t FrameInterval(platform::Ticks length);
 
 // 0 for a whole frame, the driver's result when it failed, and
 // ShortFrameBase plus the word count when it succeeded with a different count.

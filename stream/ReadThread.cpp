@@ -18,19 +18,22 @@ void TReadThread::Drain()
 
 void TReadThread::StopAndWait()
 {
-    Terminate();
-    releaseQueue_.WakeConsumer();
-    WaitFor();
+    TerminateAndWait();
 }
 
-void TReadThread::Execute()
+void TReadThread::WakeForStop()
+{
+    releaseQueue_.WakeConsumer();
+}
+
+void TReadThread::Execute(std::stop_token stop)
 {
     NameCurrentThread("ddsgen-read");
     do {
         releaseQueue_.WaitForFrame();
-        if (Terminated())
+        if (stop.stop_requested())
             return;
         // The handle going out of scope frees the sent buffer.
         releaseQueue_.TakeClaimed();
-    } while (!Terminated());
+    } while (!stop.stop_requested());
 }

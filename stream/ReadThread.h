@@ -27,11 +27,14 @@ public:
     // buffer. Call it after the stream thread has ended, and once only: the
     // wake-up that stops the thread would look like a buffer to a second one.
     void Drain();
-    // Owner's thread: asks the thread to stop, wakes it, waits until it has ended.
+    // Owner's thread: asks the thread to stop (which wakes it), waits until
+    // it has ended.
     void StopAndWait();
 
 protected:
-    void Execute() override;
+    void Execute(std::stop_token stop) override;
+    // Wakes a body waiting for a frame, without one, so that it sees the stop.
+    void WakeForStop() override;
 
 private:
     FrameQueue releaseQueue_{256, 256};

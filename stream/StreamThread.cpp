@@ -2,7 +2,6 @@
 #include "stream/StreamThread.h"
 
 #include "board/Velmar.h"
-#include "platform/PerformanceCounter.h"
 #include "platform/Priority.h"
 #include "stream/FrameConstants.h"
 
@@ -20,7 +19,7 @@ TStreamThread::~TStreamThread()
     TerminateAndWait();
 }
 
-bool TStreamThread::LimitReached(uint32_t words, int64_t endCount)
+bool TStreamThread::LimitReached(uint32_t words, platform::Ticks end)
 {
     bool reached = false;
     if (limit_.StopAtLimit) {
@@ -34,33 +33,33 @@ bool TStreamThread::LimitReached(uint32_t words, int64_t endCount)
         reached = reached || words_ >= limit_.Words;
     }
     if (limit_.Ticks != 0)
-        reached = reached || endCount - firstCount_ > limit_.Ticks;
+        reached = reached || (end - first_).count() > limit_.Ticks;
     return reached;
 }
 
-void TStreamThread::Execute()
+void TStreamThread::Execute(std::stop_token stop)
 {
     NameCurrentThread("ddsgen-stream");
     platform::RaiseCurrentThreadPriority();
-    int64_t LastCount = platform::QueryPerformanceCounter();
-    firstCount_ = LastCount;
+    platform::Ticks last = platform::TicksNow();
+    first_ = last;
     do {
         // Each interval starts where the previous one ended, so the wait for
         // a filled buffer and the bookkeeping count towards the frame.
-        const int64_t StartCount = LastCount;
+        const platform::Ticks start = last;
         FrameBuffer buffer = fillQueue_.Take();
         uint32_t bytes = 0;
         const uint32_t result =
             DIO_StreamFrame(uint32_t(deviceIndex_), FrameWords, buffer.get(), &bytes);
-        LastCount = platform::QueryPerformanceCounter();
-        const uint32_t interval = FrameInterval(LastCount - StartCount);
+        last = platform::TicksNow();
+        const uint32_t interval = FrameInterval(last - start);
         releaseQueue_.ClaimSlot();
         releaseQueue_.Put(std::move(buffer));
         const uint32_t words = bytes >> 1;
         outlet_.FrameDone(interval, FrameStatus(result, bytes), words);
-        if (LimitReached(words, LastCount)) {
+        if (LimitReached(words, last)) {
             Terminate();
             outlet_.StreamDone();
         }
-    } while (!Terminated());
+    } while (!stop.stop_requested());
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Thread.h"
+#include "platform/Ticks.h"
 #include "stream/FrameOutlet.h"
 #include "stream/FrameQueue.h"
 #include "stream/StreamLimit.h"
@@ -19,11 +20,11 @@ public:
     ~TStreamThread() override;
 
 protected:
-    void Execute() override;
+    void Execute(std::stop_token stop) override;
 
 private:
     // True once the frame just reported has reached the run's limit.
-    bool LimitReached(uint32_t words, int64_t endCount);
+    bool LimitReached(uint32_t words, platform::Ticks end);
 
     const int32_t deviceIndex_;
     FrameQueue& fillQueue_;
@@ -35,5 +36,5 @@ private:
     uint32_t limitTotal_ = 0;
     uint64_t frames_ = 0;
     uint64_t words_ = 0;
-    int64_t firstCount_ = 0;
+    platform::Ticks first_{};
 };

@@ -48,12 +48,15 @@ TWriteThread::~TWriteThread()
 
 void TWriteThread::StopAndWait()
 {
-    Terminate();
-    fillQueue_.WakeProducer();
-    WaitFor();
+    TerminateAndWait();
 }
 
-void TWriteThread::Execute()
+void TWriteThread::WakeForStop()
+{
+    fillQueue_.WakeProducer();
+}
+
+void TWriteThread::Execute(std::stop_token stop)
 {
     NameCurrentThread("ddsgen-write");
     const size_t length = pattern_.size();
@@ -62,11 +65,11 @@ void TWriteThread::Execute()
     size_t index = 0;
     do {
         fillQueue_.ClaimSlot();
-        if (Terminated())
+        if (stop.stop_requested())
             return;
         FrameBuffer buffer = AllocateFrameBuffer();
         while (!buffer) {
-            if (Terminated()) {
+            if (stop.stop_requested()) {
                 fillQueue_.ReturnSlot();
                 return;
             }
@@ -75,5 +78,5 @@ void TWriteThread::Execute()
         }
         index = FillFrame(buffer.get(), pattern_.data(), length, index);
         fillQueue_.Put(std::move(buffer));
-    } while (!Terminated());
+    } while (!stop.stop_requested());
 }

@@ -28,12 +28,14 @@ public:
     FrameQueue& Queue() { return fillQueue_; }
     const FrameQueue& Queue() const { return fillQueue_; }
 
-    // Owner's thread: asks the thread to stop, wakes it if it waits for a
-    // slot, and waits until it has ended.
+    // Owner's thread: asks the thread to stop (which wakes it if it waits
+    // for a slot) and waits until it has ended.
     void StopAndWait();
 
 protected:
-    void Execute() override;
+    void Execute(std::stop_token stop) override;
+    // Gives a slot back so that a body waiting in ClaimSlot sees the stop.
+    void WakeForStop() override;
 
 private:
     const std::vector<uint16_t>& pattern_;

@@ -58,7 +58,7 @@ std::string CountWithPrefix(uint64_t count)
 std::string TicksWithUnit(long double ticks)
 {
     static constexpr std::array<Unit, 3> units{{{1e-6, " µs"}, {1e-3, " ms"}, {1, " s"}}};
-    return WithUnit(double(ticks / TicksPerSecond), units, 3);
+    return WithUnit(double(ticks / platform::TicksPerSecond), units, 3);
 }
 
 std::string FrameIntervalWithUnit(uint32_t ticks)

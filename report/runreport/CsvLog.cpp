@@ -17,8 +17,9 @@ namespace {
 std::string Seconds(int64_t ticks)
 {
     char text[32];
-    const int length = std::snprintf(text, sizeof text, "%" PRId64 ".%07" PRId64,
-                                     ticks / TicksPerSecond, ticks % TicksPerSecond);
+    const int length =
+        std::snprintf(text, sizeof text, "%" PRId64 ".%07" PRId64, ticks / platform::TicksPerSecond,
+                      ticks % platform::TicksPerSecond);
     return std::string(text, size_t(length));
 }
 
@@ -32,8 +33,8 @@ std::string CsvFrame(uint64_t frame, uint32_t Interval, uint32_t Status, uint32_
     const int length =
         std::snprintf(line, sizeof line,
                       "%" PRIu64 ",%" PRIu32 ",%" PRIu32 ".%07" PRIu32 ",%" PRIu32 ",%" PRIu32 "\n",
-                      frame, Interval, Interval / uint32_t(TicksPerSecond),
-                      Interval % uint32_t(TicksPerSecond), Status, Words);
+                      frame, Interval, Interval / uint32_t(platform::TicksPerSecond),
+                      Interval % uint32_t(platform::TicksPerSecond), Status, Words);
     return std::string(line, size_t(length));
 }
 

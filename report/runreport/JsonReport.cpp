@@ -12,7 +12,7 @@ using nlohmann::ordered_json;
 double Seconds(int64_t ticks)
 {
     // Both exact in a double: one rounding, to the nearest.
-    return static_cast<double>(ticks) / static_cast<double>(TicksPerSecond);
+    return static_cast<double>(ticks) / static_cast<double>(platform::TicksPerSecond);
 }
 
 // One line; text that is not UTF-8 (a file name from the command line) is
@@ -83,9 +83,9 @@ std::string JsonSummary(const RunStatistics& statistics)
           {"p99", at(intervals.ValueAtQuantile(990000))},
           {"p99_9", at(intervals.ValueAtQuantile(999000))},
           {"max", at(intervals.Max())},
-          {"mean",
-           any ? ordered_json(static_cast<double>(statistics.MeanInterval() / TicksPerSecond))
-               : ordered_json(nullptr)}}},
+          {"mean", any ? ordered_json(
+                       static_cast<double>(statistics.MeanInterval() / platform::TicksPerSecond))
+                       : ordered_json(nullptr)}}},
         {"longest_frame", any ? ordered_json(statistics.LongestFrame()) : ordered_json(nullptr)},
         {"intervals_too_long", intervals.TooLong()},
     };

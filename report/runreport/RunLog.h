@@ -17,7 +17,7 @@
 
 class RunLog {
 public:
-    static constexpr int64_t PeriodTicks = TicksPerSecond / 10;
+    static constexpr int64_t PeriodTicks = platform::TicksPerSecond / 10;
 
     // Any thread, the owner's from then on. Holds at most maxPeriods
     // periods (MergedPeriods).

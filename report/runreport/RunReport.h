@@ -22,7 +22,7 @@ struct RunHeader {
     uint32_t ClockKhz = 0; // 0: the board's external clock
     std::string PatternFile;
     uint64_t PatternWords = 0;
-    int64_t PeriodTicks = TicksPerSecond;
+    int64_t PeriodTicks = platform::TicksPerSecond;
 };
 
 // Any thread (the functions below keep no state). Seconds are plain

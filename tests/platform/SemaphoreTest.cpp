@@ -138,7 +138,7 @@ TEST(Semaphore, WaitForZeroReturnsAtOnceWhenNothingIsLeft)
 namespace {
 
 // True once the thread `tid` (0 until it is known) sleeps in the kernel, as
-// a waiter on a futex does; false after 10 s.
+// a waiter that has gone to sleep does; false after 10 s.
 bool AsleepSoon(const std::atomic<pid_t>& tid)
 {
     for (int tries = 0; tries < 10000; ++tries) {

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "platform/Semaphore.h"
 #include "platform/Thread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <stop_token>
 #include <thread>
 
 namespace {
@@ -21,10 +23,10 @@ public:
     ~CountingThread() override { TerminateAndWait(); }
 
 protected:
-    void Execute() override
+    void Execute(std::stop_token stop) override
     {
         ++runs_;
-        while (untilTerminated_ && !Terminated())
+        while (untilTerminated_ && !stop.stop_requested())
             std::this_thread::sleep_for(1ms);
         returned_ = true;
     }
@@ -148,5 +150,70 @@ TEST_F(ThreadTest, TimedWaitWithoutResumeTimesOut)
     EXPECT_FALSE(thread.WaitFor(5ms));
     EXPECT_EQ(runs, 0);
 }
+
+// Sleeps on a semaphore that only its stop wake-up releases, and notes
+// whether the body saw the stop once it woke.
+class SleepingThread : public platform::TThread {
+public:
+    ~SleepingThread() override
+    {
+        // Lets a body that no stop request woke end, so a failed test ends too.
+        asleep_.Release();
+        TerminateAndWait();
+    }
+    std::atomic<bool> entered{false};
+    std::atomic<bool> sawStop{false};
+    std::atomic<int> wakeUps{0};
+
+protected:
+    void Execute(std::stop_token stop) override
+    {
+        entered = true;
+        asleep_.Wait();
+        sawStop = stop.stop_requested();
+    }
+    void WakeForStop() override
+    {
+        ++wakeUps;
+        asleep_.Release();
+    }
+
+private:
+    platform::Semaphore asleep_{0, 2};
+};
+
+enum class StopMoment { BeforeResume, WhileAsleep };
+
+class StopWakeUp : public testing::TestWithParam<StopMoment> {};
+
+// A stop request alone wakes a body asleep on a semaphore, once, whether it
+// came before the body started or while it sleeps.
+TEST_P(StopWakeUp, WakesTheSleepingBodyOnce)
+{
+    SleepingThread thread;
+    if (GetParam() == StopMoment::BeforeResume) {
+        thread.Terminate();
+        EXPECT_EQ(thread.wakeUps, 0);
+        thread.Resume();
+    } else {
+        thread.Resume();
+        while (!thread.entered)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(20ms);
+        EXPECT_FALSE(thread.Finished());
+        thread.Terminate();
+    }
+    EXPECT_TRUE(thread.WaitFor(5s));
+    EXPECT_TRUE(thread.sawStop);
+    thread.Terminate();
+    EXPECT_EQ(thread.wakeUps, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, StopWakeUp,
+                         testing::Values(StopMoment::BeforeResume, StopMoment::WhileAsleep),
+                         [](const testing::TestParamInfo<StopMoment>& info) {
+                             return info.param == StopMoment::BeforeResume ? "BeforeResume"
+                                                                           : "WhileAsleep";
+                         });
 
 } // namespace

@@ -238,12 +238,12 @@ TEST(RunStatisticsPeriods, RatesOfFullAndCutPeriods)
     EXPECT_EQ(periods[0].WordsPerSecond(), 39997440u); // 1302 * 30720 in one second
     statistics.Finish(take);
     ASSERT_EQ(periods.size(), 2u);
-    EXPECT_EQ(periods[1].StartTicks, TicksPerSecond);
+    EXPECT_EQ(periods[1].StartTicks, platform::TicksPerSecond);
     EXPECT_EQ(periods[1].EndTicks, 1400 * 7680);
     EXPECT_EQ(periods[1].Frames, 98u);
     // The 1303rd frame began at 0.999936 s: the 98 frames took 98 x 7680
     // ticks, at exactly the clock's rate, not more.
-    EXPECT_EQ(periods[1].LeadTicks, TicksPerSecond - 1302 * 7680);
+    EXPECT_EQ(periods[1].LeadTicks, platform::TicksPerSecond - 1302 * 7680);
     EXPECT_EQ(periods[1].WordsPerSecond(), 40000000u);
     EXPECT_EQ(statistics.WordsPerSecond(), 40000000u);
 }
@@ -294,8 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // 40000 kHz, 10 s: the last frame ends 0.000639 s into the
         // eleventh second and began 0.768 ms before it ended.
-        SteadyCase{"TailShorterThanAFrame", TicksPerSecond, 7680, 13021, 40000000},
-        SteadyCase{"TailOfTwoFrames", TicksPerSecond, 7680, 1304, 40000000},
+        SteadyCase{"TailShorterThanAFrame", platform::TicksPerSecond, 7680, 13021, 40000000},
+        SteadyCase{"TailOfTwoFrames", platform::TicksPerSecond, 7680, 1304, 40000000},
         // Periods of 1 ms and frames of 0.768 ms: two frames end in some.
         SteadyCase{"PeriodsShorterThanTwoFrames", 10000, 7680, 40, 40000000},
         // Frames longer than a period: empty periods between.
@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The last frame ends on a period's end: no cut period.
         SteadyCase{"EndsOnAPeriodsEnd", 76800, 7680, 20, 40000000},
         // 1 kHz, the slowest clock: 30.72 s a frame.
-        SteadyCase{"SlowestClock", TicksPerSecond, 307200000, 3, 1000}),
+        SteadyCase{"SlowestClock", platform::TicksPerSecond, 307200000, 3, 1000}),
     [](const testing::TestParamInfo<SteadyCase>& info) { return info.param.Name; });
 
 TEST(RunStatisticsPeriods, NoFrameNoPeriod)

@@ -17,7 +17,7 @@ class FrameIntervalTest : public testing::TestWithParam<IntervalCase> {};
 
 TEST_P(FrameIntervalTest, ClampsToThirtyTwoBits)
 {
-    EXPECT_EQ(FrameInterval(GetParam().ticks), GetParam().interval);
+    EXPECT_EQ(FrameInterval(platform::Ticks(GetParam().ticks)), GetParam().interval);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FrameHooks.h"
 #include "PipelineDriver.h"
-#include "platform/PerformanceCounter.h"
+#include "platform/Ticks.h"
 #include "stream/FrameConstants.h"
 #include "stream/StreamLimit.h"
 
@@ -162,7 +162,7 @@ TEST_F(StreamThread, StoppedWhileWaitingSendsOneMoreFrame)
     PipelineDriver driver(pattern);
     driver.Create(false);
     driver.Read()->Resume();
-    const int64_t before = platform::QueryPerformanceCounter();
+    const platform::Ticks before = platform::TicksNow();
     driver.Stream()->Resume();
     driver.Stream()->Terminate();
     std::this_thread::sleep_for(50ms);
@@ -171,7 +171,7 @@ TEST_F(StreamThread, StoppedWhileWaitingSendsOneMoreFrame)
 
     driver.Write()->Resume();
     driver.Stream()->WaitFor();
-    const int64_t elapsed = platform::QueryPerformanceCounter() - before;
+    const int64_t elapsed = (platform::TicksNow() - before).count();
     driver.Stop();
 
     EXPECT_EQ(RecordingBoardControl::FrameCount(), 1u);
@@ -179,7 +179,7 @@ TEST_F(StreamThread, StoppedWhileWaitingSendsOneMoreFrame)
     ASSERT_EQ(driver.Received.size(), 1u);
     EXPECT_EQ(driver.Received[0].Msg, WM_FRAMEDONE);
     EXPECT_EQ(driver.Received[0].LParam, 0u);
-    EXPECT_GE(driver.Received[0].WParam, 40 * platform::QueryPerformanceFrequency() / 1000);
+    EXPECT_GE(driver.Received[0].WParam, 40 * platform::TicksPerSecond / 1000);
     EXPECT_LE(driver.Received[0].WParam, elapsed);
 }
 
@@ -196,7 +196,7 @@ TEST_F(StreamThread, IntervalCoversTheTransfer)
     driver.Start(false);
     ASSERT_TRUE(driver.Collect(4));
     driver.Stop();
-    EXPECT_GE(driver.Received[2].WParam, 100 * platform::QueryPerformanceFrequency() / 1000);
+    EXPECT_GE(driver.Received[2].WParam, 100 * platform::TicksPerSecond / 1000);
     EXPECT_LT(driver.Received[3].WParam, driver.Received[2].WParam);
 }
 

@@ -46,9 +46,9 @@ constexpr const char* Footer =
     "5 output lost (standard output or error closed, or a write that failed),\n"
     "6 the stop's wait for the frame in transfer given up by a signal.\n";
 
-constexpr int64_t MillisecondTicks = TicksPerSecond / 1000;
+constexpr int64_t MillisecondTicks = platform::TicksPerSecond / 1000;
 constexpr uint64_t MostCount = INT64_MAX;
-constexpr int64_t DayTicks = 86400 * TicksPerSecond;
+constexpr int64_t DayTicks = 86400 * platform::TicksPerSecond;
 
 // A CLI11 check of a number of seconds from `least` ticks to `most`.
 CLI::Validator SecondsFrom(int64_t least, int64_t most, const std::string& range)
@@ -95,7 +95,7 @@ std::optional<int64_t> SecondsToTicks(const std::string& text)
     constexpr int64_t MostSeconds = 1'000'000'000;
     int64_t whole = 0;
     int64_t fraction = 0;
-    int64_t scale = TicksPerSecond;
+    int64_t scale = platform::TicksPerSecond;
     bool point = false;
     bool digits = false;
     for (const char c : text) {
@@ -118,8 +118,8 @@ std::optional<int64_t> SecondsToTicks(const std::string& text)
     }
     if (!digits)
         return std::nullopt;
-    const int64_t ticks = whole * TicksPerSecond + fraction;
-    if (ticks > MostSeconds * TicksPerSecond)
+    const int64_t ticks = whole * platform::TicksPerSecond + fraction;
+    if (ticks > MostSeconds * platform::TicksPerSecond)
         return std::nullopt;
     return ticks;
 }
@@ -161,7 +161,8 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
     std::string words;
     CLI::Option* secondsOption =
         app.add_option("-t,--seconds", seconds, "End with the first frame that ends past S s")
-            ->check(SecondsFrom(1, 1'000'000'000 * TicksPerSecond, "0.0000001 to 1000000000"))
+            ->check(
+                SecondsFrom(1, 1'000'000'000 * platform::TicksPerSecond, "0.0000001 to 1000000000"))
             ->type_name("S")
             ->option_text("S");
     CLI::Option* framesOption = app.add_option("--frames", frames, "End after exactly N frames")

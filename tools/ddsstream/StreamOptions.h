@@ -18,7 +18,7 @@ struct StreamOptions {
     uint32_t ClockKhz = 0;          // 0: the board's external clock
     std::string Pattern = "DDS.txt";
     StreamLimit Limit; // all off: until interrupted
-    int64_t PeriodTicks = TicksPerSecond;
+    int64_t PeriodTicks = platform::TicksPerSecond;
     bool Json = false;
     std::optional<std::string> CsvFile;
     bool Quiet = false;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "platform/PerformanceCounter.h"
 #include "platform/Sleep.h"
+#include "platform/Ticks.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,19 @@
 
 namespace {
 
-TEST(PerformanceCounter, CountsTenMillionTicksPerSecond)
+TEST(Ticks, CountsTenMillionTicksPerSecond)
 {
-    EXPECT_EQ(platform::QueryPerformanceFrequency(), 10'000'000);
+    EXPECT_EQ(platform::TicksPerSecond, 10'000'000);
+    EXPECT_EQ(platform::Ticks(std::chrono::seconds(1)).count(), 10'000'000);
+    EXPECT_EQ(std::chrono::duration_cast<platform::Ticks>(std::chrono::nanoseconds(7680 * 100)),
+              platform::Ticks(7680));
 }
 
-TEST(PerformanceCounter, NeverGoesBackwards)
+TEST(Ticks, NeverGoBackwards)
 {
-    int64_t last = platform::QueryPerformanceCounter();
+    platform::Ticks last = platform::TicksNow();
     for (int i = 0; i < 100000; ++i) {
-        const int64_t now = platform::QueryPerformanceCounter();
+        const platform::Ticks now = platform::TicksNow();
         ASSERT_GE(now, last);
         last = now;
     }
@@ -25,14 +28,14 @@ TEST(PerformanceCounter, NeverGoesBackwards)
 
 class SleepLength : public testing::TestWithParam<uint32_t> {};
 
-// The counter and the sleep agree with the system's steady clock.
-TEST_P(SleepLength, AdvancesTheCounterByAtLeastTheSleep)
+// The tick clock and the sleep agree with the system's steady clock.
+TEST_P(SleepLength, AdvancesTheTicksByAtLeastTheSleep)
 {
     const uint32_t milliseconds = GetParam();
     const auto clockBefore = std::chrono::steady_clock::now();
-    const int64_t before = platform::QueryPerformanceCounter();
+    const platform::Ticks before = platform::TicksNow();
     platform::Sleep(milliseconds);
-    const int64_t ticks = platform::QueryPerformanceCounter() - before;
+    const int64_t ticks = (platform::TicksNow() - before).count();
     const auto clockTicks = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                 std::chrono::steady_clock::now() - clockBefore)
                                 .count()
