@@ -18,6 +18,7 @@
 #include "pattern/LoadPattern.h"
 #include "platform/PerformanceCounter.h"
 #include "platform/Priority.h"
+#include "run/ClockRate.h"
 #include "stream/FrameConstants.h"
 
 namespace {
@@ -33,7 +34,6 @@ constexpr int ButtonColumnWidth = 97;
 constexpr int ReadoutColumnWidth = 257;
 constexpr int ReadoutHeight = 17;
 constexpr int ListItemHeight = 13;
-constexpr int ClockMaximumKHz = 40000;
 
 QFrame* NewPanel(QWidget* parent, const char* name)
 {
@@ -124,7 +124,7 @@ void TMainForm::CreateControls()
 
     WriteClockTrack = Named(new QSlider(Qt::Horizontal, this), "WriteClockTrack");
     WriteClockTrack->setFixedHeight(ClockTrackHeight);
-    WriteClockTrack->setRange(0, ClockMaximumKHz);
+    WriteClockTrack->setRange(0, int(ClockMaximumKhz));
     WriteClockTrack->setValue(0);
     WriteClockTrack->setSingleStep(1);
     WriteClockTrack->setPageStep(100);

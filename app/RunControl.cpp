@@ -16,6 +16,7 @@
 #include "app/MainForm.h"
 #include "app/MessageBox.h"
 #include "run/BoardLock.h"
+#include "run/ClockRate.h"
 #include "run/StopWait.h"
 
 namespace {
@@ -76,7 +77,7 @@ void TMainForm::StartButtonClick(QObject*)
 
     RunSettings settings;
     settings.DeviceIndex = unit_.DeviceIndex;
-    settings.ClockHz = double(int32_t(WriteClockTrack->value() * 1000));
+    settings.ClockHz = ClockHzOfKhz(uint32_t(WriteClockTrack->value()));
     settings.Limit.StopAtLimit = StopCheck->isChecked();
     unit_.FirstReport = true;
     runLog_.Start(CurrentRunHeader());

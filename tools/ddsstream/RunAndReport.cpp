@@ -2,6 +2,7 @@
 #include "tools/ddsstream/RunAndReport.h"
 
 #include "platform/Priority.h"
+#include "run/ClockRate.h"
 #include "run/ReportQueue.h"
 #include "run/RunSession.h"
 #include "run/StopWait.h"
@@ -195,8 +196,7 @@ int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream& err
     ReportQueue queue(HighWaterOrPeriod);
     RunSettings settings;
     settings.DeviceIndex = int32_t(request.Board.Index);
-    // Both clocks in Hz, a 32-bit product converted exactly, as the window sends them.
-    settings.ClockHz = double(int32_t(options.ClockKhz) * 1000);
+    settings.ClockHz = ClockHzOfKhz(options.ClockKhz);
     settings.Limit = options.Limit;
     RunSession session(*request.Pattern, settings, queue);
     if (request.Lock != nullptr)
