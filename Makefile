@@ -86,7 +86,7 @@ test-plain: build deps-packaging deps-test
 # Only the executables of the tests labelled threaded are built here, which
 # keeps the third full build out of make test; a threaded test added later
 # goes into TSAN_TARGETS too (ctest reports it as not built otherwise).
-TSAN_TARGETS := platform_tests stream_tests StartUpTest DiscoveryTest RunControlTest RateReportsTest \
+TSAN_TARGETS := platform_tests report_queue_tests stream_tests StartUpTest DiscoveryTest RunControlTest RateReportsTest \
   HostileDriverTest StopWaitTest HungFrameTest HungFrameProgram RunStatisticsTest BoardLockTest BoardItemsTest SoakTest \
   ddsstream_run_tests ddsstream_process_tests
 test-tsan: deps

@@ -18,6 +18,7 @@
 #include "pattern/LoadPattern.h"
 #include "platform/Ticks.h"
 #include "platform/Priority.h"
+#include "run/ClockRate.h"
 #include "stream/FrameConstants.h"
 
 namespace {
@@ -33,10 +34,6 @@ constexpr int ButtonColumnWidth = 97;
 constexpr int ReadoutColumnWidth = 257;
 constexpr int ReadoutHeight = 17;
 constexpr int ListItemHeight = 13;
-constexpr int ClockMaximumKHz = 40000;
-// At most this long between two batches of reports while a run goes: about
-// a display's frame, so the read-outs change as often as a screen can show.
-constexpr int ReportPeriodMs = 16;
 
 QFrame* NewPanel(QWidget* parent, const char* name)
 {
@@ -127,7 +124,7 @@ void TMainForm::CreateControls()
 
     WriteClockTrack = Named(new QSlider(Qt::Horizontal, this), "WriteClockTrack");
     WriteClockTrack->setFixedHeight(ClockTrackHeight);
-    WriteClockTrack->setRange(0, ClockMaximumKHz);
+    WriteClockTrack->setRange(0, int(ClockMaximumKhz));
     WriteClockTrack->setValue(0);
     WriteClockTrack->setSingleStep(1);
     WriteClockTrack->setPageStep(100);
@@ -157,11 +154,11 @@ void TMainForm::CreateControls()
 
     CreateActions();
 
-    MessageNotifier = new QSocketNotifier(MessageQueue.WakeFd(), QSocketNotifier::Read, this);
+    ReportNotifier = new QSocketNotifier(reports_.WakeFd(), QSocketNotifier::Read, this);
     ReportTimer = new QTimer(this);
     ReportTimer->setObjectName(QStringLiteral("ReportTimer"));
     ReportTimer->setSingleShot(true);
-    ReportTimer->setInterval(ReportPeriodMs);
+    ReportTimer->setInterval(reports_.Policy().Period);
 }
 
 void TMainForm::ConnectHandlers()
@@ -180,8 +177,7 @@ void TMainForm::ConnectHandlers()
             [this] { RunHandler([this] { RunStatisticsClick(RunStatisticsAction); }); });
     connect(SaveRunLogAction, &QAction::triggered, this,
             [this] { RunHandler([this] { SaveRunLogClick(SaveRunLogAction); }); });
-    connect(MessageNotifier, &QSocketNotifier::activated, this,
-            [this] { DispatchPostedMessages(); });
+    connect(ReportNotifier, &QSocketNotifier::activated, this, [this] { DispatchReports(); });
     connect(ReportTimer, &QTimer::timeout, this, [this] { ReportTimerExpired(); });
 }
 
@@ -219,33 +215,30 @@ void TMainForm::SetRunControlsEnabled(bool enabled)
         control->setEnabled(enabled);
 }
 
-bool TMainForm::DispatchPostedMessages()
+bool TMainForm::DispatchReports()
 {
     if (reportsHeld_)
         return false;
-    const std::vector<platform::PostedMessage> taken = MessageQueue.TakeAll();
-    if (taken.empty() && Undelivered.empty())
+    reports_.TakeAll(taken_);
+    if (taken_.empty() && Undelivered.empty())
         return false;
-    Undelivered.insert(Undelivered.end(), taken.begin(), taken.end());
+    Undelivered.insert(Undelivered.end(), taken_.begin(), taken_.end());
     // The next reports wait for the timer instead of waking the window one
-    // by one; a run's end and any other message still wake it at once.
-    MessageQueue.DeferWakeUps(true);
+    // by one; a run's end still wakes it at once.
+    reports_.DeferWakeUps(true);
     if (!ReportTimer->isActive())
         ReportTimer->start();
     while (!Undelivered.empty()) {
-        const platform::PostedMessage message = Undelivered.front();
+        const QueuedReport report = Undelivered.front();
         Undelivered.pop_front();
-        if (message.Msg == WM_FRAMEDONE) {
-            RunHandler([&] { TakeFrameReport(message); });
+        if (const auto* frame = std::get_if<FrameReport>(&report)) {
+            RunHandler([&] { TakeFrameReport(*frame); });
             continue;
         }
-        // Any other handler (Stop clears the title) comes after the reports
+        // The end's handler (Stop clears the title) comes after the reports
         // posted before it, so it must find them shown.
         ShowReadouts();
-        RunHandler([&] {
-            if (message.Msg == WM_STREAMDONE)
-                WMStreamDone(message);
-        });
+        RunHandler([&] { WMStreamDone(std::get<StreamEnd>(report)); });
     }
     ShowReadouts();
     return true;
@@ -254,14 +247,14 @@ bool TMainForm::DispatchPostedMessages()
 void TMainForm::TakeHeldBackReports()
 {
     if (ReportTimer->isActive())
-        DispatchPostedMessages();
+        DispatchReports();
 }
 
 void TMainForm::ReportTimerExpired()
 {
     // Reports stopped coming: the next one wakes the window at once again.
-    if (!DispatchPostedMessages())
-        MessageQueue.DeferWakeUps(false);
+    if (!DispatchReports())
+        reports_.DeferWakeUps(false);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

@@ -8,13 +8,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
 #include "app/MainUnit.h"
 #include "discovery/BoardList.h"
-#include "platform/MessageQueue.h"
-#include "run/PostedMessageOutlet.h"
+#include "run/ReportQueue.h"
 #include "run/RunSession.h"
 #include "report/runreport/RunLog.h"
 
@@ -72,12 +72,12 @@ public:
     void RunStatisticsClick(QObject* Sender);
     void SaveRunLogClick(QObject* Sender);
 
-    // Window-message handlers.
-    void WMFrameDone(const platform::PostedMessage& Message);
-    void WMStreamDone(const platform::PostedMessage& Message);
+    // Report handlers, main thread.
+    void WMFrameDone(const FrameReport& Report);
+    void WMStreamDone(const StreamEnd& End);
 
-    // Where worker threads post their messages to this window.
-    platform::MessageQueue& Messages() { return MessageQueue; }
+    // Any thread: where a run's stream thread reports to this window.
+    ReportQueue& Reports() { return reports_; }
     // Main thread: the state the handlers share; tests read and prepare it here.
     TMainUnit& Unit() { return unit_; }
     // Main thread: the current run, or nullptr while idle.
@@ -106,10 +106,10 @@ private:
     void ConnectHandlers();
     void Log(const QString& line);
     void SetRunControlsEnabled(bool enabled);
-    // Handles every posted message waiting, in order; true if there were any.
+    // Handles every report waiting, in order; true if there were any.
     // Handles none while Stop waits for the frame in transfer (reportsHeld_).
-    bool DispatchPostedMessages();
-    // Reports are taken in batches at most ReportPeriodMs apart while they
+    bool DispatchReports();
+    // Reports are taken in batches at most the queue's Period apart while they
     // keep coming: the queue stops waking the window for each report after
     // a batch, and this timer takes the next one.
     void ReportTimerExpired();
@@ -123,23 +123,24 @@ private:
     // the labels. The dispatch runs the first for each report of a batch and
     // the second once, so the labels end up exactly as report-by-report
     // handling would leave them, at a fraction of the widget work.
-    void TakeFrameReport(const platform::PostedMessage& Message);
+    void TakeFrameReport(const FrameReport& Report);
     void ShowReadouts();
 
-    platform::MessageQueue MessageQueue;
-    // The run's reports go to MessageQueue through this.
-    PostedMessageOutlet outlet_{MessageQueue};
+    // The run's stream thread reports here.
+    ReportQueue reports_{DisplayFrameBatches};
     TMainUnit unit_;
     RunLog runLog_;
     TStatisticsWindow* statisticsWindow_ = nullptr;
     QMenu* ContextMenu;
     // Declared after what it uses, so it ends first.
     std::unique_ptr<RunSession> run_;
-    QSocketNotifier* MessageNotifier;
+    QSocketNotifier* ReportNotifier;
     QTimer* ReportTimer;
-    // Messages taken from the queue but not yet handled; a handler that runs
+    // The last batch taken from the queue; its storage goes back to it.
+    std::vector<QueuedReport> taken_;
+    // Reports taken from the queue but not yet handled; a handler that runs
     // a nested event loop continues from here, so the order always holds.
-    std::deque<platform::PostedMessage> Undelivered;
+    std::deque<QueuedReport> Undelivered;
     // True while Stop waits for the frame in transfer with the event loop
     // running: the reports wait for the end of Stop, so that a failed frame
     // shows in the title after "Stopped.".

@@ -6,21 +6,21 @@
 #include "app/MainForm.h"
 #include "report/readout/FrameReport.h"
 
-void TMainForm::WMFrameDone(const platform::PostedMessage& Message)
+void TMainForm::WMFrameDone(const FrameReport& Report)
 {
-    TakeFrameReport(Message);
+    TakeFrameReport(Report);
     ShowReadouts();
 }
 
-void TMainForm::TakeFrameReport(const platform::PostedMessage& Message)
+void TMainForm::TakeFrameReport(const FrameReport& Report)
 {
     ReportState state{unit_.FirstReport, unit_.SmoothedInterval};
-    ReportTexts texts = HandleFrameReport(Message.WParam, Message.LParam, unit_.TimerFrequency,
+    ReportTexts texts = HandleFrameReport(Report.Interval, Report.Status, unit_.TimerFrequency,
                                           unit_.RateScale, DecimalSeparator(), state);
     unit_.FirstReport = state.FirstReport;
     unit_.SmoothedInterval = state.SmoothedInterval;
     if (runLog_.Started())
-        runLog_.Record(Message.WParam, Message.LParam, Message.Extra);
+        runLog_.Record(Report.Interval, Report.Status, Report.Words);
 
     // A later text replaces an earlier one; an absent text leaves it, just
     // as the labels would keep their text.

@@ -16,6 +16,7 @@
 #include "app/MainForm.h"
 #include "app/MessageBox.h"
 #include "run/BoardLock.h"
+#include "run/ClockRate.h"
 #include "run/StopWait.h"
 
 namespace {
@@ -47,7 +48,7 @@ void TMainForm::StartButtonClick(QObject*)
 {
     // The last run's reports that still wait (the timer or the event loop
     // had not come to them yet) belong to it, not to the run started here.
-    DispatchPostedMessages();
+    DispatchReports();
     if (unit_.DeviceIndex == -1) {
         MessageBox(this, QStringLiteral("Please select a board(on the left) first."),
                    QStringLiteral("No Selection"), QMessageBox::Warning, QMessageBox::Ok);
@@ -76,11 +77,11 @@ void TMainForm::StartButtonClick(QObject*)
 
     RunSettings settings;
     settings.DeviceIndex = unit_.DeviceIndex;
-    settings.ClockHz = double(int32_t(WriteClockTrack->value() * 1000));
+    settings.ClockHz = ClockHzOfKhz(uint32_t(WriteClockTrack->value()));
     settings.Limit.StopAtLimit = StopCheck->isChecked();
     unit_.FirstReport = true;
     runLog_.Start(CurrentRunHeader());
-    run_ = std::make_unique<RunSession>(unit_.Pattern, settings, outlet_);
+    run_ = std::make_unique<RunSession>(unit_.Pattern, settings, reports_);
     run_->HoldBoardLock(std::move(*lock));
     run_->Start();
 
@@ -151,7 +152,7 @@ bool TMainForm::WaitForFrameInTransfer()
     // has ended; and a dialog of the two actions, whose event loop would
     // hold this wait's end (and the board's clock) until it closed, cannot
     // open meanwhile.
-    MessageNotifier->setEnabled(false);
+    ReportNotifier->setEnabled(false);
     reportsHeld_ = true;
     RunStatisticsAction->setEnabled(false);
     SaveRunLogAction->setEnabled(false);
@@ -159,11 +160,11 @@ bool TMainForm::WaitForFrameInTransfer()
     RunStatisticsAction->setEnabled(true);
     SaveRunLogAction->setEnabled(true);
     reportsHeld_ = false;
-    MessageNotifier->setEnabled(true);
+    ReportNotifier->setEnabled(true);
     return run_->StreamEnded();
 }
 
-void TMainForm::WMStreamDone(const platform::PostedMessage&)
+void TMainForm::WMStreamDone(const StreamEnd&)
 {
     StopButton->click();
 }

@@ -80,7 +80,7 @@ class Baseline : public PipelineUnderTest {
 public:
     explicit Baseline(const PatternTable& pattern) : pattern_(pattern) {}
 
-    void Start(platform::MessageQueue& reports, double clockHz) override
+    void Start(ReportQueue& reports, double clockHz) override
     {
         OpenBoardStream(0, clockHz);
         reports_ = &reports;
@@ -146,7 +146,8 @@ private:
             last = platform::TicksNow();
             release_->Put(buffer);
             release_->FilledSlots.Release();
-            reports_->Post(WM_FRAMEDONE, FrameInterval(last - start), FrameStatus(result, bytes));
+            reports_->FrameDone(FrameInterval(last - start), FrameStatus(result, bytes),
+                                bytes >> 1);
         } while (!terminated_[0]);
     }
 
@@ -161,7 +162,7 @@ private:
     }
 
     const PatternTable& pattern_;
-    platform::MessageQueue* reports_ = nullptr;
+    ReportQueue* reports_ = nullptr;
     std::unique_ptr<LiteralQueue> fill_, release_;
     // Stream, write, read.
     std::array<std::atomic<bool>, 3> terminated_{};

@@ -4,7 +4,7 @@
 
 #include "bench/CpuUse.h"
 #include "pattern/Pattern.h"
-#include "platform/MessageQueue.h"
+#include "run/ReportQueue.h"
 
 #include <cstddef>
 #include <algorithm>
@@ -24,7 +24,7 @@ public:
     virtual ~PipelineUnderTest() = default;
     // Opens board 0 at `clockHz`, starts the threads and waits for the fill
     // queue to be primed; the stream thread starts last.
-    virtual void Start(platform::MessageQueue& reports, double clockHz) = 0;
+    virtual void Start(ReportQueue& reports, double clockHz) = 0;
     // Ends the threads and closes the board the way Stop does.
     virtual void Stop() = 0;
     // How often the stream thread found the fill queue empty.

@@ -4,7 +4,6 @@
 #include "bench/Figures.h"
 #include "bench/Measure.h"
 #include "bench/ReportConsumer.h"
-#include "run/PostedMessageOutlet.h"
 #include "run/RunSession.h"
 
 #include <optional>
@@ -18,12 +17,11 @@ class RealPipeline : public PipelineUnderTest {
 public:
     explicit RealPipeline(const PatternTable& pattern) : pattern_(pattern) {}
 
-    void Start(platform::MessageQueue& reports, double clockHz) override
+    void Start(ReportQueue& reports, double clockHz) override
     {
         RunSettings settings;
         settings.ClockHz = clockHz;
-        outlet_.emplace(reports);
-        session_ = std::make_unique<RunSession>(pattern_, settings, *outlet_);
+        session_ = std::make_unique<RunSession>(pattern_, settings, reports);
         session_->Start();
     }
 
@@ -41,7 +39,6 @@ public:
 
 private:
     const PatternTable& pattern_;
-    std::optional<PostedMessageOutlet> outlet_;
     std::unique_ptr<RunSession> session_;
     uint64_t emptyTakes_ = 0;
 };
@@ -57,7 +54,7 @@ RunFigures RunWithConsumer(PipelineUnderTest& pipeline, double clockHz, double s
                            uint32_t status)
 {
     RunFigures figures;
-    platform::MessageQueue reports;
+    ReportQueue reports(ConsumerWake);
     ReportConsumer consumer(reports);
     consumer.CountStatus(status);
     pipeline.Start(reports, clockHz);
@@ -75,7 +72,7 @@ RunFigures RunWithConsumer(PipelineUnderTest& pipeline, double clockHz, double s
 
 PacedCost PacedCostWithConsumer(const PatternTable& pattern, double clockHz, double seconds)
 {
-    platform::MessageQueue reports;
+    ReportQueue reports(ConsumerWake);
     ReportConsumer consumer(reports);
     RealPipeline pipeline(pattern);
     pipeline.Start(reports, clockHz);

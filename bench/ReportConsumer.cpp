@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "bench/ReportConsumer.h"
 
-#include "stream/FrameConstants.h"
+#include <variant>
 
 namespace bench {
 
-ReportConsumer::ReportConsumer(platform::MessageQueue& queue)
-    : queue_(queue), thread_([this] { Run(); })
+ReportConsumer::ReportConsumer(ReportQueue& queue) : queue_(queue), thread_([this] { Run(); })
 {
 }
 
@@ -22,24 +21,28 @@ ReportConsumer::~ReportConsumer()
     Finish();
 }
 
-void ReportConsumer::Consume(const platform::PostedMessage& message)
+void ReportConsumer::Consume(const QueuedReport& report)
 {
-    if (message.Msg != WM_FRAMEDONE)
+    const auto* frame = std::get_if<FrameReport>(&report);
+    if (frame == nullptr)
         return;
     frames_.fetch_add(1, std::memory_order_relaxed);
-    if (message.LParam == status_.load(std::memory_order_relaxed))
+    if (frame->Status == status_.load(std::memory_order_relaxed))
         withStatus_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void ReportConsumer::Run()
 {
+    std::vector<QueuedReport> taken;
     for (;;) {
         // Read the flag first: whatever was posted before it was set is then
         // still taken by the pass below.
         const bool last = stop_;
-        if (last || queue_.WaitForMessage(10))
-            for (const platform::PostedMessage& message : queue_.TakeAll())
-                Consume(message);
+        if (last || queue_.WaitForReport(10)) {
+            queue_.TakeAll(taken);
+            for (const QueuedReport& report : taken)
+                Consume(report);
+        }
         if (last)
             return;
     }

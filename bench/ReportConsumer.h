@@ -3,17 +3,21 @@
 // the window's part without the window.
 #pragma once
 
-#include "platform/MessageQueue.h"
+#include "run/ReportQueue.h"
 
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 namespace bench {
 
+// Every report wakes the consumer, as the window is woken for a first report.
+inline constexpr ReportWakePolicy ConsumerWake = DisplayFrameBatches;
+
 class ReportConsumer {
 public:
-    explicit ReportConsumer(platform::MessageQueue& queue);
+    explicit ReportConsumer(ReportQueue& queue);
     // Handles what is still queued, then ends the thread; once only.
     void Finish();
     ~ReportConsumer();
@@ -27,10 +31,10 @@ public:
     void CountStatus(uint32_t status) { status_ = status; }
 
 private:
-    void Consume(const platform::PostedMessage& message);
+    void Consume(const QueuedReport& report);
     void Run();
 
-    platform::MessageQueue& queue_;
+    ReportQueue& queue_;
     std::atomic<bool> stop_{false};
     std::atomic<uint64_t> frames_{0};
     std::atomic<uint64_t> withStatus_{0};

@@ -75,10 +75,10 @@ struct OpenWindow {
     {
         form->StopButton->click();
         const Clock::time_point start = Clock::now();
-        while (form->Messages().Pending() > 0 && SecondsSince(start) < 10)
+        while (form->Reports().Pending() > 0 && SecondsSince(start) < 10)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         QApplication::processEvents();
-        return form->Messages().Pending();
+        return form->Reports().Pending();
     }
 };
 
@@ -101,7 +101,7 @@ WindowBench::Run WindowBench::Frames(const PatternTable& pattern, double seconds
     const uint64_t firstFrames = BoardTallySoFar().Frames;
     const Clock::time_point start = Clock::now();
     window.RunEventLoop(seconds, [&] {
-        run.MaxPending = std::max(run.MaxPending, window.form->Messages().Pending());
+        run.MaxPending = std::max(run.MaxPending, window.form->Reports().Pending());
     });
     run.FramesPerSecond = double(BoardTallySoFar().Frames - firstFrames) / SecondsSince(start);
     run.PendingAfterStop = window.StopAndDrain();
@@ -115,7 +115,7 @@ double WindowBench::HandlerReportsPerSecond(double seconds)
     uint32_t report = 0;
     return ItemsPerSecond(seconds, 1, [&] {
         const uint32_t interval = UnpacedInterval(report++);
-        window.form->WMFrameDone({WM_FRAMEDONE, interval, 0});
+        window.form->WMFrameDone({interval, 0, 0});
     });
 }
 
@@ -129,7 +129,7 @@ void WindowBench::SoakMemory(const PatternTable& pattern, double seconds)
     size_t first = 0, lowest = SIZE_MAX, highest = 0;
     int lastSecond = 0;
     window.RunEventLoop(seconds, [&] {
-        maxPending = std::max(maxPending, window.form->Messages().Pending());
+        maxPending = std::max(maxPending, window.form->Reports().Pending());
         const int second = int(SecondsSince(start));
         if (second == lastSecond)
             return;

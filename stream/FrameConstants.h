@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Frame sizes, limits, window messages and the two values every frame report
+// Frame sizes, limits and the two values every frame report
 // carries: its interval and its status.
 #pragma once
 
@@ -10,10 +10,6 @@
 constexpr uint32_t FrameWords = 30720;
 constexpr int32_t TransferLimit = 0xFFFFF;
 constexpr uint32_t ShortFrameBase = 4200000;
-
-constexpr uint32_t WM_USER = 0x0400;
-constexpr uint32_t WM_STREAMDONE = WM_USER + 150;
-constexpr uint32_t WM_FRAMEDONE = WM_USER + 151;
 
 // Interval reported when the tick count does not fit in 32 bits.
 constexpr uint32_t IntervalTooLong = 0xFFFFFFFF;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Where the stream thread reports each frame and the end of a limited run.
-// The window's outlet posts window messages; a headless runner brings its
-// own.
+// A run's owner hands its report queue in as the outlet.
 #pragma once
 
 #include <cstdint>

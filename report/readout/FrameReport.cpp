@@ -82,19 +82,19 @@ const std::string& SecondsText(long double Ticks, long double Frequency,
 
 } // namespace
 
-ReportTexts HandleFrameReport(uint32_t WParam, uint32_t LParam, int64_t TimerFrequency,
+ReportTexts HandleFrameReport(uint32_t Interval, uint32_t Status, int64_t TimerFrequency,
                               float RateScale, std::string_view DecimalSeparator,
                               ReportState& state)
 {
     NearestRounding Nearest;
     ReportTexts Texts;
 
-    if (LParam != 0)
-        Texts.Title = std::to_string(LParam);
+    if (Status != 0)
+        Texts.Title = std::to_string(Status);
 
     // A frame quicker than one tick still took some time; one tick avoids the
     // division by zero. Start refuses a zero frequency, but stay defined.
-    const uint32_t W = WParam == 0 ? 1 : WParam;
+    const uint32_t W = Interval == 0 ? 1 : Interval;
     const long double Frequency =
         TimerFrequency > 0 ? static_cast<long double>(TimerFrequency) : 1.0L;
 

@@ -26,11 +26,11 @@ struct ReportTexts {
 };
 
 // Turns one frame report into the read-out texts and advances the smoothing.
-// WParam is the frame interval in ticks (IntervalTooLong when it overflowed),
-// LParam the frame status. RateScale comes from ComputeRateScale, and
-// DecimalSeparator (UTF-8) from DecimalSymbol. A WParam of 0 counts as one
+// Interval is the frame interval in ticks (IntervalTooLong when it
+// overflowed), Status the frame status. RateScale comes from ComputeRateScale, and
+// DecimalSeparator (UTF-8) from DecimalSymbol. An Interval of 0 counts as one
 // tick and a TimerFrequency below 1 as 1, so that neither divides by zero.
 // Any thread may call it; each thread keeps the texts it made for reuse.
-ReportTexts HandleFrameReport(uint32_t WParam, uint32_t LParam, int64_t TimerFrequency,
+ReportTexts HandleFrameReport(uint32_t Interval, uint32_t Status, int64_t TimerFrequency,
                               float RateScale, std::string_view DecimalSeparator,
                               ReportState& state);

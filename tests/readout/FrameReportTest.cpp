@@ -14,8 +14,8 @@ namespace {
 // One report and everything it must produce, including the smoothing state
 // left behind.
 struct ReportRow {
-    uint32_t WParam;
-    uint32_t LParam;
+    uint32_t Interval;
+    uint32_t Status;
     std::optional<std::string> Title;
     std::string RepLabel0;
     std::string RepLabel2;
@@ -223,12 +223,12 @@ TEST_P(FrameReportTest, ProducesReadOutsAndSmoothing)
     ReportState State = Sequence.Initial;
     for (std::size_t Row = 0; Row < Sequence.Rows.size(); ++Row) {
         const ReportRow& Expected = Sequence.Rows[Row];
-        SCOPED_TRACE(testing::Message() << "row " << Row << ", WParam " << Expected.WParam);
+        SCOPED_TRACE(testing::Message() << "row " << Row << ", Interval " << Expected.Interval);
 
         ASSERT_EQ(std::fesetround(Mode), 0);
         const ReportTexts Texts =
-            HandleFrameReport(Expected.WParam, Expected.LParam, Sequence.TimerFrequency, RateScale,
-                              Sequence.DecimalSeparator, State);
+            HandleFrameReport(Expected.Interval, Expected.Status, Sequence.TimerFrequency,
+                              RateScale, Sequence.DecimalSeparator, State);
         const int ModeAfter = std::fegetround();
         std::fesetround(FE_TONEAREST);
 

@@ -66,10 +66,10 @@ size_t DrainReports(TMainForm& form)
 {
     QElapsedTimer waited;
     waited.start();
-    while (form.Messages().Pending() > 0 && waited.elapsed() < 10000)
+    while (form.Reports().Pending() > 0 && waited.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     QApplication::processEvents();
-    return form.Messages().Pending();
+    return form.Reports().Pending();
 }
 
 struct Checks {
@@ -159,7 +159,7 @@ RunResult ContinuousRun(long seconds)
     QTimer sampler;
     sampler.setTimerType(Qt::PreciseTimer);
     QObject::connect(&sampler, &QTimer::timeout, [&] {
-        result.MaxPending = std::max(result.MaxPending, soak.Form->Messages().Pending());
+        result.MaxPending = std::max(result.MaxPending, soak.Form->Reports().Pending());
         if (clock.elapsed() < (second + 1) * 1000LL)
             return;
         ++second;

@@ -75,8 +75,8 @@ TEST_F(Pipeline, RingsWrapWithoutBreakingTheStream)
     EXPECT_EQ(checker.FramesSeen(), frames);
     EXPECT_EQ(checker.BadFrames(), 0u) << checker.FirstMismatch();
     ASSERT_TRUE(driver.Collect(frames));
-    EXPECT_EQ(driver.ReceivedOf(WM_FRAMEDONE).size(), frames);
-    EXPECT_TRUE(driver.ReceivedOf(WM_STREAMDONE).empty());
+    EXPECT_EQ(driver.FramesReceived().size(), frames);
+    EXPECT_EQ(driver.EndsReceived(), 0u);
 }
 
 } // namespace

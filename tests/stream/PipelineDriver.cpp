@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "PipelineDriver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -14,7 +15,7 @@ void PipelineDriver::NewSession(const StreamLimit& limit)
     RunSettings settings;
     settings.DeviceIndex = deviceIndex_;
     settings.Limit = limit;
-    Session = std::make_unique<RunSession>(pattern_, settings, Outlet);
+    Session = std::make_unique<RunSession>(pattern_, settings, Reports);
 }
 
 void PipelineDriver::Create(bool stopAtLimit)
@@ -85,25 +86,33 @@ bool PipelineDriver::WaitForFullFillQueue(int timeoutMs)
 bool PipelineDriver::Collect(size_t count, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::vector<QueuedReport> taken;
     for (;;) {
-        for (const auto& message : Messages.TakeAll())
-            Received.push_back(message);
+        Reports.TakeAll(taken);
+        Received.insert(Received.end(), taken.begin(), taken.end());
         if (Received.size() >= count)
             return true;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !Messages.WaitForMessage(int(left.count())))
+        if (left.count() <= 0 || !Reports.WaitForReport(int(left.count())))
             return false;
     }
 }
 
-std::vector<platform::PostedMessage> PipelineDriver::ReceivedOf(uint32_t msg) const
+std::vector<FrameReport> PipelineDriver::FramesReceived() const
 {
-    std::vector<platform::PostedMessage> found;
-    for (const auto& message : Received)
-        if (message.Msg == msg)
-            found.push_back(message);
+    std::vector<FrameReport> found;
+    for (const QueuedReport& report : Received)
+        if (const auto* frame = std::get_if<FrameReport>(&report))
+            found.push_back(*frame);
     return found;
+}
+
+size_t PipelineDriver::EndsReceived() const
+{
+    return size_t(std::count_if(Received.begin(), Received.end(), [](const QueuedReport& report) {
+        return std::holds_alternative<StreamEnd>(report);
+    }));
 }
 
 uint16_t ExpectedWord(const std::vector<uint16_t>& pattern, uint64_t i)

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/MessageQueue.h"
-#include "run/PostedMessageOutlet.h"
+#include "run/ReportQueue.h"
 #include "run/RunSession.h"
 #include "stream/ReadThread.h"
 #include "stream/StreamThread.h"
@@ -16,7 +15,7 @@
 #include <vector>
 
 // Runs the frame pipeline through a run session, as the window does, minus
-// the window: reports land in a MessageQueue that the test reads.
+// the window: reports land in a ReportQueue that the test reads.
 class PipelineDriver {
 public:
     // The pattern must outlive the driver.
@@ -43,11 +42,16 @@ public:
     // With the stream thread ended every slot comes back, and the write thread
     // fills all 30; returns once it has (false on time-out).
     bool WaitForFullFillQueue(int timeoutMs = 10000);
-    // Moves every posted message into Received; waits up to timeoutMs for
-    // `count` of them in all.
+    // Moves every report into Received; waits up to timeoutMs for `count`
+    // of them in all.
     bool Collect(size_t count, int timeoutMs = 10000);
-    // Messages of one kind among Received.
-    std::vector<platform::PostedMessage> ReceivedOf(uint32_t msg) const;
+    // The frame reports among Received.
+    std::vector<FrameReport> FramesReceived() const;
+    // How many run ends are among Received.
+    size_t EndsReceived() const;
+    // Received[i], which must be a frame report (a test fails with an
+    // exception otherwise).
+    const FrameReport& FrameAt(size_t i) const { return std::get<FrameReport>(Received.at(i)); }
 
     // The session's workers while they exist.
     TWriteThread* Write() const { return Session->WriteThread(); }
@@ -55,9 +59,8 @@ public:
     TStreamThread* Stream() const { return Session->StreamThread(); }
 
     // Declared first so that it outlives the stream thread that posts to it.
-    platform::MessageQueue Messages;
-    PostedMessageOutlet Outlet{Messages};
-    std::vector<platform::PostedMessage> Received;
+    ReportQueue Reports{DisplayFrameBatches};
+    std::vector<QueuedReport> Received;
     // Its destruction ends whatever still runs and frees what the queues
     // hold, which cleans up after a failed test.
     std::unique_ptr<RunSession> Session;

@@ -42,7 +42,7 @@ TEST_F(ReleaseQueue, KeepsEveryBufferForALateReadThread)
     EXPECT_EQ(driver.Read()->Queue().FreeSlots(), 256);
     EXPECT_EQ(driver.Read()->Queue().TakeIndex(), uint8_t(Frames));
     ASSERT_TRUE(driver.Collect(Frames));
-    EXPECT_EQ(driver.ReceivedOf(WM_FRAMEDONE).size(), Frames);
+    EXPECT_EQ(driver.FramesReceived().size(), Frames);
 }
 
 // With all 256 slots taken the stream thread waits for room after its

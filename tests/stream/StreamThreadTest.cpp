@@ -36,7 +36,7 @@ class LimitRun : public OnRecordingBoard<testing::TestWithParam<LimitCase>> {};
 
 // The stream thread ends by itself once the run reaches its limit (by
 // default the window's: the word total passes TransferLimit):
-// every frame's report, then one WM_STREAMDONE.
+// every frame's report, then one run end.
 TEST_P(LimitRun, EndsAfterTheLimitWithOneCompletionNotice)
 {
     const LimitCase& c = GetParam();
@@ -61,13 +61,11 @@ TEST_P(LimitRun, EndsAfterTheLimitWithOneCompletionNotice)
     ASSERT_EQ(driver.Received.size(), c.frames + 1);
     for (uint32_t i = 0; i < c.frames; ++i) {
         const uint32_t want = i < c.firstStatuses.size() ? c.firstStatuses[i] : c.otherStatus;
-        EXPECT_EQ(driver.Received[i].Msg, WM_FRAMEDONE) << "frame " << i + 1;
-        EXPECT_EQ(driver.Received[i].LParam, want) << "frame " << i + 1;
+        ASSERT_TRUE(std::holds_alternative<FrameReport>(driver.Received[i])) << "frame " << i + 1;
+        EXPECT_EQ(driver.FrameAt(i).Status, want) << "frame " << i + 1;
     }
-    const auto& last = driver.Received.back();
-    EXPECT_EQ(last.Msg, WM_STREAMDONE);
-    EXPECT_EQ(last.WParam, 0u);
-    EXPECT_EQ(last.LParam, 0u);
+    EXPECT_TRUE(std::holds_alternative<StreamEnd>(driver.Received.back()));
+    EXPECT_EQ(driver.EndsReceived(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,7 +116,7 @@ TEST_F(StreamThread, RunsOnWithoutTheLimit)
     const uint32_t frames = RecordingBoardControl::FrameCount();
     ASSERT_TRUE(driver.Collect(frames));
     EXPECT_EQ(driver.Received.size(), frames);
-    EXPECT_EQ(driver.ReceivedOf(WM_FRAMEDONE).size(), frames);
+    EXPECT_EQ(driver.FramesReceived().size(), frames);
 }
 
 TEST_F(StreamThread, ReportsEachFramesStatusInOrder)
@@ -134,7 +132,7 @@ TEST_F(StreamThread, ReportsEachFramesStatusInOrder)
     ASSERT_TRUE(driver.Collect(statuses.size()));
     driver.Stop();
     for (size_t i = 0; i < statuses.size(); ++i)
-        EXPECT_EQ(driver.Received[i].LParam, statuses[i]) << "frame " << i + 1;
+        EXPECT_EQ(driver.FrameAt(i).Status, statuses[i]) << "frame " << i + 1;
 }
 
 TEST_F(StreamThread, SendsToTheSelectedBoard)
@@ -177,10 +175,10 @@ TEST_F(StreamThread, StoppedWhileWaitingSendsOneMoreFrame)
     EXPECT_EQ(RecordingBoardControl::FrameCount(), 1u);
     ASSERT_TRUE(driver.Collect(1));
     ASSERT_EQ(driver.Received.size(), 1u);
-    EXPECT_EQ(driver.Received[0].Msg, WM_FRAMEDONE);
-    EXPECT_EQ(driver.Received[0].LParam, 0u);
-    EXPECT_GE(driver.Received[0].WParam, 40 * platform::TicksPerSecond / 1000);
-    EXPECT_LE(driver.Received[0].WParam, elapsed);
+    ASSERT_TRUE(std::holds_alternative<FrameReport>(driver.Received[0]));
+    EXPECT_EQ(driver.FrameAt(0).Status, 0u);
+    EXPECT_GE(driver.FrameAt(0).Interval, 40 * platform::TicksPerSecond / 1000);
+    EXPECT_LE(driver.FrameAt(0).Interval, elapsed);
 }
 
 // Each interval reaches from the end of one transfer to the end of the
@@ -196,8 +194,8 @@ TEST_F(StreamThread, IntervalCoversTheTransfer)
     driver.Start(false);
     ASSERT_TRUE(driver.Collect(4));
     driver.Stop();
-    EXPECT_GE(driver.Received[2].WParam, 100 * platform::TicksPerSecond / 1000);
-    EXPECT_LT(driver.Received[3].WParam, driver.Received[2].WParam);
+    EXPECT_GE(driver.FrameAt(2).Interval, 100 * platform::TicksPerSecond / 1000);
+    EXPECT_LT(driver.FrameAt(3).Interval, driver.FrameAt(2).Interval);
 }
 
 } // namespace

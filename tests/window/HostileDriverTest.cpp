@@ -241,7 +241,7 @@ private slots:
         QVERIFY(ControlNamed<QPushButton>(*form, "StartOutButton")->isEnabled());
 
         // The reports posted before the run ended, handled after Stop.
-        QTRY_COMPARE(form->Messages().Pending(), size_t(0));
+        QTRY_COMPARE(form->Reports().Pending(), size_t(0));
         QCoreApplication::processEvents();
         QCOMPARE(form->windowTitle(), row.Title);
         QVERIFY(ControlNamed<QLabel>(*form, "RepLabel0")->text().startsWith("Throughput: "));

@@ -20,8 +20,8 @@ QString Text(TMainForm& form, const char* label)
 // Posts one report the way the stream thread does and lets the window handle it.
 void Report(TMainForm& form, uint32_t interval, uint32_t status)
 {
-    form.Messages().Post(WM_FRAMEDONE, interval, status);
-    QTRY_VERIFY(form.Messages().Pending() == 0);
+    form.Reports().FrameDone(interval, status, 0);
+    QTRY_VERIFY(form.Reports().Pending() == 0);
     QCoreApplication::processEvents();
 }
 } // namespace
@@ -150,9 +150,9 @@ private slots:
         const auto form = CreateShownForm();
         form->Unit().FirstReport = true;
         for (uint32_t status = 1; status <= 1000; ++status)
-            form->Messages().Post(WM_FRAMEDONE, 1536000, status);
+            form->Reports().FrameDone(1536000, status, 0);
         QTRY_COMPARE(form->windowTitle(), QStringLiteral("1000"));
-        QCOMPARE(form->Messages().Pending(), size_t(0));
+        QCOMPARE(form->Reports().Pending(), size_t(0));
     }
 };
 

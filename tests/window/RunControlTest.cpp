@@ -194,7 +194,7 @@ private slots:
         const auto form = CreateShownForm();
         RecordingBoard().ClearCalls();
         // A late completion notice, as after a run that was already stopped.
-        form->Messages().Post(WM_STREAMDONE, 0, 0);
+        form->Reports().StreamDone();
         QTest::qWait(20);
         form->StopButtonClick(nullptr);
         QCOMPARE(StatusLines(*form), QStringList());

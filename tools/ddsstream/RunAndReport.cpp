@@ -2,10 +2,11 @@
 #include "tools/ddsstream/RunAndReport.h"
 
 #include "platform/Priority.h"
+#include "run/ClockRate.h"
+#include "run/ReportQueue.h"
 #include "run/RunSession.h"
 #include "run/StopWait.h"
 #include "tools/ddsstream/ExitStatus.h"
-#include "tools/ddsstream/FrameReportQueue.h"
 #include "tools/ddsstream/OutputWatch.h"
 #include "report/runreport/BoardHeader.h"
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <system_error>
+#include <variant>
 
 #include <poll.h>
 #include <pthread.h>
@@ -23,9 +25,6 @@
 
 namespace {
 
-// How often the main loop takes the reports: the interval lines come at most
-// this late, and the main thread wakes 20 times a second, not per frame.
-constexpr int DrainMs = 50;
 // How often the stop's wait for the frame in transfer looks for a signal.
 constexpr std::chrono::milliseconds SignalPoll{20};
 // Signals this soon after the stop began are copies of the one that asked
@@ -92,14 +91,23 @@ public:
             *csv_ << CsvHeading();
     }
 
-    void Record(const std::vector<FrameReport>& reports)
+    // True when the run's end came among the reports.
+    bool Record(const std::vector<QueuedReport>& reports)
     {
-        for (const FrameReport& frame : reports) {
-            statistics_.Record(frame.Interval, frame.Status, frame.Words,
+        bool ended = false;
+        for (const QueuedReport& report : reports) {
+            const auto* frame = std::get_if<FrameReport>(&report);
+            if (frame == nullptr) {
+                ended = true;
+                continue;
+            }
+            statistics_.Record(frame->Interval, frame->Status, frame->Words,
                                [this](const PeriodFigures& period) { report_.Period(period); });
             if (csv_ != nullptr)
-                *csv_ << CsvFrame(statistics_.Frames(), frame.Interval, frame.Status, frame.Words);
+                *csv_ << CsvFrame(statistics_.Frames(), frame->Interval, frame->Status,
+                                  frame->Words);
         }
+        return ended;
     }
 
     // The period in progress and the summary; the exit status.
@@ -145,13 +153,13 @@ bool WaitForFrameInTransfer(RunSession& session, StopSignals& signals, std::ostr
 // closed during such a wait. The reports and the statistics belong to this
 // thread alone, so the summary of the frames that came back is still
 // written; the board keeps its clocks and its open stream.
-[[noreturn]] void EndWithoutStop(FrameReportQueue& queue, Recorder& recorder, OutputWatch& outputs,
+[[noreturn]] void EndWithoutStop(ReportQueue& queue, Recorder& recorder, OutputWatch& outputs,
                                  std::ostream& err)
 {
     err << "ddsstream: the board did not finish the frame in transfer; ending without the "
            "rest of the stop sequence.\n"
         << std::flush;
-    std::vector<FrameReport> taken;
+    std::vector<QueuedReport> taken;
     queue.TakeAll(taken);
     recorder.Record(taken);
     recorder.Finish();
@@ -185,30 +193,28 @@ int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream& err
     // stream thread for the highest it is granted.
     platform::RaiseProcessPriority();
     StopSignals signals;
-    FrameReportQueue queue;
+    ReportQueue queue(HighWaterOrPeriod);
     RunSettings settings;
     settings.DeviceIndex = int32_t(request.Board.Index);
-    // Both clocks in Hz, a 32-bit product converted exactly, as the window sends them.
-    settings.ClockHz = double(int32_t(options.ClockKhz) * 1000);
+    settings.ClockHz = ClockHzOfKhz(options.ClockKhz);
     settings.Limit = options.Limit;
     RunSession session(*request.Pattern, settings, queue);
     if (request.Lock != nullptr)
         session.HoldBoardLock(std::move(*request.Lock));
     session.Start();
 
-    std::vector<FrameReport> taken;
+    std::vector<QueuedReport> taken;
     bool stopAsked = false;
     while (!stopAsked) {
-        // The reports are taken every DrainMs, or at once when many wait,
-        // the stream has ended or a signal came.
+        // The reports are taken every period of the queue's policy (the
+        // interval lines come at most this late), or at once when many
+        // wait, the stream has ended or a signal came.
         pollfd watch[2] = {{queue.WakeFd(), POLLIN, 0}, {signals.Fd(), POLLIN, 0}};
-        if (poll(watch, 2, DrainMs) < 0 && errno != EINTR)
+        if (poll(watch, 2, int(queue.Policy().Period.count())) < 0 && errno != EINTR)
             break;
-        // The reports first: those of a limited run's last frames come
-        // with its end.
-        const bool ended = queue.StreamEnded();
+        // The reports of a limited run's last frames come before its end.
         queue.TakeAll(taken);
-        recorder.Record(taken);
+        const bool ended = recorder.Record(taken);
         // Output that cannot be written (a closed pipe, a full disk) ends
         // the run as a signal does, with the board stopped.
         stopAsked = ended || ((watch[1].revents & POLLIN) != 0 && signals.Take()) || outputs.Lost();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddsstream/StreamOptions.h"
 
+#include "run/ClockRate.h"
 #include "tools/ddsstream/ExitStatus.h"
 #include "text/WholeNumber.h"
 #include "text/Printable.h"
@@ -149,7 +150,7 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
     std::string clock;
     CLI::Option* clockOption =
         app.add_option("--clock", clock, "Output clock in kHz, 1 to 40000; 0: external (default)")
-            ->check(WholeFrom(0, 40000))
+            ->check(WholeFrom(0, ClockMaximumKhz))
             ->type_name("KHZ")
             ->option_text("KHZ");
     app.add_option("--pattern", options.Pattern, "The pattern file (default: DDS.txt)")
@@ -212,7 +213,7 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
     if (*deviceOption)
         options.Device = uint32_t(*WholeNumber(device, 0, 31));
     if (*clockOption)
-        options.ClockKhz = uint32_t(*WholeNumber(clock, 0, 40000));
+        options.ClockKhz = uint32_t(*WholeNumber(clock, 0, ClockMaximumKhz));
     if (*framesOption)
         options.Limit.Frames = *WholeNumber(frames, 1, MostCount);
     if (*wordsOption)
