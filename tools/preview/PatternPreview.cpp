@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/preview/PatternPreview.h"
 
+#include "pattern/RunIndex.h"
+
 #include "tools/plot/PlotPainter.h"
 
 #include <algorithm>
@@ -38,7 +40,7 @@ struct ColumnSpan {
 
 class PreviewPainter {
 public:
-    PreviewPainter(QImage& image, const PatternTable& table, PreviewRange range)
+    PreviewPainter(QImage& image, const RunTable& table, PreviewRange range)
         : Layout(image.size()), Plot(&image), Words(table), Range(range)
     {
     }
@@ -94,21 +96,34 @@ public:
     {
         const size_t columns = static_cast<size_t>(Layout.Columns());
         const int left = Layout.Analog().left();
-        uint16_t last = Words[Range.First];
+        uint16_t last = Index.WordAt(Range.First);
         for (size_t column = 0; column < columns; ++column) {
             // The words whose span [i, i + 1) meets the column's span
             // [column, column + 1) * Count / columns.
             const size_t begin = column * Range.Count / columns;
             const size_t end = ((column + 1) * Range.Count + columns - 1) / columns;
             ColumnSpan span(last);
-            for (size_t i = begin; i < end; ++i)
-                span.Add(Words[Range.First + i]);
-            last = Words[Range.First + end - 1];
+            AddRuns(span, Range.First + begin, Range.First + end);
+            last = Index.WordAt(Range.First + end - 1);
             DrawColumn(left + static_cast<int>(column), span);
         }
     }
 
 private:
+    // The words [from, to) into the span, a run at a time: a column costs
+    // the runs it meets, not its words.
+    void AddRuns(ColumnSpan& span, size_t from, size_t to) const
+    {
+        if (from >= to)
+            return;
+        const auto runs = Words.Runs();
+        for (size_t run = Index.RunOf(from);; ++run) {
+            span.Add(runs[run].Word);
+            if (Index.RunEnd(run) >= to)
+                return;
+        }
+    }
+
     void DrawColumn(int x, const ColumnSpan& span)
     {
         const int high = Layout.ValueY(span.High);
@@ -132,7 +147,8 @@ private:
 
     PreviewLayout Layout;
     plot::PlotPainter Plot;
-    const PatternTable& Words;
+    const RunTable& Words;
+    const RunIndex Index{Words};
     PreviewRange Range;
 };
 
@@ -172,6 +188,11 @@ int PreviewLayout::LowY(int bit) const
 
 QImage RenderPreview(const PatternTable& table, PreviewRange range, QSize size,
                      const QString& title)
+{
+    return RenderPreview(RunTable(table), range, size, title);
+}
+
+QImage RenderPreview(const RunTable& table, PreviewRange range, QSize size, const QString& title)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(kPreviewBackground);
