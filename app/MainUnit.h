@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "pattern/Pattern.h"
+#include "pattern/RunTable.h"
 
 struct TMainUnit {
     int32_t DeviceIndex = 0;       // selected board's driver index, -1 for none
-    PatternTable Pattern;          // words every run sends, cyclically
+    RunTable Pattern;              // words every run sends, cyclically
     int64_t TimerFrequency = 0;    // counter ticks per second, 0 until start-up read it
     float RateScale = 0.0f;        // FrameWords * TimerFrequency, rounded once to single
     bool FirstReport = false;      // the next report with an interval seeds the smoothing

@@ -4,6 +4,8 @@
 
 #include "bench/CpuUse.h"
 #include "pattern/Pattern.h"
+#include "pattern/RunCursor.h"
+#include "pattern/RunTable.h"
 #include "run/ReportQueue.h"
 
 #include <cstddef>
@@ -35,6 +37,10 @@ public:
 std::unique_ptr<PipelineUnderTest> MakeBaseline(const PatternTable& pattern);
 // 3. The program's own thread classes and queues.
 std::unique_ptr<PipelineUnderTest> MakeRealPipeline(const PatternTable& pattern);
+
+// 3, the fill alone: frames per second one thread fills from `table` with
+// a cursor of `mode`, as the write thread does, into one reused frame.
+double FillFramesPerSecond(const RunTable& table, RunCursor::Mode mode, double seconds);
 
 struct RunFigures {
     double FramesPerSecond = 0;
@@ -93,6 +99,14 @@ struct LoadFigures {
     double ReadSeconds = 0;
 };
 LoadFigures LoadAgainstRead(const std::string& fileName, double seconds);
+
+// 6. The longest table in one line, "FFFFx$3FFFFFFF": seconds per load and
+// the heap bytes the loaded table holds.
+struct LongestTableFigures {
+    double LoadSeconds = 0;
+    size_t TableBytes = 0;
+};
+LongestTableFigures LoadLongestTable(double seconds);
 
 // The window variants; the one application object lives inside.
 class WindowBench {

@@ -42,13 +42,27 @@ LoadFigures LoadAgainstRead(const std::string& fileName, double seconds)
     LoadFigures figures;
     size_t words = 0;
     figures.LoadSeconds = 1 / ItemsPerSecond(seconds, 1, [&] {
-                              PatternTable table;
+                              RunTable table;
                               LoadPattern(fileName, table);
                               words += table.size();
                           });
     size_t bytes = 0;
     figures.ReadSeconds = 1 / ItemsPerSecond(seconds, 1, [&] { bytes += ReadWhole(fileName); });
     asm volatile("" : : "r"(words), "r"(bytes));
+    return figures;
+}
+
+LongestTableFigures LoadLongestTable(double seconds)
+{
+    LongestTableFigures figures;
+    size_t words = 0;
+    figures.LoadSeconds = 1 / ItemsPerSecond(seconds, 1, [&] {
+                              RunTable table;
+                              LoadPatternText("FFFFx$3FFFFFFF", table);
+                              words += table.size();
+                              figures.TableBytes = table.HeapBytes();
+                          });
+    asm volatile("" : : "r"(words));
     return figures;
 }
 

@@ -38,7 +38,7 @@ public:
     uint64_t EmptyTakes() const override { return emptyTakes_; }
 
 private:
-    const PatternTable& pattern_;
+    const RunTable pattern_;
     std::unique_ptr<RunSession> session_;
     uint64_t emptyTakes_ = 0;
 };

@@ -114,6 +114,15 @@ void OneRound(const Options& options, WindowBench* window, const PatternFiles& f
             samples[Rows("2 baseline", words)].push_back(
                 RunWithConsumer(*baseline, 0, seconds).FramesPerSecond);
         }
+        if (options.Wants(3)) {
+            const RunTable runs(pattern);
+            samples[Rows("3 fill alone, as the write thread does", words)].push_back(
+                FillFramesPerSecond(runs, RunCursor::Mode::Chosen, seconds));
+            samples[Rows("  from the table written out", words)].push_back(
+                FillFramesPerSecond(runs, RunCursor::Mode::Words, seconds));
+            samples[Rows("  from the runs", words)].push_back(
+                FillFramesPerSecond(runs, RunCursor::Mode::Runs, seconds));
+        }
         // Figure 8 is held against the consumer thread's figure of the same round.
         if (!options.Wants(3) && !options.Wants(8))
             continue;
@@ -142,6 +151,9 @@ void OneRound(const Options& options, WindowBench* window, const PatternFiles& f
     const LoadFigures load = LoadAgainstRead(files.Large, seconds);
     samples["6 LoadPattern, 1,000,000 lines"].push_back(load.LoadSeconds);
     samples["6 read the same file"].push_back(load.ReadSeconds);
+    const LongestTableFigures longest = LoadLongestTable(seconds);
+    samples["6 LoadPattern, FFFFx$3FFFFFFF"].push_back(longest.LoadSeconds);
+    samples["  its table's heap bytes"].push_back(double(longest.TableBytes));
 }
 
 std::vector<double> Ratios(const Samples& samples, const std::string& over,
@@ -176,6 +188,13 @@ void PrintSeconds(const Samples& samples, const std::string& row)
         std::printf("%-48s %11.2f ms\n", row.c_str(), Median(found->second) * 1e3);
 }
 
+void PrintMicroseconds(const Samples& samples, const std::string& row)
+{
+    const auto found = samples.find(row);
+    if (found != samples.end())
+        std::printf("%-48s %11.2f us\n", row.c_str(), Median(found->second) * 1e6);
+}
+
 // A ratio's median, and whether it meets its goal (at least / at most).
 void PrintRatio(const Samples& samples, const std::string& label, const std::string& over,
                 const std::string& under, double goal, bool atLeast)
@@ -208,6 +227,11 @@ void PrintTable(const Options& options, const Samples& samples,
         for (const char* row : {"2 baseline", "3 pipeline, consumer thread", "3 pipeline, window",
                                 "8 ddsstream, unpaced"})
             PrintRate(samples, Rows(row, words), true);
+    std::printf("\n%-48s %14s %16s\n", "Frame fill (one thread)", "frames/s", "words/s");
+    for (const size_t words : {SmallTable, LargeTable})
+        for (const char* row : {"3 fill alone, as the write thread does",
+                                "  from the table written out", "  from the runs"})
+            PrintRate(samples, Rows(row, words), true);
     std::printf("\n%-48s %14s\n", "Window queue", "reports");
     for (const size_t words : {SmallTable, LargeTable})
         for (const char* row : {"  most reports waiting", "  reports left after Stop"})
@@ -218,6 +242,8 @@ void PrintTable(const Options& options, const Samples& samples,
     std::printf("\n%-48s %14s\n", "Pattern file", "per load");
     PrintSeconds(samples, "6 LoadPattern, 1,000,000 lines");
     PrintSeconds(samples, "6 read the same file");
+    PrintMicroseconds(samples, "6 LoadPattern, FFFFx$3FFFFFFF");
+    PrintRate(samples, "  its table's heap bytes", false);
 
     if (board)
         std::printf("\n4 simulated board at 40000 kHz for %.0f s: %llu frames, %llu underruns, "

@@ -48,7 +48,7 @@ class Reader {
 public:
     Reader(std::istream& in, const CsvOptions& options) : In(in), Options(options) {}
 
-    RunTable Read()
+    ImportedRuns Read()
     {
         std::string line;
         if (!NextLine(line))
@@ -159,7 +159,7 @@ private:
 
     std::istream& In;
     const CsvOptions& Options;
-    RunTable Table;
+    ImportedRuns Table;
     std::vector<Source> Sources;
     size_t Width = 0;
     uint64_t Line = 0;
@@ -167,7 +167,7 @@ private:
 
 } // namespace
 
-RunTable ReadCsv(std::istream& in, const CsvOptions& options)
+ImportedRuns ReadCsv(std::istream& in, const CsvOptions& options)
 {
     return Reader(in, options).Read();
 }

@@ -11,7 +11,8 @@
 
 namespace {
 
-void AppendWord(RunTable& table, unsigned first, unsigned second, bool bigEndian, uint64_t offset)
+void AppendWord(ImportedRuns& table, unsigned first, unsigned second, bool bigEndian,
+                uint64_t offset)
 {
     const uint16_t word = uint16_t(bigEndian ? first << 8 | second : second << 8 | first);
     if (!table.Append(word))
@@ -20,9 +21,9 @@ void AppendWord(RunTable& table, unsigned first, unsigned second, bool bigEndian
 
 } // namespace
 
-RunTable ReadRawWords(std::istream& in, bool bigEndian)
+ImportedRuns ReadRawWords(std::istream& in, bool bigEndian)
 {
-    RunTable table;
+    ImportedRuns table;
     std::vector<unsigned char> block(1 << 16);
     uint64_t offset = 0;
     std::optional<unsigned> carried; // the first byte of a word split between blocks

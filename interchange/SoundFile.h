@@ -4,7 +4,7 @@
 // nearest code, halves away from zero, and held within the code range.
 #pragma once
 
-#include "interchange/RunTable.h"
+#include "interchange/ImportedRuns.h"
 
 #include <span>
 #include <string>
@@ -21,7 +21,7 @@ struct SoundOptions {
 };
 
 struct SoundResult {
-    RunTable Table;
+    ImportedRuns Table;
     int SampleRate = 0; // in Hz, the rate the file was made for
     int Channels = 0;
 };

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "interchange/BitMap.h"
-#include "interchange/RunTable.h"
+#include "interchange/ImportedRuns.h"
 #include "interchange/SampleGrid.h"
 
 #include <cstdint>
@@ -29,7 +29,7 @@ struct VcdOptions {
 };
 
 struct VcdResult {
-    RunTable Table;
+    ImportedRuns Table;
     TimeUnit Unit;
     // Values held between two changes that no sample fell on (pulses
     // shorter than the period): how many, and when the first began.

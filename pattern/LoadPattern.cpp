@@ -3,6 +3,7 @@
 
 #include "pattern/IntegerConversion.h"
 #include "pattern/PatternError.h"
+#include "pattern/RunTable.h"
 
 #include <algorithm>
 #include <array>
@@ -51,9 +52,110 @@ void Reserve(PatternTable& table, size_t length)
     throw PatternError("Out of memory");
 }
 
+// The words a line adds, at the end of the table (count >= 1). Room is made
+// first, so that a failed allocation leaves the table as the earlier lines
+// left it.
+void AddWords(PatternTable& table, uint16_t word, int32_t count)
+{
+    const size_t newLength = table.size() + static_cast<size_t>(count);
+    if (newLength > table.capacity())
+        Reserve(table, newLength);
+    // Most lines add a word or a few, cheaper one by one than through a call.
+    if (count <= kShortRun) {
+        for (int32_t i = 0; i < count; ++i)
+            table.push_back(word);
+    } else {
+        table.resize(newLength, word);
+    }
+}
+
+void AddWords(RunTable& table, uint16_t word, int32_t count)
+{
+    try {
+        table.Append(word, static_cast<uint32_t>(count));
+    } catch (const std::bad_alloc&) {
+        throw PatternError("Out of memory");
+    } catch (const std::length_error&) {
+        throw PatternError("Out of memory");
+    }
+}
+
+// Shrinking cannot fail.
+void DropWords(PatternTable& table, size_t count)
+{
+    table.resize(table.size() - count);
+}
+
+void DropWords(RunTable& table, size_t count)
+{
+    table.DropLast(count);
+}
+
+// Before the lines: a table of runs makes room for one run a line (the
+// most the lines can add), counted from the line ends, so that appending
+// never moves the runs; the words of a table written out are not known yet.
+void Prepare(PatternTable&, std::string_view)
+{
+}
+
+void Prepare(RunTable& table, std::string_view bytes)
+{
+    const size_t lineEnds = static_cast<size_t>(
+        std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == '\n' || c == '\r'; }));
+    try {
+        table.Reserve(lineEnds + 1);
+    } catch (const std::bad_alloc&) {
+        // Appending makes room as it goes, and says when there is none.
+    } catch (const std::length_error&) {
+    }
+}
+
+// After the lines, also after a failing one: room the lines left unused
+// (they joined runs) goes back.
+void Finish(PatternTable&)
+{
+}
+
+void Finish(RunTable& table)
+{
+    table.ShrinkToFit();
+}
+
+// The range check, then the count's words added or taken off the end.
+template <typename Table>
+void AddWordsChecked(Table& table, uint16_t word, int32_t count)
+{
+    const int64_t newLength = static_cast<int64_t>(table.size()) + count;
+    if (newLength < 0 || newLength >= kMaxTableLength)
+        throw PatternError("Range check error");
+    if (count <= 0)
+        DropWords(table, static_cast<size_t>(-int64_t{count}));
+    else
+        AddWords(table, word, count);
+}
+
+bool IsLineEnd(char c)
+{
+    return kCharKinds[static_cast<unsigned char>(c)] == kLineEnd;
+}
+
+// The word of four hex digits at p, or -1 when one of them is not one.
+int32_t FourHexDigits(const char* p)
+{
+    using integer_conversion_detail::kHexDigitValues;
+    const int32_t d0 = kHexDigitValues[static_cast<unsigned char>(p[0])];
+    const int32_t d1 = kHexDigitValues[static_cast<unsigned char>(p[1])];
+    const int32_t d2 = kHexDigitValues[static_cast<unsigned char>(p[2])];
+    const int32_t d3 = kHexDigitValues[static_cast<unsigned char>(p[3])];
+    if ((d0 | d1 | d2 | d3) < 0)
+        return -1;
+    return (d0 << 12) | (d1 << 8) | (d2 << 4) | d3;
+}
+
 // One line, without its line end; separator is the position of its first
 // lower-case 'x', or npos.
-void LoadLine(std::string_view line, size_t separator, PatternTable& table)
+template <typename Table>
+void LoadLine(std::string_view line, size_t separator, Table& table)
 {
     int32_t count = 1;
     if (separator != std::string_view::npos)
@@ -69,24 +171,7 @@ void LoadLine(std::string_view line, size_t separator, PatternTable& table)
         ThrowNotInteger("$" + std::string(field));
     const auto word = static_cast<uint16_t>(value);
 
-    const int64_t newLength = static_cast<int64_t>(table.size()) + count;
-    if (newLength < 0 || newLength >= kMaxTableLength)
-        throw PatternError("Range check error");
-    if (count <= 0) {
-        table.resize(static_cast<size_t>(newLength)); // shrinking cannot fail
-        return;
-    }
-    // Make room first, so that a failed allocation leaves the table as the
-    // earlier lines left it; appending then cannot fail.
-    if (static_cast<size_t>(newLength) > table.capacity())
-        Reserve(table, static_cast<size_t>(newLength));
-    // Most lines add a word or a few, cheaper one by one than through a call.
-    if (count <= kShortRun) {
-        for (int32_t i = 0; i < count; ++i)
-            table.push_back(word);
-    } else {
-        table.resize(static_cast<size_t>(newLength), word);
-    }
+    AddWordsChecked(table, word, count);
 }
 
 class FileDescriptor {
@@ -133,22 +218,35 @@ bool ReadAll(int fd, size_t expectedSize, std::unique_ptr<char[]>& buffer, size_
 
 } // namespace
 
-void LoadPatternText(std::string_view bytes, PatternTable& table)
-{
-    size_t lines = 0;
-    LoadPatternText(bytes, table, lines);
-}
-
-void LoadPatternText(std::string_view bytes, PatternTable& table, size_t& lines)
+template <LoadableTable Table>
+void LoadPatternText(std::string_view bytes, Table& table, size_t& lines)
 {
     lines = 0;
     const size_t nul = bytes.find('\0');
     if (nul != std::string_view::npos)
         bytes = bytes.substr(0, nul);
+    Prepare(table, bytes);
+    struct Finishing {
+        Table& Loaded;
+        ~Finishing() { Finish(Loaded); }
+    } finishing{table};
 
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
     while (p != end) {
+        // Most lines of a long file are four hex digits and a line end: they
+        // take the short way, with the same outcome as the long one.
+        if (static_cast<size_t>(end - p) > kValueFieldLength && IsLineEnd(p[kValueFieldLength])) {
+            const int32_t word = FourHexDigits(p);
+            if (word >= 0) {
+                ++lines;
+                AddWordsChecked(table, static_cast<uint16_t>(word), 1);
+                p += kValueFieldLength + 1;
+                if (p[-1] == '\r' && p != end && *p == '\n')
+                    ++p;
+                continue;
+            }
+        }
         // One pass finds both the line end and the separator, with a
         // single table look-up per ordinary character.
         const char* lineEnd = p;
@@ -174,13 +272,8 @@ void LoadPatternText(std::string_view bytes, PatternTable& table, size_t& lines)
     }
 }
 
-void LoadPattern(const std::string& fileName, PatternTable& table)
-{
-    size_t lines = 0;
-    LoadPattern(fileName, table, lines);
-}
-
-void LoadPattern(const std::string& fileName, PatternTable& table, size_t& lines)
+template <LoadableTable Table>
+void LoadPattern(const std::string& fileName, Table& table, size_t& lines)
 {
     lines = 0;
     const PatternError cannotOpen("Cannot open file " + fileName);
@@ -209,3 +302,8 @@ void LoadPattern(const std::string& fileName, PatternTable& table, size_t& lines
     }
     LoadPatternText(std::string_view(bytes.get(), size), table, lines);
 }
+
+template void LoadPatternText(std::string_view, RunTable&, size_t&);
+template void LoadPatternText(std::string_view, PatternTable&, size_t&);
+template void LoadPattern(const std::string&, RunTable&, size_t&);
+template void LoadPattern(const std::string&, PatternTable&, size_t&);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The pattern table: the 16-bit output words that every run sends, in order,
-// cycling from the first word. Built once at start-up, read-only afterwards.
+// A pattern table written out: the 16-bit output words, one element a word,
+// as generators build them and tools write them. A run sends its words from
+// the same table kept as runs (RunTable), which costs memory per line
+// rather than per word.
 #pragma once
 
 #include <cstdint>

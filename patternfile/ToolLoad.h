@@ -3,7 +3,7 @@
 // and reporting a failure with the window's own words.
 #pragma once
 
-#include "pattern/Pattern.h"
+#include "pattern/RunTable.h"
 
 #include <cstddef>
 #include <iosfwd>
@@ -12,7 +12,7 @@
 #include <string_view>
 
 struct LoadedPattern {
-    PatternTable Words;
+    RunTable Words;
     size_t Lines = 0;
 };
 

@@ -33,7 +33,7 @@ QString Seconds(double seconds, double longest)
 
 class LanePainter {
 public:
-    LanePainter(QImage& image, const PatternTable& table, PreviewRange range,
+    LanePainter(QImage& image, const RunTable& table, PreviewRange range,
                 std::optional<double> clockKhz)
         : Layout(image.size(), clockKhz.has_value()), Plot(&image), Words(table), Range(range),
           ClockKhz(clockKhz)
@@ -79,7 +79,7 @@ public:
     {
         const int left = Layout.Lanes().left();
         const QColor colour = QColor::fromRgb(kLaneTraceColour);
-        ForEachColumn(Words, Range, static_cast<size_t>(Layout.Columns()),
+        ForEachColumn(Words, Index, Range, static_cast<size_t>(Layout.Columns()),
                       [&](size_t column, const ColumnSpan& span) {
                           const int x = left + static_cast<int>(column);
                           for (int bit = 0; bit < kBits; ++bit) {
@@ -95,7 +95,8 @@ public:
 private:
     LaneLayout Layout;
     plot::PlotPainter Plot;
-    const PatternTable& Words;
+    const RunTable& Words;
+    const RunIndex Index{Words};
     PreviewRange Range;
     std::optional<double> ClockKhz;
 };
@@ -128,6 +129,12 @@ int LaneLayout::LowY(int bit) const
 QImage RenderLanes(const PatternTable& table, PreviewRange range, QSize size, const QString& title,
                    std::optional<double> clockKhz)
 {
+    return RenderLanes(RunTable(table), range, size, title, clockKhz);
+}
+
+QImage RenderLanes(const RunTable& table, PreviewRange range, QSize size, const QString& title,
+                   std::optional<double> clockKhz)
+{
     QImage image(size, QImage::Format_RGB32);
     image.fill(kPreviewBackground);
     LanePainter painter(image, table, range, clockKhz);
@@ -140,15 +147,28 @@ QImage RenderLanes(const PatternTable& table, PreviewRange range, QSize size, co
 
 bool LooksLikeSeparateBits(const PatternTable& table, PreviewRange range)
 {
+    return LooksLikeSeparateBits(RunTable(table), range);
+}
+
+bool LooksLikeSeparateBits(const RunTable& table, PreviewRange range)
+{
     if (range.Count < 2)
         return false;
-    const auto first = table.begin() + static_cast<ptrdiff_t>(range.First);
-    const auto [low, high] =
-        std::minmax_element(first, first + static_cast<ptrdiff_t>(range.Count));
-    const unsigned quarter = (unsigned(*high) - unsigned(*low)) / 4;
+    // Equal neighbours are one run, so the words jump only where runs meet.
+    const RunIndex index(table);
+    const auto runs = table.Runs();
+    const size_t firstRun = index.RunOf(range.First);
+    const size_t lastRun = index.RunOf(range.First + range.Count - 1);
+    unsigned low = runs[firstRun].Word;
+    unsigned high = low;
+    for (size_t run = firstRun; run <= lastRun; ++run) {
+        low = std::min<unsigned>(low, runs[run].Word);
+        high = std::max<unsigned>(high, runs[run].Word);
+    }
+    const unsigned quarter = (high - low) / 4;
     size_t jumps = 0;
-    for (size_t i = range.First + 1; i < range.First + range.Count; ++i)
-        if (unsigned(std::abs(int(table[i]) - int(table[i - 1]))) > quarter)
+    for (size_t run = firstRun + 1; run <= lastRun; ++run)
+        if (unsigned(std::abs(int(runs[run].Word) - int(runs[run - 1].Word))) > quarter)
             ++jumps;
     return jumps * 3 > range.Count - 1;
 }

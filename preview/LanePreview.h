@@ -36,6 +36,8 @@ private:
 // Renders the range (Count above 0, within the table) into an image of the
 // size, titled `title`; with a clock (in kHz, above 0) the axis also
 // reads in seconds. The thread that owns a QGuiApplication (for fonts).
+QImage RenderLanes(const RunTable& table, PreviewRange range, QSize size, const QString& title,
+                   std::optional<double> clockKhz);
 QImage RenderLanes(const PatternTable& table, PreviewRange range, QSize size, const QString& title,
                    std::optional<double> clockKhz);
 
@@ -44,4 +46,5 @@ QImage RenderLanes(const PatternTable& table, PreviewRange range, QSize size, co
 // from the word before by more than a quarter of the span between its
 // lowest and highest word. Sines, ramps, squares and counters move in small
 // steps or seldom; a port of separate signals jumps all the time.
+bool LooksLikeSeparateBits(const RunTable& table, PreviewRange range);
 bool LooksLikeSeparateBits(const PatternTable& table, PreviewRange range);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "preview/PatternPreview.h"
 
+#include "pattern/RunIndex.h"
 #include "plot/PlotPainter.h"
 #include "preview/WordAxis.h"
 
@@ -19,7 +20,7 @@ constexpr int kGap = 12;
 
 class PreviewPainter {
 public:
-    PreviewPainter(QImage& image, const PatternTable& table, PreviewRange range)
+    PreviewPainter(QImage& image, const RunTable& table, PreviewRange range)
         : Layout(image.size()), Plot(&image), Words(table), Range(range)
     {
     }
@@ -64,7 +65,7 @@ public:
     void Traces()
     {
         const int left = Layout.Analog().left();
-        ForEachColumn(Words, Range, static_cast<size_t>(Layout.Columns()),
+        ForEachColumn(Words, Index, Range, static_cast<size_t>(Layout.Columns()),
                       [&](size_t column, const ColumnSpan& span) {
                           DrawColumn(left + static_cast<int>(column), span);
                       });
@@ -87,7 +88,8 @@ private:
 
     PreviewLayout Layout;
     plot::PlotPainter Plot;
-    const PatternTable& Words;
+    const RunTable& Words;
+    const RunIndex Index{Words};
     PreviewRange Range;
 };
 
@@ -127,6 +129,11 @@ int PreviewLayout::LowY(int bit) const
 
 QImage RenderPreview(const PatternTable& table, PreviewRange range, QSize size,
                      const QString& title)
+{
+    return RenderPreview(RunTable(table), range, size, title);
+}
+
+QImage RenderPreview(const RunTable& table, PreviewRange range, QSize size, const QString& title)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(kPreviewBackground);

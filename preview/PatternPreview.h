@@ -12,6 +12,7 @@
 #pragma once
 
 #include "pattern/Pattern.h"
+#include "pattern/RunTable.h"
 #include "preview/PreviewColumns.h"
 
 #include <QImage>
@@ -50,5 +51,6 @@ private:
 
 // Renders the range (Count above 0, within the table) into an image of the
 // size, titled `title`. Needs a QGuiApplication for its fonts.
+QImage RenderPreview(const RunTable& table, PreviewRange range, QSize size, const QString& title);
 QImage RenderPreview(const PatternTable& table, PreviewRange range, QSize size,
                      const QString& title);

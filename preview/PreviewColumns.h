@@ -3,7 +3,8 @@
 // into a column, what they hold, and where a word boundary lies. Plain C++.
 #pragma once
 
-#include "pattern/Pattern.h"
+#include "pattern/RunIndex.h"
+#include "pattern/RunTable.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -34,20 +35,27 @@ struct ColumnSpan {
 };
 
 // The thread that draws. Calls draw(column, span) for each of `columns`
-// columns spread over the range (Count above 0).
+// columns spread over the range (Count above 0). A column costs the runs it
+// meets, not its words.
 template <typename Draw>
-void ForEachColumn(const PatternTable& words, PreviewRange range, size_t columns, Draw draw)
+void ForEachColumn(const RunTable& words, const RunIndex& index, PreviewRange range, size_t columns,
+                   Draw draw)
 {
-    uint16_t last = words[range.First];
+    const auto runs = words.Runs();
+    uint16_t last = index.WordAt(range.First);
     for (size_t column = 0; column < columns; ++column) {
         // The words whose span [i, i + 1) meets the column's span
         // [column, column + 1) * Count / columns.
-        const size_t begin = column * range.Count / columns;
-        const size_t end = ((column + 1) * range.Count + columns - 1) / columns;
+        const size_t begin = range.First + column * range.Count / columns;
+        const size_t end = range.First + ((column + 1) * range.Count + columns - 1) / columns;
         ColumnSpan span(last);
-        for (size_t i = begin; i < end; ++i)
-            span.Add(words[range.First + i]);
-        last = words[range.First + end - 1];
+        if (begin < end)
+            for (size_t run = index.RunOf(begin);; ++run) {
+                span.Add(runs[run].Word);
+                if (index.RunEnd(run) >= end)
+                    break;
+            }
+        last = index.WordAt(end - 1);
         draw(column, span);
     }
 }

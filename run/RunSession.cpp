@@ -6,8 +6,7 @@
 #include "stream/StreamThread.h"
 #include "stream/WriteThread.h"
 
-RunSession::RunSession(const PatternTable& pattern, const RunSettings& settings,
-                       FrameOutlet& outlet)
+RunSession::RunSession(const RunTable& pattern, const RunSettings& settings, FrameOutlet& outlet)
     : pattern_(pattern), settings_(settings), outlet_(outlet)
 {
 }

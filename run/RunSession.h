@@ -5,7 +5,7 @@
 // tests and the benchmark all run through it.
 #pragma once
 
-#include "pattern/Pattern.h"
+#include "pattern/RunTable.h"
 #include "run/BoardLock.h"
 #include "stream/FrameOutlet.h"
 #include "stream/StreamLimit.h"
@@ -40,7 +40,7 @@ using StreamEndWait = std::function<bool()>;
 class RunSession {
 public:
     // The pattern and the outlet must outlive the session. Nothing starts yet.
-    RunSession(const PatternTable& pattern, const RunSettings& settings, FrameOutlet& outlet);
+    RunSession(const RunTable& pattern, const RunSettings& settings, FrameOutlet& outlet);
     // Abandons the run if it was neither stopped nor abandoned.
     ~RunSession();
     RunSession(const RunSession&) = delete;
@@ -106,7 +106,7 @@ public:
     TStreamThread* StreamThread() const { return streamThread_.get(); }
 
 private:
-    const PatternTable& pattern_;
+    const RunTable& pattern_;
     const RunSettings settings_;
     FrameOutlet& outlet_;
     // Held from OpenBoard to CloseBoard (or to the session's end).

@@ -1,42 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "stream/WriteThread.h"
 
+#include "pattern/RunCursor.h"
 #include "platform/Sleep.h"
 #include "stream/FrameBuffer.h"
 #include "stream/FrameConstants.h"
 
-#include <algorithm>
-#include <cstring>
 #include <utility>
 
-namespace {
-
-// Fills a frame with the pattern words from `index` on, wrapping at the end
-// of the table, and returns the index the next frame starts at. Works in
-// whole runs: the first lap comes from the table, and from then on the frame
-// repeats itself with the table's length as period, so the filled part is
-// copied forward in ever larger blocks.
-size_t FillFrame(uint16_t* frame, const uint16_t* pattern, size_t length, size_t index)
-{
-    size_t filled = std::min<size_t>(length - index, FrameWords);
-    std::memcpy(frame, pattern + index, filled * sizeof *frame);
-    if (filled < FrameWords) {
-        const size_t head = std::min<size_t>(index, FrameWords - filled);
-        std::memcpy(frame + filled, pattern, head * sizeof *frame);
-        filled += head;
-    }
-    while (filled < FrameWords) {
-        const size_t period = filled - filled % length;
-        const size_t block = std::min<size_t>(period, FrameWords - filled);
-        std::memcpy(frame + filled, frame + filled - period, block * sizeof *frame);
-        filled += block;
-    }
-    return (index + FrameWords) % length;
-}
-
-} // namespace
-
-TWriteThread::TWriteThread(const std::vector<uint16_t>& Pattern) : pattern_(Pattern)
+TWriteThread::TWriteThread(const RunTable& Pattern) : pattern_(Pattern)
 {
     fillQueue_.SetProducerBatch(RefillBatch);
 }
@@ -59,10 +31,9 @@ void TWriteThread::WakeForStop()
 void TWriteThread::Execute(std::stop_token stop)
 {
     NameCurrentThread("ddsgen-write");
-    const size_t length = pattern_.size();
-    if (length == 0)
+    if (pattern_.empty())
         return;
-    size_t index = 0;
+    RunCursor cursor(pattern_);
     do {
         fillQueue_.ClaimSlot();
         if (stop.stop_requested())
@@ -76,7 +47,7 @@ void TWriteThread::Execute(std::stop_token stop)
             platform::Sleep(1);
             buffer = AllocateFrameBuffer();
         }
-        index = FillFrame(buffer.get(), pattern_.data(), length, index);
+        cursor.Fill(buffer.get(), FrameWords);
         fillQueue_.Put(std::move(buffer));
     } while (!stop.stop_requested());
 }

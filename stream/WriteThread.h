@@ -3,16 +3,14 @@
 // from the pattern table, handed to the stream thread oldest first.
 #pragma once
 
+#include "pattern/RunTable.h"
 #include "platform/Thread.h"
 #include "stream/FrameQueue.h"
-
-#include <cstdint>
-#include <vector>
 
 class TWriteThread : public platform::TThread {
 public:
     // Keeps a reference: the pattern must outlive the thread.
-    explicit TWriteThread(const std::vector<uint16_t>& Pattern);
+    explicit TWriteThread(const RunTable& Pattern);
     // Stops the thread if it still runs; the frames still queued are freed
     // with the queue (they are never sent).
     ~TWriteThread() override;
@@ -38,6 +36,6 @@ protected:
     void WakeForStop() override;
 
 private:
-    const std::vector<uint16_t>& pattern_;
+    const RunTable& pattern_;
     FrameQueue fillQueue_{30, 32};
 };

@@ -140,6 +140,20 @@ void CheckError(std::string_view line, const std::string& message)
             "message of a line whose fields convert", message);
 }
 
+// The same text loaded as runs: the same outcome, line count and words.
+void CheckRunsMatchWords(std::string_view bytes, const PatternTable& words, size_t wordLines)
+{
+    RunTable runs;
+    size_t runLines = 0;
+    try {
+        LoadPatternText(bytes, runs, runLines);
+    } catch (const PatternError&) {
+    }
+    Require(runLines == wordLines, "lines read as runs", bytes);
+    Require(runs.size() == words.size() && runs.Expand() == words, "words of the runs", bytes);
+    Require(runs == RunTable(words), "runs of the words", bytes);
+}
+
 void CheckLoad(std::string_view bytes)
 {
     const std::vector<std::string_view> lines = SplitLines(bytes);
@@ -157,6 +171,7 @@ void CheckLoad(std::string_view bytes)
         Fail("the loader raised something other than a PatternError", bytes);
     }
     Require(table.size() < kMaxTableLength, "table length", bytes);
+    CheckRunsMatchWords(bytes, table, linesRead);
 }
 
 } // namespace

@@ -104,6 +104,19 @@ TEST(Export, RepeatsTheTableForPeriods)
     EXPECT_EQ(ReadFile(raw), std::string("\1\0\2\0\2\0\1\0\2\0\2\0\1\0\2\0\2\0", 18));
 }
 
+// The longest table, five times over, is one value held for 5 * (2^30 - 1)
+// words: more than a run's 32-bit count holds, and the dump still ends there.
+TEST(Export, ManyPeriodsOfTheLongestRunEndWhereTheyShould)
+{
+    TemporaryFolder folder;
+    const std::string pattern = folder.Write("DDS.txt", "FFFFx$3FFFFFFF\n");
+    const std::string vcd = folder.Path("out.vcd");
+    ASSERT_EQ(RunTool({"export", pattern, "-o", vcd, "--periods", "5", "--clock", "1000"}).Status,
+              0);
+    const std::string text = ReadFile(vcd);
+    EXPECT_NE(text.find("\n#5368709115"), std::string::npos) << text;
+}
+
 TEST(Import, SaysTheSampleRateAndTheClockThatPlaysIt)
 {
     TemporaryFolder folder;

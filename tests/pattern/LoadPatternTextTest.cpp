@@ -42,6 +42,16 @@ TEST_P(LoadPatternTextTest, BuildsTheTable)
     EXPECT_EQ(table, c.words);
 }
 
+// The same lines kept as runs hold the same words, also after an error.
+TEST_P(LoadPatternTextTest, RunsHoldTheSameWords)
+{
+    const LoadCase& c = GetParam();
+    RunTable table;
+    ExpectLoadOutcome([&] { LoadPatternText(c.text, table); }, c.error);
+    EXPECT_EQ(table.size(), c.words.size());
+    EXPECT_EQ(table.Expand(), c.words);
+}
+
 std::string CaseName(const testing::TestParamInfo<LoadCase>& info)
 {
     return info.param.name;

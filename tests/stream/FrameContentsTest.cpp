@@ -25,6 +25,47 @@ INSTANTIATE_TEST_SUITE_P(PatternLengths, FrameContents,
                          testing::Values(1, 2, 3, 7, 1024, 30719, 30720, 30721, 40000, 65539,
                                          3 * FrameWords + 11));
 
+// A table of `runs` runs of `length` equal words each, neighbours unequal.
+std::vector<uint16_t> RunsOf(size_t runs, size_t length)
+{
+    std::vector<uint16_t> words;
+    for (const uint16_t word : NumberedPattern(runs))
+        words.insert(words.end(), length, word);
+    return words;
+}
+
+struct RunsCase {
+    const char* Name;
+    size_t Runs;
+    size_t Length;
+};
+
+void PrintTo(const RunsCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class FrameContentsOfRuns : public OnRecordingBoard<testing::TestWithParam<RunsCase>> {};
+
+// Long tables of long runs are cut from the runs themselves, not from the
+// table written out: the frames are word for word the same.
+TEST_P(FrameContentsOfRuns, CutTheRunsCyclically)
+{
+    const auto pattern = RunsOf(GetParam().Runs, GetParam().Length);
+    FrameChecker checker(pattern);
+    PipelineDriver driver(pattern);
+    ASSERT_TRUE(driver.RunFor(8));
+    EXPECT_GE(checker.FramesSeen(), 8u);
+    EXPECT_EQ(checker.BadFrames(), 0u) << checker.FirstMismatch();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, FrameContentsOfRuns,
+    testing::Values(RunsCase{"RunsOfFiveWords", 14000, 5}, RunsCase{"RunsOf4099Words", 17, 4099},
+                    RunsCase{"RunsLongerThanAFrame", 3, FrameWords + 7},
+                    RunsCase{"OneRunOfThreeFramesAndMore", 1, 3 * FrameWords + 3}),
+    [](const testing::TestParamInfo<RunsCase>& info) { return std::string(info.param.Name); });
+
 class Pipeline : public OnRecordingBoard<> {};
 
 // 30720 = 7 * 4388 + 4: the first frame ends on word 3, the next starts on 4.

@@ -18,7 +18,6 @@
 // the window: reports land in a ReportQueue that the test reads.
 class PipelineDriver {
 public:
-    // The pattern must outlive the driver.
     explicit PipelineDriver(const std::vector<uint16_t>& pattern, int32_t deviceIndex = 0);
 
     // A session with its three threads created, all suspended.
@@ -68,7 +67,7 @@ public:
 private:
     void NewSession(const StreamLimit& limit);
 
-    const std::vector<uint16_t>& pattern_;
+    const RunTable pattern_;
     const int32_t deviceIndex_;
 };
 

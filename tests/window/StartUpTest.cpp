@@ -37,7 +37,7 @@ private slots:
                          ->text(),
                      QString());
         QCOMPARE(ControlNamed<QListWidget>(*form, "StatusList")->count(), 0);
-        QCOMPARE(form->Unit().Pattern, (PatternTable{0x1234, 0xABCD, 0xABCD, 0xABCD}));
+        QCOMPARE(form->Unit().Pattern.Expand(), (PatternTable{0x1234, 0xABCD, 0xABCD, 0xABCD}));
         QCOMPARE(form->Unit().TimerFrequency, int64_t(10'000'000));
         QCOMPARE(double(form->Unit().RateScale), 307'200'000'000.0);
         // The captions keep their access keys.
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(answerer.Seen.size(), size_t(1));
         QCOMPARE(answerer.Seen[0].Text, message);
         QCOMPARE(answerer.Seen[0].Format, Qt::PlainText);
-        QCOMPARE(form->Unit().Pattern, words);
+        QCOMPARE(form->Unit().Pattern.Expand(), words);
     }
 
     void layoutAtDesignSizeAndWider()

@@ -9,6 +9,7 @@
 #include "interchange/RawWords.h"
 #include "interchange/VcdWriter.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 
@@ -26,15 +27,18 @@ const FormatOption kExportOptions[] = {
 constexpr uint64_t kMostPeriods = 65536;
 
 // The table's runs, `periods` times over.
-std::vector<WordRun> RunsOf(const PatternTable& words, uint64_t periods)
+std::vector<WordRun> RunsOf(const RunTable& table, uint64_t periods)
 {
     std::vector<WordRun> runs;
     for (uint64_t period = 0; period < periods; ++period)
-        for (const uint16_t word : words) {
-            if (!runs.empty() && runs.back().Word == word)
-                ++runs.back().Count;
+        for (const WordRun& run : table.Runs()) {
+            // Many periods of one long run would overflow a run's count:
+            // past that, the same word starts a run of its own.
+            if (!runs.empty() && runs.back().Word == run.Word
+                && runs.back().Count <= UINT32_MAX - run.Count)
+                runs.back().Count += run.Count;
             else
-                runs.push_back({word, 1});
+                runs.push_back(run);
         }
     return runs;
 }

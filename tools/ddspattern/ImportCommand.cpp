@@ -97,8 +97,8 @@ void SayRate(const std::string& file, const SoundResult& sound, std::ostream& er
 }
 
 // Reads the input whole into runs, reporting a fault.
-std::optional<RunTable> Read(const Arguments& arguments, Format format, const std::string& file,
-                             std::ostream& err)
+std::optional<ImportedRuns> Read(const Arguments& arguments, Format format, const std::string& file,
+                                 std::ostream& err)
 {
     std::ifstream in;
     if (format != Format::Sound) {
@@ -138,7 +138,7 @@ std::optional<RunTable> Read(const Arguments& arguments, Format format, const st
 }
 
 // The runs in batches, so that the text is written without a copy of the table.
-void WriteRuns(const RunTable& table, std::ostream& out)
+void WriteRuns(const ImportedRuns& table, std::ostream& out)
 {
     std::vector<WordRun> batch;
     table.ForEachRun([&](const WordRun& run) {
@@ -165,7 +165,7 @@ int RunImport(const Arguments& arguments, std::ostream& out, std::ostream& err)
     else if (format == Format::Sound)
         SoundOptionsOf(arguments);
 
-    const std::optional<RunTable> table = Read(arguments, format, file, err);
+    const std::optional<ImportedRuns> table = Read(arguments, format, file, err);
     if (!table)
         return kExitFailed;
     if (const std::string* output = arguments.Value("--output")) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "discovery/BoardList.h"
-#include "pattern/Pattern.h"
+#include "pattern/RunTable.h"
 #include "run/BoardLock.h"
 #include "tools/ddsstream/StreamOptions.h"
 #include "report/runreport/RunReport.h"
@@ -17,7 +17,7 @@
 struct RunRequest {
     StreamOptions Options;
     BoardInfo Board;
-    const PatternTable* Pattern = nullptr;
+    const RunTable* Pattern = nullptr;
     std::ostream* Csv = nullptr;        // the CSV log, when asked for
     std::string CsvName;                // its file, for messages
     BoardLock* Lock = nullptr;          // the board's lock, taken over by the run

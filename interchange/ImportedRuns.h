@@ -24,7 +24,7 @@ inline constexpr uint64_t kMostWords = (uint64_t{1} << 30) - 1;
 std::string TooLongMessage();
 
 // Any thread, one object per table.
-class RunTable {
+class ImportedRuns {
 public:
     // Adds `count` words equal to `word` after the table's end, joining them
     // to the last run when it holds the same word. Returns false, leaving the

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The run table: runs joined and kept apart, counts of every size read back,
 // and the loader's limit checked before a run is added.
-#include "interchange/RunTable.h"
+#include "interchange/ImportedRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,11 @@ struct RunCase {
     std::vector<WordRun> Runs;
 };
 
-class RunTableCases : public testing::TestWithParam<RunCase> {};
+class ImportedRunsCases : public testing::TestWithParam<RunCase> {};
 
-TEST_P(RunTableCases, ReadsBackTheRuns)
+TEST_P(ImportedRunsCases, ReadsBackTheRuns)
 {
-    RunTable table;
+    ImportedRuns table;
     uint64_t total = 0;
     for (const Appended& append : GetParam().Appends) {
         ASSERT_TRUE(table.Append(append.Word, append.Count));
@@ -33,7 +33,7 @@ TEST_P(RunTableCases, ReadsBackTheRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RunTableCases,
+    Cases, ImportedRunsCases,
     testing::Values(
         RunCase{"Singles", {{1, 1}, {2, 1}, {1, 1}}, {{1, 1}, {2, 1}, {1, 1}}},
         RunCase{"EqualWordsJoin", {{5, 1}, {5, 1}, {5, 3}, {6, 1}}, {{5, 5}, {6, 1}}},
@@ -47,9 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"Limit", {{1, kMostWords - 1}, {2, 1}}, {{1, uint32_t(kMostWords - 1)}, {2, 1}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(RunTable, RefusesToPassTheLoadersLimitAndStaysAsItWas)
+TEST(ImportedRuns, RefusesToPassTheLoadersLimitAndStaysAsItWas)
 {
-    RunTable table;
+    ImportedRuns table;
     ASSERT_TRUE(table.Append(1, kMostWords - 2));
     EXPECT_FALSE(table.Append(2, 3));
     EXPECT_FALSE(table.Append(1, uint64_t{1} << 40));

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "interchange/RunTable.h"
+#include "interchange/ImportedRuns.h"
 
 std::string TooLongMessage()
 {
     return "the table would exceed the loader's limit of " + std::to_string(kMostWords) + " words";
 }
 
-bool RunTable::Append(uint16_t word, uint64_t count)
+bool ImportedRuns::Append(uint16_t word, uint64_t count)
 {
     if (count == 0)
         return true;
@@ -23,7 +23,7 @@ bool RunTable::Append(uint16_t word, uint64_t count)
     return true;
 }
 
-void RunTable::Flush()
+void ImportedRuns::Flush()
 {
     if (!HasPending)
         return;
@@ -36,7 +36,7 @@ void RunTable::Flush()
     HasPending = false;
 }
 
-void RunTable::ForEachRun(const std::function<void(const WordRun&)>& visit) const
+void ImportedRuns::ForEachRun(const std::function<void(const WordRun&)>& visit) const
 {
     for (size_t i = 0; i < Cells.size();) {
         const uint16_t word = Cells[i];
@@ -52,7 +52,7 @@ void RunTable::ForEachRun(const std::function<void(const WordRun&)>& visit) cons
         visit(Pending);
 }
 
-std::vector<WordRun> RunTable::Runs() const
+std::vector<WordRun> ImportedRuns::Runs() const
 {
     std::vector<WordRun> runs;
     ForEachRun([&](const WordRun& run) { runs.push_back(run); });

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#include "pattern/RunTable.h"
+
+#include <algorithm>
+#include <new>
+
+RunTable::RunTable(std::span<const uint16_t> words)
+{
+    for (size_t i = 0; i < words.size();) {
+        size_t end = i + 1;
+        while (end < words.size() && words[end] == words[i])
+            ++end;
+        Append(words[i], static_cast<uint32_t>(end - i));
+        i = end;
+    }
+}
+
+PatternTable RunTable::Expand() const
+{
+    PatternTable words(words_);
+    auto out = words.begin();
+    for (const WordRun& run : runs_)
+        out = std::fill_n(out, run.Count, run.Word);
+    return words;
+}
+
+void RunTable::Reserve(size_t runs)
+{
+    runs_.reserve(runs_.size() + runs);
+}
+
+void RunTable::ShrinkToFit()
+{
+    if (runs_.size() >= runs_.capacity() / 2)
+        return;
+    try {
+        runs_.shrink_to_fit();
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void RunTable::DropLast(size_t count)
+{
+    words_ -= count;
+    while (count > 0) {
+        WordRun& last = runs_.back();
+        if (last.Count > count) {
+            last.Count -= static_cast<uint32_t>(count);
+            return;
+        }
+        count -= last.Count;
+        runs_.pop_back();
+    }
+}

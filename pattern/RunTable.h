@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// The pattern table kept as its runs: what a pattern file loads into and
+// what every run sends, cycling from the first word. A file's lines are runs
+// already, so the table costs memory per line, not per word: "FFFFx$3FFFFFFF"
+// is one run. Built once at start-up, read-only afterwards.
+#pragma once
+
+#include "pattern/Pattern.h"
+#include "pattern/WordRun.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class RunTable {
+public:
+    RunTable() = default;
+    // Any thread: the runs of a table written out word by word.
+    explicit RunTable(std::span<const uint16_t> words);
+
+    // Any thread, while no other thread changes the table: the number of words.
+    size_t size() const { return words_; }
+    bool empty() const { return words_ == 0; }
+    // Any thread, as size(): the runs in order. Adjacent runs always hold
+    // different words and every count is at least 1, so two tables with the
+    // same words have the same runs.
+    std::span<const WordRun> Runs() const { return runs_; }
+    // Any thread, as size(): the bytes the table holds on the heap.
+    size_t HeapBytes() const { return runs_.capacity() * sizeof(WordRun); }
+    // Any thread, as size(): the table written out word by word.
+    PatternTable Expand() const;
+
+    // Owner's thread: adds `count` (>= 1) words at the end. Throws
+    // std::bad_alloc and leaves the table unchanged when a new run does not
+    // fit. Inline: a load calls it once a line.
+    void Append(uint16_t word, uint32_t count)
+    {
+        if (!runs_.empty() && runs_.back().Word == word)
+            runs_.back().Count += count;
+        else
+            runs_.push_back({word, count});
+        words_ += count;
+    }
+    // Owner's thread: room for `runs` more runs, so that appending them
+    // moves nothing. Throws std::bad_alloc when it does not fit.
+    void Reserve(size_t runs);
+    // Owner's thread: gives back room reserved beyond the runs when it is
+    // most of it; keeps it when that cannot be had.
+    void ShrinkToFit();
+    // Owner's thread: takes `count` (<= size()) words off the end, across
+    // runs; never fails.
+    void DropLast(size_t count);
+
+    friend bool operator==(const RunTable& a, const RunTable& b) { return a.runs_ == b.runs_; }
+
+private:
+    // Only the runs: a load touches as little memory as it can (where each
+    // new page costs a fault). RunIndex finds a word by its place.
+    std::vector<WordRun> runs_;
+    size_t words_ = 0;
+};
