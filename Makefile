@@ -20,8 +20,11 @@ PACKAGES := cmake make g++ pkgconf qt6-base-dev libcli11-dev nlohmann-json3-dev 
 # (dpkg-dev) and file for CPack's Depends, lintian to check the package.
 PACKAGING_PACKAGES := dpkg-dev file lintian
 # And the outside tools the tests check shared file formats with: sigrok-cli
-# reads and writes VCD, iverilog writes VCD from a Verilog testbench.
-TEST_PACKAGES := sigrok-cli iverilog
+# reads and writes VCD, iverilog writes VCD from a Verilog testbench;
+# prometheus brings promtool, whose parser checks ddsstream's metrics file
+# (its services are not started: policy-rc.d in a container, and a test
+# machine without an init system starts none).
+TEST_PACKAGES := sigrok-cli iverilog prometheus
 
 .PHONY: all deps deps-test configure build run test test-format format test-spdx spdx test-plain test-tsan test-asan test-fuzz fuzz clean
 

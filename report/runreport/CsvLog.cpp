@@ -10,20 +10,15 @@ std::string CsvHeading()
     return "frame,ticks,seconds,status,words\n";
 }
 
-namespace {
-
-// Ticks are 100 ns: the seconds are the ticks with the point seven places
-// from the right, exactly.
-std::string Seconds(int64_t ticks)
+std::string ExactSeconds(int64_t ticks)
 {
+    // Ticks are 100 ns: the point goes seven places from the right.
     char text[32];
     const int length =
         std::snprintf(text, sizeof text, "%" PRId64 ".%07" PRId64, ticks / platform::TicksPerSecond,
                       ticks % platform::TicksPerSecond);
     return std::string(text, size_t(length));
 }
-
-} // namespace
 
 std::string CsvFrame(uint64_t frame, uint32_t Interval, uint32_t Status, uint32_t Words)
 {
@@ -46,16 +41,16 @@ std::string CsvPeriodHeading()
 
 std::string CsvPeriodComment(int64_t periodTicks)
 {
-    return "# periods of " + Seconds(periodTicks) + " s\n";
+    return "# periods of " + ExactSeconds(periodTicks) + " s\n";
 }
 
 std::string CsvPeriod(const PeriodFigures& period)
 {
     const bool any = period.Frames != 0;
-    return std::to_string(period.Index) + ',' + Seconds(period.StartTicks) + ','
-           + Seconds(period.EndTicks) + ',' + std::to_string(period.Frames) + ','
+    return std::to_string(period.Index) + ',' + ExactSeconds(period.StartTicks) + ','
+           + ExactSeconds(period.EndTicks) + ',' + std::to_string(period.Frames) + ','
            + std::to_string(period.Words) + ',' + std::to_string(period.WordsPerSecond()) + ','
            + std::to_string(period.Failed) + ',' + std::to_string(period.Short) + ','
-           + (any ? Seconds(period.MinInterval) : "") + ','
-           + (any ? Seconds(period.MaxInterval) : "") + '\n';
+           + (any ? ExactSeconds(period.MinInterval) : "") + ','
+           + (any ? ExactSeconds(period.MaxInterval) : "") + '\n';
 }

@@ -46,6 +46,10 @@ std::string JsonStart(const RunHeader& header);
 std::string JsonPeriod(const PeriodFigures& period);
 std::string JsonSummary(const RunStatistics& statistics);
 
+// Any thread: ticks (not negative) as seconds, the exact decimal with seven
+// places ("0.0007680").
+std::string ExactSeconds(int64_t ticks);
+
 // The CSV log: "frame,ticks,seconds,status,words", then a line per frame,
 // the seconds as the exact decimal of the ticks.
 std::string CsvHeading();

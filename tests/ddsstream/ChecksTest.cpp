@@ -18,6 +18,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -386,6 +387,23 @@ TEST_P(SameFileTest, CsvThatIsThePatternIsRefused)
     EXPECT_EQ(control::Calls(), (Calls{"GetDevices()", "QueryDeviceInfo(0, 256)"}));
 }
 
+// The metrics file is replaced rather than written in place, but a name
+// that reaches the pattern is refused all the same.
+TEST_P(SameFileTest, MetricsThatIsThePatternIsRefused)
+{
+    TemporaryFolder folder;
+    const std::string text = "1234\n5678x2\n";
+    const std::string pattern = folder.Write("DDS.txt", text);
+    const std::string metrics = GetParam().CsvFor(folder, pattern);
+    const Outcome run = RunStream({"--pattern", pattern, "--metrics", metrics, "--frames", "1"});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "ddsstream: --metrics " + metrics + " is the pattern file " + pattern
+                           + "; it is not overwritten.\n");
+    EXPECT_EQ(ReadFile(pattern), text);
+    EXPECT_EQ(control::Calls(), (Calls{"GetDevices()", "QueryDeviceInfo(0, 256)"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Names, SameFileTest,
     testing::Values(SameFileCase{"SamePath",
@@ -405,5 +423,70 @@ INSTANTIATE_TEST_SUITE_P(
                                      return f.Path("frames.csv");
                                  }}),
     [](const testing::TestParamInfo<SameFileCase>& info) { return info.param.Name; });
+
+// ---- a metrics file that cannot be kept ----
+
+struct MetricsRefusalCase {
+    std::string Name;
+    std::vector<std::string> Options; // "<METRICS>" and "<CSV>" stand for the files' paths
+    std::string Metrics;              // the metrics file, in the test's folder
+    std::string Csv;
+    std::string Err; // the same placeholders
+};
+
+void PrintTo(const MetricsRefusalCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class MetricsRefusalTest : public testing::TestWithParam<MetricsRefusalCase> {
+protected:
+    void SetUp() override { control::Reset(); }
+};
+
+TEST_P(MetricsRefusalTest, ExitsTwoBeforeTheRun)
+{
+    const MetricsRefusalCase& c = GetParam();
+    TemporaryFolder folder;
+    const std::string pattern = folder.Write("DDS.txt", "1234\n");
+    const std::string metrics = folder.Path(c.Metrics);
+    const std::string csv = folder.Path(c.Csv);
+    const auto fill = [&](std::string text) {
+        for (const auto& [mark, path] :
+             {std::pair{std::string("<METRICS>"), metrics}, std::pair{std::string("<CSV>"), csv}})
+            for (size_t at; (at = text.find(mark)) != std::string::npos;)
+                text.replace(at, mark.size(), path);
+        return text;
+    };
+    std::vector<std::string> args{"--pattern", pattern, "--frames", "1"};
+    for (const std::string& option : c.Options)
+        args.push_back(fill(option));
+    const Outcome run = RunStream(args);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, fill(c.Err));
+    EXPECT_FALSE(std::filesystem::exists(csv));
+    EXPECT_EQ(control::Calls(), (Calls{"GetDevices()", "QueryDeviceInfo(0, 256)"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Metrics, MetricsRefusalTest,
+    testing::Values(
+        MetricsRefusalCase{"FolderMissing",
+                           {"--metrics", "<METRICS>"},
+                           "no such folder/ddsgen.prom",
+                           "frames.csv",
+                           "ddsstream: cannot write <METRICS>: No such file or directory.\n"},
+        MetricsRefusalCase{"IsTheCsvLog",
+                           {"--csv", "<CSV>", "--metrics", "<METRICS>"},
+                           "frames.csv",
+                           "frames.csv",
+                           "ddsstream: --metrics <METRICS> is the CSV log <CSV>.\n"},
+        MetricsRefusalCase{"IsTheCsvLogSpelledOtherwise",
+                           {"--csv", "<CSV>", "--metrics", "<METRICS>"},
+                           "./frames.csv",
+                           "frames.csv",
+                           "ddsstream: --metrics <METRICS> is the CSV log <CSV>.\n"}),
+    [](const testing::TestParamInfo<MetricsRefusalCase>& info) { return info.param.Name; });
 
 } // namespace

@@ -282,7 +282,7 @@ TEST(HelpTest, BeginsWithTheSynopsis)
     EXPECT_TRUE(
         out.str().starts_with("Usage: ddsstream [--device N] [--clock KHZ] [--pattern FILE]\n"
                               "                 [-t S | --frames N | --words N | --1mt]\n"
-                              "                 [-i S] [-J] [--csv FILE] [-q]\n"
+                              "                 [-i S] [-J] [--csv FILE] [--metrics FILE] [-q]\n"
                               "       ddsstream --list\n"))
         << out.str();
 }
@@ -297,7 +297,7 @@ TEST(HelpTest, DescribesEveryOption)
         for (const char* option :
              {"--list", "--device N", "--clock KHZ", "--pattern FILE", "-t,--seconds S",
               "--frames N", "--words N", "--1mt", "-i,--interval S", "-J,--json", "--csv FILE",
-              "-q,--quiet", "0100 is 100", "--version",
+              "--metrics FILE", "-q,--quiet", "0100 is 100", "--version",
               "Exit status: 0 every frame went out whole, 1"})
             EXPECT_NE(out.str().find(option), std::string::npos) << option;
     }

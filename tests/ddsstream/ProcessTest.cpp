@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // ddsstream and ddspattern as processes, on the recording test board: the
 // signals that end a run (and a frame that never comes back at the stop),
-// output that cannot be written, and two programs on one board. The board's
-// calls are read from the file each child logs them to.
+// output that cannot be written, two programs on one board, and the
+// metrics file as a collector reads it. The board's calls are read from the
+// file each child logs them to.
 #include "../tools/ToolsTestSupport.h"
 #include "ChildProcess.h"
+#include "MetricsText.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,7 +15,9 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -390,5 +394,105 @@ INSTANTIATE_TEST_SUITE_P(
                     LockCase{"ReleasedWhenTheHolderIsKilled", true, 0, true, 0, ""},
                     LockCase{"OtherBoardDoesNotBlock", false, 1, false, 0, ""}),
     [](const testing::TestParamInfo<LockCase>& info) { return info.param.Name; });
+
+// ---- the metrics file ----
+
+class MetricsFileTest : public ProcessFixture, public testing::Test {};
+
+// The folder's files other than the pattern and the children's outputs:
+// the metrics file, and no temporary left behind.
+std::vector<std::string> OtherFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "DDS.txt" && name != "out" && name != "err" && name != "calls.log"
+            && name != "ddsgen")
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(MetricsFileTest, AReaderAlwaysFindsItWhole)
+{
+    const std::string metrics = Folder.Path("ddsgen.prom");
+    const std::string out = Folder.Path("out");
+    const std::string err = Folder.Path("err");
+    // Quiet: no interval line, the metrics still follow the interval.
+    ChildProcess child(DDSSTREAM_PROGRAM,
+                       {"--pattern", Pattern, "--json", "--quiet", "--interval", "0.01",
+                        "--seconds", "1", "--metrics", metrics},
+                       BoardEnvironment(Folder.Path("calls.log")), Stream::ToFile(out),
+                       Stream::ToFile(err));
+    size_t reads = 0;
+    std::set<std::string> frameCounts;
+    std::optional<int> status;
+    while (!(status = child.Wait(0ms))) {
+        const std::string text = ReadFile(metrics);
+        // Empty only before the first write: a file emptied to be
+        // written again in place would show so between two writes.
+        if (text.empty() && reads == 0)
+            continue;
+        ++reads;
+        ASSERT_TRUE(WholeMetrics(text)) << "read " << reads << ":\n" << text;
+        std::map<std::string, std::string> samples = MetricsSamples(text);
+        frameCounts.insert(samples["ddsgen_frames_total{" + RecordingLabels + "}"]);
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(Describe(*status), "exit 0") << ReadFile(err);
+    EXPECT_EQ(ReadFile(err), "");
+    EXPECT_GE(reads, 50u);
+    // The interval's rewrites were seen as the run went on.
+    EXPECT_GE(frameCounts.size(), 5u);
+    const json summary = json::parse(LinesOf(ReadFile(out)).back());
+    std::map<std::string, std::string> last = MetricsSamples(ReadFile(metrics));
+    EXPECT_EQ(last["ddsgen_frames_total{" + RecordingLabels + "}"], summary["frames"].dump());
+    EXPECT_EQ(last["ddsgen_run_running{" + RecordingLabels + "}"], "0");
+    EXPECT_EQ(OtherFiles(Folder.Path("")), std::vector<std::string>{"ddsgen.prom"});
+}
+
+// A rewrite that fails (here: a folder put in the file's place) is said
+// once; the board goes on to the run's end, which says the loss in its
+// exit status.
+TEST_F(MetricsFileTest, ALostRewriteIsSaidOnceAndTheRunGoesOn)
+{
+    const std::string metrics = Folder.Path("ddsgen.prom");
+    const std::string out = Folder.Path("out");
+    const std::string err = Folder.Path("err");
+    const std::string log = Folder.Path("calls.log");
+    ChildProcess child(DDSSTREAM_PROGRAM,
+                       {"--pattern", Pattern, "--json", "--quiet", "--interval", "0.01",
+                        "--seconds", "1", "--metrics", metrics},
+                       BoardEnvironment(log), Stream::ToFile(out), Stream::ToFile(err));
+    // The run is on: frames sent, and the file says it goes on.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            std::map<std::string, std::string> samples = MetricsSamples(ReadFile(metrics));
+            return samples["ddsgen_run_running{" + RecordingLabels + "}"] == "1"
+                   && samples["ddsgen_frames_total{" + RecordingLabels + "}"] != "0";
+        },
+        10s));
+    // A rewrite may put a file back between the two steps: once the folder
+    // is there, no rename can replace it.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            std::error_code error;
+            std::filesystem::remove(metrics, error);
+            return std::filesystem::create_directory(metrics, error);
+        },
+        5s));
+    const std::optional<int> status = child.Wait(10s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(Describe(*status), "exit 5");
+    EXPECT_EQ(ReadFile(err), "ddsstream: cannot write " + metrics
+                                 + ": Is a directory; the run goes on and tries again at the "
+                                   "next interval.\n");
+    const json summary = json::parse(LinesOf(ReadFile(out)).back());
+    EXPECT_EQ(summary["type"], "summary");
+    EXPECT_GE(summary["seconds"].get<double>(), 1.0) << "the run went on to its end";
+    EXPECT_TRUE(EndsWithTheStopSequence(LinesOf(ReadFile(log)))) << ReadFile(log);
+    EXPECT_EQ(OtherFiles(Folder.Path("")), std::vector<std::string>{"ddsgen.prom"});
+}
 
 } // namespace

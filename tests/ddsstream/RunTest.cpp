@@ -2,9 +2,11 @@
 // ddsstream's runs on the recording test board, in-process: the call
 // sequence and the frames' contents, the frame each limit ends on, failed
 // and short frames in the summary and the exit status, a SIGINT mid-run,
-// and the interval objects and CSV lines against the summary.
+// the interval objects and CSV lines against the summary, and the metrics
+// file's final figures against it too.
 #include "../tools/ToolsTestSupport.h"
 #include "FrameHooks.h"
+#include "MetricsText.h"
 #include "PipelineDriver.h"
 #include "RunStream.h"
 #include "run/RunStatistics.h"
@@ -14,10 +16,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <signal.h>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -332,6 +336,52 @@ TEST_F(DdsStreamRun, CsvBesideThePatternIsEmptiedAndWritten)
     const Outcome run = RunStream({"--pattern", File, "--csv", csv, "--frames", "1", "--quiet"});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_TRUE(ReadFile(csv).starts_with("frame,ticks,seconds,status,words\n1,")) << ReadFile(csv);
+}
+
+TEST_F(DdsStreamRun, MetricsFileEndsWithTheSummarysFigures)
+{
+    control::SetFrameAnswer(3, 1008, 61440);
+    control::SetFrameAnswer(5, 0, 40000);
+    control::SetFrameAnswer(6, 1007, 61440);
+    control::SetFrameAnswer(7, 1007, 61440);
+    const std::string metrics = Folder.Path("ddsgen.prom");
+    const Outcome run =
+        RunStream({"--pattern", File, "--frames", "9", "--json", "--metrics", metrics});
+    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    const json summary = Lines(run.Out).back();
+    ASSERT_EQ(summary["type"], "summary");
+    const std::string text = ReadFile(metrics);
+    EXPECT_TRUE(WholeMetrics(text)) << text;
+    std::map<std::string, std::string> samples = MetricsSamples(text);
+    const auto value = [&](const std::string& name, const std::string& more = "") {
+        const std::string series =
+            name + "{" + RecordingLabels + (more.empty() ? "" : ",") + more + "}";
+        EXPECT_EQ(samples.count(series), 1u) << series << " in\n" << text;
+        return samples[series];
+    };
+    EXPECT_EQ(value("ddsgen_run_running"), "0");
+    EXPECT_EQ(value("ddsgen_frames_total"), summary["frames"].dump());
+    EXPECT_EQ(value("ddsgen_words_total"), summary["words"].dump());
+    EXPECT_EQ(value("ddsgen_failed_frames_total", "status=\"1007\""),
+              summary["statuses"]["1007"].dump());
+    EXPECT_EQ(value("ddsgen_failed_frames_total", "status=\"1008\""),
+              summary["statuses"]["1008"].dump());
+    EXPECT_EQ(value("ddsgen_short_frames_total"), summary["short"].dump());
+    EXPECT_EQ(value("ddsgen_frame_interval_seconds_count"), summary["frames"].dump());
+    EXPECT_DOUBLE_EQ(std::stod(value("ddsgen_frame_interval_seconds_sum")),
+                     summary["seconds"].get<double>());
+    for (const auto& [quantile, key] : {std::pair{"0.5", "p50"}, std::pair{"0.9", "p90"},
+                                        std::pair{"0.99", "p99"}, std::pair{"0.999", "p99_9"}})
+        EXPECT_DOUBLE_EQ(std::stod(value("ddsgen_frame_interval_seconds",
+                                         std::string("quantile=\"") + quantile + "\"")),
+                         summary["interval_seconds"][key].get<double>())
+            << quantile;
+    // The failed frames by status, the short ones and every other series: no more.
+    EXPECT_EQ(samples.size(), 15u) << text;
+    EXPECT_EQ(PromtoolCheck(metrics), 0)
+        << "promtool (Debian's prometheus package, make deps-test) refuses:\n"
+        << text;
 }
 
 } // namespace

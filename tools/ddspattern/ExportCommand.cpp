@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Commands.h"
 #include "tools/ddspattern/Interchange.h"
-#include "tools/ddspattern/OutputFile.h"
+#include "platform/WholeFile.h"
 #include "patternfile/ToolLoad.h"
 #include "text/Printable.h"
 
@@ -90,7 +90,7 @@ int RunExport(const Arguments& arguments, std::ostream&, std::ostream& err)
     const std::vector<WordRun> runs = RunsOf(loaded->Words, periods);
     try {
         const std::string problem =
-            WriteWholeFile(*output, [&](const std::string& temporary, std::ostream& out) {
+            platform::WriteWholeFile(*output, [&](const std::string& temporary, std::ostream& out) {
                 Write(arguments, format, runs, *output, temporary, out);
             });
         if (problem.empty())

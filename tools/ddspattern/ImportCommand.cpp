@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Commands.h"
 #include "tools/ddspattern/Interchange.h"
-#include "tools/ddspattern/OutputFile.h"
+#include "platform/WholeFile.h"
 #include "text/Printable.h"
 #include "waveforms/PatternWriter.h"
 
@@ -169,7 +169,7 @@ int RunImport(const Arguments& arguments, std::ostream& out, std::ostream& err)
     if (!table)
         return kExitFailed;
     if (const std::string* output = arguments.Value("--output")) {
-        const std::string problem = WriteWholeFile(
+        const std::string problem = platform::WriteWholeFile(
             *output, [&](const std::string&, std::ostream& file) { WriteRuns(*table, file); });
         if (!problem.empty()) {
             err << "ddspattern: cannot write " << Printable(*output) << ": " << problem << '\n';

@@ -7,6 +7,7 @@
 #include "run/RunSession.h"
 #include "run/StopWait.h"
 #include "tools/ddsstream/ExitStatus.h"
+#include "tools/ddsstream/MetricsFile.h"
 #include "tools/ddsstream/OutputWatch.h"
 #include "report/runreport/BoardHeader.h"
 
@@ -80,12 +81,13 @@ private:
     int fd_ = -1;
 };
 
-// Records the reports and writes what they make: periods as they end, and
-// every frame to the CSV log.
+// Records the reports and writes what they make: periods as they end,
+// every frame to the CSV log, and the metrics file after periods ended.
 class Recorder {
 public:
     Recorder(const RunRequest& request, RunReport& report)
-        : statistics_(request.Options.PeriodTicks), report_(report), csv_(request.Csv)
+        : statistics_(request.Options.PeriodTicks), report_(report), csv_(request.Csv),
+          metrics_(request.Metrics)
     {
         if (csv_ != nullptr)
             *csv_ << CsvHeading();
@@ -102,7 +104,7 @@ public:
                 continue;
             }
             statistics_.Record(frame->Interval, frame->Status, frame->Words,
-                               [this](const PeriodFigures& period) { report_.Period(period); });
+                               [this](const PeriodFigures& period) { Period(period); });
             if (csv_ != nullptr)
                 *csv_ << CsvFrame(statistics_.Frames(), frame->Interval, frame->Status,
                                   frame->Words);
@@ -110,20 +112,53 @@ public:
         return ended;
     }
 
-    // The period in progress and the summary; the exit status.
-    int Finish()
+    // Rewrites the metrics file if a period ended since the last time:
+    // once for a batch of reports, however many periods it closed.
+    void MetricsAfterPeriods(uint64_t emptyTakes)
     {
-        statistics_.Finish([this](const PeriodFigures& period) { report_.Period(period); });
+        if (periodsEnded_)
+            WriteMetrics(emptyTakes, true);
+        periodsEnded_ = false;
+    }
+
+    // The period in progress, the summary and the metrics' final figures;
+    // the exit status.
+    int Finish(uint64_t emptyTakes)
+    {
+        statistics_.Finish([this](const PeriodFigures& period) { Period(period); });
         if (csv_ != nullptr)
             csv_->flush();
         report_.Summary(statistics_);
+        WriteMetrics(emptyTakes, false);
         return statistics_.Failed() + statistics_.Short() == 0 ? ExitWhole : ExitFrames;
     }
 
 private:
+    void Period(const PeriodFigures& period)
+    {
+        report_.Period(period);
+        lastWordsPerSecond_ = period.WordsPerSecond();
+        periodsEnded_ = true;
+    }
+
+    void WriteMetrics(uint64_t emptyTakes, bool running)
+    {
+        if (metrics_ == nullptr)
+            return;
+        MetricsState state;
+        state.EmptyTakes = emptyTakes;
+        state.LastPeriodWordsPerSecond = lastWordsPerSecond_;
+        state.Running = running;
+        state.StartTime = metrics_->StartTime();
+        metrics_->Write(statistics_, state);
+    }
+
     RunStatistics statistics_;
     RunReport& report_;
     std::ostream* csv_;
+    MetricsFile* metrics_;
+    uint64_t lastWordsPerSecond_ = 0;
+    bool periodsEnded_ = false;
 };
 
 // The stop's wait for the frame in transfer: it normally comes back within
@@ -153,8 +188,8 @@ bool WaitForFrameInTransfer(RunSession& session, StopSignals& signals, std::ostr
 // closed during such a wait. The reports and the statistics belong to this
 // thread alone, so the summary of the frames that came back is still
 // written; the board keeps its clocks and its open stream.
-[[noreturn]] void EndWithoutStop(ReportQueue& queue, Recorder& recorder, OutputWatch& outputs,
-                                 std::ostream& err)
+[[noreturn]] void EndWithoutStop(ReportQueue& queue, Recorder& recorder, uint64_t emptyTakes,
+                                 OutputWatch& outputs, std::ostream& err)
 {
     err << "ddsstream: the board did not finish the frame in transfer; ending without the "
            "rest of the stop sequence.\n"
@@ -162,7 +197,7 @@ bool WaitForFrameInTransfer(RunSession& session, StopSignals& signals, std::ostr
     std::vector<QueuedReport> taken;
     queue.TakeAll(taken);
     recorder.Record(taken);
-    recorder.Finish();
+    recorder.Finish(emptyTakes);
     outputs.Flush();
     std::_Exit(ExitAbandoned);
 }
@@ -215,16 +250,25 @@ int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream& err
         // The reports of a limited run's last frames come before its end.
         queue.TakeAll(taken);
         const bool ended = recorder.Record(taken);
+        recorder.MetricsAfterPeriods(session.EmptyTakes());
         // Output that cannot be written (a closed pipe, a full disk) ends
         // the run as a signal does, with the board stopped.
         stopAsked = ended || ((watch[1].revents & POLLIN) != 0 && signals.Take()) || outputs.Lost();
     }
     // The whole stop sequence, also after a limit: clocks to 0, stream closed.
-    if (!session.Stop({}, [&] { return WaitForFrameInTransfer(session, signals, err); }))
-        EndWithoutStop(queue, recorder, outputs, err);
+    // The fill queue's count goes with the write thread: it is taken once the
+    // stream thread, the only one that takes, has ended.
+    uint64_t emptyTakes = 0;
+    const auto beforeStep = [&](StopStep step) {
+        if (step == StopStep::WriteThread)
+            emptyTakes = session.EmptyTakes();
+    };
+    if (!session.Stop(beforeStep, [&] { return WaitForFrameInTransfer(session, signals, err); }))
+        EndWithoutStop(queue, recorder, session.EmptyTakes(), outputs, err);
     // The report of the frame the stream thread finished during the stop.
     queue.TakeAll(taken);
     recorder.Record(taken);
-    const int status = recorder.Finish();
-    return outputs.Flush() ? ExitOutput : status;
+    const int status = recorder.Finish(emptyTakes);
+    const bool metricsLost = request.Metrics != nullptr && request.Metrics->Lost();
+    return outputs.Flush() || metricsLost ? ExitOutput : status;
 }

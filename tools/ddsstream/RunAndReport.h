@@ -14,6 +14,8 @@
 
 // Everything a run needs, checked: a board that is there, a pattern that
 // loaded into at least one word.
+class MetricsFile;
+
 struct RunRequest {
     StreamOptions Options;
     BoardInfo Board;
@@ -21,6 +23,7 @@ struct RunRequest {
     std::ostream* Csv = nullptr;        // the CSV log, when asked for
     std::string CsvName;                // its file, for messages
     BoardLock* Lock = nullptr;          // the board's lock, taken over by the run
+    MetricsFile* Metrics = nullptr;     // the metrics file, when asked for
     std::string DecimalSeparator = "."; // UTF-8, for the seconds in text
 };
 
@@ -30,7 +33,8 @@ RunHeader HeaderOf(const RunRequest& request);
 // Main thread: runs the board and writes the report to `out`; returns
 // ExitWhole when every frame went out whole, ExitFrames otherwise, and
 // ExitOutput when the report or the CSV log could not be written (said on
-// `err`; the run then ends early, with the stop sequence). When the stop's
+// `err`; the run then ends early, with the stop sequence) or a rewrite of
+// the metrics file failed (said once; the run goes on). When the stop's
 // wait for the frame in transfer is given up by a signal, the summary is
 // written and the process ends there with ExitAbandoned.
 int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream& err);

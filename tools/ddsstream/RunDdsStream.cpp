@@ -5,6 +5,7 @@
 #include "platform/DescriptorOutput.h"
 #include "run/BoardLock.h"
 #include "tools/ddsstream/ExitStatus.h"
+#include "tools/ddsstream/MetricsFile.h"
 #include "tools/ddsstream/OutputWatch.h"
 #include "tools/ddsstream/RunAndReport.h"
 #include "tools/ddsstream/StreamOptions.h"
@@ -12,6 +13,7 @@
 #include "text/Printable.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -70,6 +72,52 @@ std::variant<std::unique_ptr<CsvFile>, int> OpenCsv(const StreamOptions& options
     if (S_ISREG(csv.st_mode) && ftruncate(fd, 0) != 0)
         return refuse("cannot write " + Printable(path));
     return std::make_unique<CsvFile>(fd);
+}
+
+// True when two names are one file: the same inode under any name, or, for
+// a name not there yet, the same name in the same folder.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first;
+    struct stat second;
+    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const std::filesystem::path pathA(a);
+    const std::filesystem::path pathB(b);
+    if (pathA.filename() != pathB.filename())
+        return false;
+    const auto folder = [](const std::filesystem::path& path) {
+        return path.has_parent_path() ? path.parent_path().string() : std::string(".");
+    };
+    return stat(folder(pathA).c_str(), &first) == 0 && stat(folder(pathB).c_str(), &second) == 0
+           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The metrics file, refused when it is the pattern or the CSV log, and
+// written once before the run starts so that a file that cannot be
+// written refuses the run.
+std::variant<std::unique_ptr<MetricsFile>, int> OpenMetrics(const RunRequest& request,
+                                                            std::ostream& err)
+{
+    const StreamOptions& options = request.Options;
+    const std::string& path = *options.Metrics;
+    const auto refuse = [&](const std::string& why) {
+        err << "ddsstream: " << why << ".\n";
+        return ExitUsage;
+    };
+    if (SameFile(path, options.Pattern))
+        return refuse("--metrics " + Printable(path) + " is the pattern file "
+                      + Printable(options.Pattern) + "; it is not overwritten");
+    if (options.CsvFile && SameFile(path, *options.CsvFile))
+        return refuse("--metrics " + Printable(path) + " is the CSV log "
+                      + Printable(*options.CsvFile));
+    auto metrics = std::make_unique<MetricsFile>(path, HeaderOf(request), err);
+    MetricsState state;
+    state.StartTime = metrics->StartTime();
+    if (const std::string problem = metrics->Write(RunStatistics(options.PeriodTicks), state);
+        !problem.empty())
+        return refuse("cannot write " + Printable(path) + ": " + problem);
+    return metrics;
 }
 
 int Run(RunRequest& request, std::ostream& out, std::ostream& err);
@@ -152,6 +200,16 @@ int Run(RunRequest& request, std::ostream& out, std::ostream& err)
         return ExitBoard;
     }
     request.Lock = &*lock;
+
+    // Before the CSV is emptied, too.
+    std::unique_ptr<MetricsFile> metrics;
+    if (options.Metrics) {
+        auto opened = OpenMetrics(request, err);
+        if (const int* status = std::get_if<int>(&opened))
+            return *status;
+        metrics = std::move(std::get<std::unique_ptr<MetricsFile>>(opened));
+        request.Metrics = metrics.get();
+    }
 
     std::unique_ptr<CsvFile> csv;
     if (options.CsvFile) {

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* Synopsis = "Usage: ddsstream [--device N] [--clock KHZ] [--pattern FILE]\n"
                                  "                 [-t S | --frames N | --words N | --1mt]\n"
-                                 "                 [-i S] [-J] [--csv FILE] [-q]\n"
+                                 "                 [-i S] [-J] [--csv FILE] [--metrics FILE] [-q]\n"
                                  "       ddsstream --list\n";
 
 constexpr const char* Description =
@@ -41,10 +41,17 @@ constexpr const char* Footer =
     "($XDG_RUNTIME_DIR/ddsgen or /run/lock): a board in use by another program is\n"
     "refused (status 4).\n"
     "\n"
+    "--metrics FILE is rewritten whole (a temporary in its folder renamed over it)\n"
+    "at every interval (-i, 1 s by default, also with -q) and at the end, in the\n"
+    "Prometheus text format for node_exporter's textfile collector (name it\n"
+    "*.prom). A rewrite that fails is said once on stderr; the run goes on,\n"
+    "tries again at the next interval and ends with status 5.\n"
+    "\n"
     "Exit status: 0 every frame went out whole, 1 a frame failed or went out\n"
     "short, 2 a command line that cannot be run, 3 the pattern file did not load\n"
     "or holds no word, 4 no board (or none at the index given, or it is in use),\n"
-    "5 output lost (standard output or error closed, or a write that failed),\n"
+    "5 output lost (standard output or error closed, a write that failed, or a\n"
+    "metrics rewrite that failed),\n"
     "6 the stop's wait for the frame in transfer given up by a signal.\n";
 
 constexpr int64_t MillisecondTicks = platform::TicksPerSecond / 1000;
@@ -193,6 +200,11 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
         app.add_option("--csv", csvFile, "Also write every frame to FILE as CSV")
             ->type_name("FILE")
             ->option_text("FILE");
+    std::string metricsFile;
+    CLI::Option* metricsOption =
+        app.add_option("--metrics", metricsFile, "Keep the run's metrics in FILE for Prometheus")
+            ->type_name("FILE")
+            ->option_text("FILE");
     app.add_flag("-q,--quiet", options.Quiet, "No interval lines: the summary only");
 
     try {
@@ -222,6 +234,8 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
         options.Limit.Ticks = *SecondsToTicks(seconds);
     if (*csvOption)
         options.CsvFile = csvFile;
+    if (*metricsOption)
+        options.Metrics = metricsFile;
     if (!interval.empty())
         options.PeriodTicks = *SecondsToTicks(interval);
     return options;

@@ -21,6 +21,7 @@ struct StreamOptions {
     int64_t PeriodTicks = platform::TicksPerSecond;
     bool Json = false;
     std::optional<std::string> CsvFile;
+    std::optional<std::string> Metrics; // the Prometheus metrics file
     bool Quiet = false;
 };
 

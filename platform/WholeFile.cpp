@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
-#include "tools/ddspattern/OutputFile.h"
+#include "platform/WholeFile.h"
 
 #include "platform/DescriptorOutput.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace platform {
 
 namespace {
 
@@ -18,7 +22,8 @@ class Temporary {
 public:
     explicit Temporary(const std::string& path) : Path(path + ".XXXXXX")
     {
-        Fd = mkstemp(Path.data());
+        // Close on exec: a child started meanwhile holds no copy of it.
+        Fd = mkostemp(Path.data(), O_CLOEXEC);
     }
     ~Temporary()
     {
@@ -41,29 +46,43 @@ public:
     bool Kept = false;
 };
 
+// The mode a new file gets: umask can only be read by setting it, so it is
+// read once, before any other thread could create a file meanwhile.
+mode_t NewFileMode()
+{
+    static const mode_t mode = [] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return mode_t(0666 & ~mask);
+    }();
+    return mode;
+}
+
 } // namespace
 
 std::string
 WriteWholeFile(const std::string& path,
-               const std::function<void(const std::string& temporary, std::ostream& out)>& write)
+               const std::function<void(const std::string& temporary, std::ostream& out)>& write,
+               FileSync sync)
 {
+    const mode_t mode = NewFileMode();
     Temporary temporary(path);
     if (temporary.Fd < 0)
         return std::strerror(errno);
-    // mkstemp makes the file for its owner only; give it what a new file gets.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(temporary.Fd, 0666 & ~mask);
+    // mkostemp makes the file for its owner only; give it what a new file gets.
+    fchmod(temporary.Fd, mode);
     {
-        platform::DescriptorBuffer buffer(temporary.Fd);
+        DescriptorBuffer buffer(temporary.Fd);
         std::ostream out(&buffer);
         write(temporary.Path, out);
-        if (const int error = platform::FlushError(out); error != 0)
-            return platform::ErrorText(error);
+        if (const int error = FlushError(out); error != 0)
+            return ErrorText(error);
     }
-    if (fsync(temporary.Fd) != 0 || temporary.Close() != 0
+    if ((sync == FileSync::Sync && fsync(temporary.Fd) != 0) || temporary.Close() != 0
         || std::rename(temporary.Path.c_str(), path.c_str()) != 0)
         return std::strerror(errno);
     temporary.Kept = true;
     return {};
 }
+
+} // namespace platform
