@@ -8,6 +8,8 @@
 #include "run/StopWait.h"
 #include "tools/ddsstream/ExitStatus.h"
 #include "tools/ddsstream/OutputWatch.h"
+#include "platform/DescriptorOutput.h"
+#include "text/Printable.h"
 #include "report/runreport/BoardHeader.h"
 
 #include <cerrno>
@@ -85,7 +87,8 @@ private:
 class Recorder {
 public:
     Recorder(const RunRequest& request, RunReport& report)
-        : statistics_(request.Options.PeriodTicks), report_(report), csv_(request.Csv)
+        : statistics_(request.Options.PeriodTicks), report_(report), csv_(request.Csv),
+          play_(request.Play != nullptr)
     {
         if (csv_ != nullptr)
             *csv_ << CsvHeading();
@@ -110,13 +113,14 @@ public:
         return ended;
     }
 
-    // The period in progress and the summary; the exit status.
-    int Finish()
+    // The period in progress and the summary, with the takes that found the
+    // fill queue empty for a played input; the exit status.
+    int Finish(uint64_t emptyTakes)
     {
         statistics_.Finish([this](const PeriodFigures& period) { report_.Period(period); });
         if (csv_ != nullptr)
             csv_->flush();
-        report_.Summary(statistics_);
+        report_.Summary(statistics_, play_ ? std::optional(emptyTakes) : std::nullopt);
         return statistics_.Failed() + statistics_.Short() == 0 ? ExitWhole : ExitFrames;
     }
 
@@ -124,6 +128,7 @@ private:
     RunStatistics statistics_;
     RunReport& report_;
     std::ostream* csv_;
+    const bool play_;
 };
 
 // The stop's wait for the frame in transfer: it normally comes back within
@@ -153,8 +158,8 @@ bool WaitForFrameInTransfer(RunSession& session, StopSignals& signals, std::ostr
 // closed during such a wait. The reports and the statistics belong to this
 // thread alone, so the summary of the frames that came back is still
 // written; the board keeps its clocks and its open stream.
-[[noreturn]] void EndWithoutStop(ReportQueue& queue, Recorder& recorder, OutputWatch& outputs,
-                                 std::ostream& err)
+[[noreturn]] void EndWithoutStop(const RunSession& session, ReportQueue& queue, Recorder& recorder,
+                                 OutputWatch& outputs, std::ostream& err)
 {
     err << "ddsstream: the board did not finish the frame in transfer; ending without the "
            "rest of the stop sequence.\n"
@@ -162,9 +167,25 @@ bool WaitForFrameInTransfer(RunSession& session, StopSignals& signals, std::ostr
     std::vector<QueuedReport> taken;
     queue.TakeAll(taken);
     recorder.Record(taken);
-    recorder.Finish();
+    recorder.Finish(session.EmptyTakes());
     outputs.Flush();
     std::_Exit(ExitAbandoned);
+}
+
+// After a played input's run: a read that failed, or an odd last byte, is
+// said now and ends with ExitPattern; otherwise `status`.
+int PlayedInputStatus(const RunRequest& request, std::ostream& err, int status)
+{
+    const std::string name = Printable(*request.Options.Play);
+    if (request.Play->Error() != 0) {
+        err << "ddsstream: " << name << ": " << platform::ErrorText(request.Play->Error()) << '\n';
+        return ExitPattern;
+    }
+    if (request.Play->OddByte()) {
+        err << "ddsstream: " << name << ": ends in an odd byte, which was not sent.\n";
+        return ExitPattern;
+    }
+    return status;
 }
 
 } // namespace
@@ -173,8 +194,14 @@ RunHeader HeaderOf(const RunRequest& request)
 {
     RunHeader header = BoardHeader(request.Board);
     header.ClockKhz = request.Options.ClockKhz;
-    header.PatternFile = request.Options.Pattern;
-    header.PatternWords = request.Pattern->size();
+    if (request.Play != nullptr) {
+        header.Play = true;
+        header.PatternFile = *request.Options.Play;
+        header.InputBytes = request.PlayBytes;
+    } else {
+        header.PatternFile = request.Options.Pattern;
+        header.PatternWords = request.Pattern->size();
+    }
     header.PeriodTicks = request.Options.PeriodTicks;
     return header;
 }
@@ -198,7 +225,8 @@ int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream& err
     settings.DeviceIndex = int32_t(request.Board.Index);
     settings.ClockHz = ClockHzOfKhz(options.ClockKhz);
     settings.Limit = options.Limit;
-    RunSession session(*request.Pattern, settings, queue);
+    RunSession session = request.Play != nullptr ? RunSession(*request.Play, settings, queue)
+                                                 : RunSession(*request.Pattern, settings, queue);
     if (request.Lock != nullptr)
         session.HoldBoardLock(std::move(*request.Lock));
     session.Start();
@@ -220,11 +248,19 @@ int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream& err
         stopAsked = ended || ((watch[1].revents & POLLIN) != 0 && signals.Take()) || outputs.Lost();
     }
     // The whole stop sequence, also after a limit: clocks to 0, stream closed.
-    if (!session.Stop({}, [&] { return WaitForFrameInTransfer(session, signals, err); }))
-        EndWithoutStop(queue, recorder, outputs, err);
+    // The empty takes are all counted once the stream thread has ended.
+    uint64_t emptyTakes = 0;
+    const auto beforeStep = [&](StopStep step) {
+        if (step == StopStep::WriteThread)
+            emptyTakes = session.EmptyTakes();
+    };
+    if (!session.Stop(beforeStep, [&] { return WaitForFrameInTransfer(session, signals, err); }))
+        EndWithoutStop(session, queue, recorder, outputs, err);
     // The report of the frame the stream thread finished during the stop.
     queue.TakeAll(taken);
     recorder.Record(taken);
-    const int status = recorder.Finish();
-    return outputs.Flush() ? ExitOutput : status;
+    const int status = recorder.Finish(emptyTakes);
+    if (outputs.Flush())
+        return ExitOutput;
+    return request.Play != nullptr ? PlayedInputStatus(request, err, status) : status;
 }
