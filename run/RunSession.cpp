@@ -37,6 +37,23 @@ void RunSession::Start()
     ResumeStreamThread();
 }
 
+bool RunSession::StartUnless(const std::function<bool()>& stopAsked)
+{
+    OpenBoard();
+    CreateWorkers();
+    ResumeWriteThread();
+    ResumeReadThread();
+    while (writeThread_->Queue().FreeSlots() != 0) {
+        if (stopAsked()) {
+            // Never started: nothing for the stop to wait for.
+            streamThread_.reset();
+            return false;
+        }
+    }
+    ResumeStreamThread();
+    return true;
+}
+
 bool RunSession::Stop(const std::function<void(StopStep)>& beforeStep,
                       const StreamEndWait& waitForStream)
 {

@@ -63,6 +63,11 @@ public:
     // claimed every free slot of the fill queue, then starts the stream
     // thread. Once per session.
     void Start();
+    // Owner's thread: as Start, but while it waits for the primed fill queue
+    // (a played input may be slow, or silent) it asks `stopAsked` every few
+    // milliseconds; once that says true it returns false without starting
+    // the stream thread, and Stop ends the rest. True once the stream runs.
+    bool StartUnless(const std::function<bool()>& stopAsked);
     // Owner's thread: the stop sequence. The stream thread ends (the frame in
     // transfer finishes), both clocks go to 0, the stream is closed and the
     // board's lock released; the

@@ -29,6 +29,8 @@ namespace {
 
 // How often the stop's wait for the frame in transfer looks for a signal.
 constexpr std::chrono::milliseconds SignalPoll{20};
+// How often the wait for a played input to fill the queue looks for a signal.
+constexpr std::chrono::milliseconds PrimePoll{5};
 // Signals this soon after the stop began are copies of the one that asked
 // for it, not a second request: `timeout` sends its signal to the program
 // and then to its whole process group, and a terminal's Ctrl+C reaches
@@ -229,10 +231,19 @@ int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream& err
                                                  : RunSession(*request.Pattern, settings, queue);
     if (request.Lock != nullptr)
         session.HoldBoardLock(std::move(*request.Lock));
-    session.Start();
+    bool stopAsked = false;
+    if (request.Play != nullptr) {
+        // The input may take its time to fill the queue, or never do: a
+        // signal ends the wait.
+        stopAsked = !session.StartUnless([&] {
+            pollfd watch = {signals.Fd(), POLLIN, 0};
+            return poll(&watch, 1, int(PrimePoll.count())) > 0 && signals.Take();
+        });
+    } else {
+        session.Start();
+    }
 
     std::vector<QueuedReport> taken;
-    bool stopAsked = false;
     while (!stopAsked) {
         // The reports are taken every period of the queue's policy (the
         // interval lines come at most this late), or at once when many
