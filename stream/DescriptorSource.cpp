@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
@@ -20,12 +21,27 @@ bool IsRegular(int fd)
     return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// A pipe of 64 KiB, the default, holds about one frame: the writer and the
+// write thread would take turns at every frame. A larger one (up to the
+// system's limit for users, 1 MiB by default) lets both run longer.
+void WidenPipe(int fd)
+{
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode))
+        return;
+    for (int size = 1 << 20; size > (1 << 16); size /= 2) {
+        if (fcntl(fd, F_SETPIPE_SZ, size) >= 0)
+            return;
+    }
+}
+
 } // namespace
 
 DescriptorSource::DescriptorSource(int fd, uint64_t passes)
     : fd_(fd), regular_(IsRegular(fd)), passesLeft_(passes),
       wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
+    WidenPipe(fd);
 }
 
 DescriptorSource::~DescriptorSource()
