@@ -18,9 +18,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Under a sanitizer the program runs several times slower and its memory
+// is the sanitizer's (shadow, a quarantine of freed blocks): a shorter
+// input, and every word still checked, but not the bound.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr uint64_t InputBytes = uint64_t{256} << 20;
+constexpr bool BoundHolds = false;
+#else
+constexpr uint64_t InputBytes = uint64_t{2} << 30;
+constexpr bool BoundHolds = true;
+#endif
+
 TEST(PlayMemory, TwoGibibytesThroughAPipeInBoundedMemory)
 {
-    constexpr uint64_t InputBytes = uint64_t{2} << 30;
     // The queues hold at most 30 + 256 frames of 60 KiB, and far fewer are
     // ever in flight at once; the program itself needs a few MiB.
     constexpr long MostKilobytes = 64 * 1024;
@@ -47,8 +57,9 @@ TEST(PlayMemory, TwoGibibytesThroughAPipeInBoundedMemory)
     // The largest of the children waited for: the shell, head and ddsstream.
     rusage usage{};
     ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
-    EXPECT_LT(usage.ru_maxrss, MostKilobytes);
     EXPECT_GT(usage.ru_maxrss, 0);
+    if (BoundHolds)
+        EXPECT_LT(usage.ru_maxrss, MostKilobytes);
 }
 
 } // namespace
