@@ -85,10 +85,16 @@ struct StreamProgramFigures {
     double CpuSeconds = 0;
     double WallSeconds = 0; // from its start to its end, as the benchmark saw them
     uint64_t Underruns = 0;
+    uint64_t EmptyTakes = 0; // a played input's: the fill queue found empty
     int ExitStatus = -1;
 };
 StreamProgramFigures RunStreamProgram(const std::string& patternFile, uint32_t clockKhz,
                                       double seconds);
+// 9. The same with `--play` on a raw file of words from the page cache,
+// played over and over; or, with `fromPipe`, from a pipe that another
+// process feeds (cat /dev/zero; the file is not used then).
+StreamProgramFigures PlayStreamProgram(const std::string& rawFile, bool fromPipe, uint32_t clockKhz,
+                                       double seconds);
 
 // 5. The report arithmetic and texts alone: reports per second.
 double ReportArithmeticPerSecond(double seconds);

@@ -26,22 +26,11 @@ std::string ProgramBesideThisOne()
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ddsstream").string();
 }
 
-} // namespace
-
-StreamProgramFigures RunStreamProgram(const std::string& patternFile, uint32_t clockKhz,
-                                      double seconds)
+// Runs `args` (a program and its arguments) with its output read back.
+StreamProgramFigures Spawn(std::vector<std::string> args)
 {
-    const std::string program = ProgramBesideThisOne();
+    const std::string program = args.front();
     const Clock::time_point started = Clock::now();
-    std::vector<std::string> args{program,
-                                  "--pattern",
-                                  patternFile,
-                                  "--clock",
-                                  std::to_string(clockKhz),
-                                  "--seconds",
-                                  std::to_string(seconds),
-                                  "--json",
-                                  "--quiet"};
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -90,10 +79,50 @@ StreamProgramFigures RunStreamProgram(const std::string& patternFile, uint32_t c
         figures.Frames = summary.value("frames", uint64_t{0});
         figures.RunSeconds = summary.value("seconds", 0.0);
         figures.Underruns = summary["statuses"].value("1007", uint64_t{0});
+        figures.EmptyTakes = summary.value("fill_queue_empty", uint64_t{0});
     }
     if (figures.RunSeconds > 0)
         figures.FramesPerSecond = double(figures.Frames) / figures.RunSeconds;
     return figures;
+}
+
+// The options of a run after its source.
+std::vector<std::string> RunOptions(uint32_t clockKhz, double seconds)
+{
+    return {"--clock", std::to_string(clockKhz), "--seconds", std::to_string(seconds), "--json",
+            "--quiet"};
+}
+
+} // namespace
+
+StreamProgramFigures RunStreamProgram(const std::string& patternFile, uint32_t clockKhz,
+                                      double seconds)
+{
+    std::vector<std::string> args{ProgramBesideThisOne(), "--pattern", patternFile};
+    for (std::string& option : RunOptions(clockKhz, seconds))
+        args.push_back(std::move(option));
+    return Spawn(std::move(args));
+}
+
+StreamProgramFigures PlayStreamProgram(const std::string& rawFile, bool fromPipe, uint32_t clockKhz,
+                                       double seconds)
+{
+    std::string options;
+    for (const std::string& option : RunOptions(clockKhz, seconds))
+        options += " " + option;
+    if (!fromPipe) {
+        std::vector<std::string> args{ProgramBesideThisOne(), "--play", rawFile, "--loop",
+                                      "1000000000"};
+        for (std::string& option : RunOptions(clockKhz, seconds))
+            args.push_back(std::move(option));
+        return Spawn(std::move(args));
+    }
+    // The shell becomes ddsstream (exec), so its figures are ddsstream's;
+    // cat ends on the closed pipe once the run is over. One cat for the
+    // whole run: the words are zeros, which cost the feeder least.
+    const std::string command =
+        "cat /dev/zero | exec '" + ProgramBesideThisOne() + "' --play -" + options;
+    return Spawn({"/bin/sh", "-c", command});
 }
 
 } // namespace bench

@@ -37,7 +37,7 @@ struct Options {
     // Figure 8's run of ddsstream at 40000 kHz.
     double StreamSeconds = 20.0;
     bool Window = true;
-    // The figures to measure (1 to 8); all when none is named.
+    // The figures to measure (1 to 9); all when none is named.
     std::set<int> Figures;
     bool Wants(int figure) const { return Figures.empty() || Figures.count(figure); }
     std::optional<double> SoakSeconds;
@@ -97,6 +97,7 @@ struct PatternFiles {
     std::string Small; // SmallTable words
     std::string Large; // LargeTable words
     std::string Paced; // 1024 words, the sample's size
+    std::string Raw;   // LargeTable words written out raw, for --play
     const std::string& Of(size_t words) const { return words == SmallTable ? Small : Large; }
 };
 
@@ -122,6 +123,16 @@ void OneRound(const Options& options, WindowBench* window, const PatternFiles& f
                 FillFramesPerSecond(runs, RunCursor::Mode::Words, seconds));
             samples[Rows("  from the runs", words)].push_back(
                 FillFramesPerSecond(runs, RunCursor::Mode::Runs, seconds));
+        }
+        // Figure 9 (a played file) is held against figure 8's table run of
+        // the same round.
+        if (options.Wants(9) && words == LargeTable) {
+            samples["9 ddsstream, table"].push_back(
+                RunStreamProgram(files.Large, 0, seconds).FramesPerSecond);
+            samples["9 ddsstream --play, page cache"].push_back(
+                PlayStreamProgram(files.Raw, false, 0, seconds).FramesPerSecond);
+            samples["9 ddsstream --play, pipe from cat /dev/zero"].push_back(
+                PlayStreamProgram(files.Raw, true, 0, seconds).FramesPerSecond);
         }
         // Figure 8 is held against the consumer thread's figure of the same round.
         if (!options.Wants(3) && !options.Wants(8))
@@ -217,7 +228,8 @@ void PrintCount(const char* label, uint64_t count)
 
 void PrintTable(const Options& options, const Samples& samples,
                 const std::optional<RunFigures>& board, const WakeUpFigures& wakeUps,
-                const std::optional<StreamProgramFigures>& paced)
+                const std::optional<StreamProgramFigures>& paced,
+                const std::optional<StreamProgramFigures>& pacedPlay)
 {
     std::printf("\nMedians of %d rounds of %.1f s each (frames of %u words)\n\n", options.Runs,
                 options.Seconds, FrameWords);
@@ -227,6 +239,9 @@ void PrintTable(const Options& options, const Samples& samples,
         for (const char* row : {"2 baseline", "3 pipeline, consumer thread", "3 pipeline, window",
                                 "8 ddsstream, unpaced"})
             PrintRate(samples, Rows(row, words), true);
+    for (const char* row : {"9 ddsstream, table", "9 ddsstream --play, page cache",
+                            "9 ddsstream --play, pipe from cat /dev/zero"})
+        PrintRate(samples, row, true);
     std::printf("\n%-48s %14s %16s\n", "Frame fill (one thread)", "frames/s", "words/s");
     for (const size_t words : {SmallTable, LargeTable})
         for (const char* row : {"3 fill alone, as the write thread does",
@@ -265,6 +280,13 @@ void PrintTable(const Options& options, const Samples& samples,
                     (unsigned long long)paced->Underruns, paced->CpuSeconds, paced->WallSeconds,
                     paced->ExitStatus);
 
+    if (pacedPlay)
+        std::printf("\n9 ddsstream --play from a pipe at 40000 kHz for %.0f s: %llu frames, %llu "
+                    "underruns, the fill queue found empty %llu times, exit status %d\n",
+                    options.StreamSeconds, (unsigned long long)pacedPlay->Frames,
+                    (unsigned long long)pacedPlay->Underruns,
+                    (unsigned long long)pacedPlay->EmptyTakes, pacedPlay->ExitStatus);
+
     std::printf("\n%-48s %10s   %s\n", "Ratio (median of the rounds' ratios)", "value", "goal");
     for (const size_t words : {SmallTable, LargeTable}) {
         PrintRatio(samples, Rows("3 consumer thread / 2 baseline", words),
@@ -285,6 +307,11 @@ void PrintTable(const Options& options, const Samples& samples,
         PrintRatio(samples, Rows("8 ddsstream / 3 consumer thread", words),
                    Rows("8 ddsstream, unpaced", words), Rows("3 pipeline, consumer thread", words),
                    0.9, true);
+    if (options.Wants(9))
+        PrintRatio(samples, "9 play page cache / table", "9 ddsstream --play, page cache",
+                   "9 ddsstream, table", 0.7, true);
+    if (pacedPlay)
+        PrintCount("9 --play pipe, fill queue found empty", pacedPlay->EmptyTakes);
     if (paced) {
         const double percent = 100 * paced->CpuSeconds / std::max(paced->WallSeconds, 1e-9);
         std::printf("%-48s %10.2f   <= %-6g %s\n", "8 ddsstream CPU at 40000 kHz, % of one core",
@@ -380,13 +407,20 @@ int main(int argc, char** argv)
     PatternFiles files;
     for (const auto& [path, words] :
          {std::pair{&files.Small, SmallTable}, std::pair{&files.Large, LargeTable},
-          std::pair{&files.Paced, size_t{1024}}}) {
+          std::pair{&files.Paced, size_t{1024}}, std::pair{&files.Raw, size_t{0}}}) {
         *path =
             (std::filesystem::temp_directory_path()
              / ("ddsgen_bench_" + std::to_string(getpid()) + "_" + std::to_string(words) + ".txt"))
                 .string();
         std::ofstream file(*path, std::ios::binary);
-        file << PatternFileText(NumberedPattern(words));
+        if (path != &files.Raw) {
+            file << PatternFileText(NumberedPattern(words));
+            continue;
+        }
+        for (const uint16_t word : NumberedPattern(LargeTable)) {
+            const char bytes[2] = {char(word & 0xFF), char(word >> 8)};
+            file.write(bytes, 2);
+        }
     }
     std::optional<WindowBench> window;
     if (options.Window)
@@ -427,10 +461,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ddsstream at 40000 kHz for %.0f s...\n", options.StreamSeconds);
         paced = RunStreamProgram(files.Paced, 40000, options.StreamSeconds);
     }
-    for (const std::string* path : {&files.Small, &files.Large, &files.Paced})
+    std::optional<StreamProgramFigures> pacedPlay;
+    if (options.Wants(9)) {
+        std::fprintf(stderr, "ddsstream --play from a pipe at 40000 kHz for %.0f s...\n",
+                     options.StreamSeconds);
+        pacedPlay = PlayStreamProgram(files.Raw, true, 40000, options.StreamSeconds);
+    }
+    for (const std::string* path : {&files.Small, &files.Large, &files.Paced, &files.Raw})
         std::filesystem::remove(*path);
 
-    PrintTable(options, samples, board, wakeUps, paced);
+    PrintTable(options, samples, board, wakeUps, paced, pacedPlay);
     if (options.Wants(7)) {
         const double ceiling = CeilingFramesPerSecond(1.0);
         // The simulated board, like a driver waiting for its FIFO, puts the

@@ -7,7 +7,12 @@
 #include "stream/WriteThread.h"
 
 RunSession::RunSession(const RunTable& pattern, const RunSettings& settings, FrameOutlet& outlet)
-    : pattern_(pattern), settings_(settings), outlet_(outlet)
+    : pattern_(&pattern), settings_(settings), outlet_(outlet)
+{
+}
+
+RunSession::RunSession(FrameSource& source, const RunSettings& settings, FrameOutlet& outlet)
+    : source_(&source), settings_(settings), outlet_(outlet)
 {
 }
 
@@ -30,6 +35,23 @@ void RunSession::Start()
     // The stream thread's first transfers find frames ready.
     WaitUntilPrimed();
     ResumeStreamThread();
+}
+
+bool RunSession::StartUnless(const std::function<bool()>& stopAsked)
+{
+    OpenBoard();
+    CreateWorkers();
+    ResumeWriteThread();
+    ResumeReadThread();
+    while (writeThread_->Queue().FreeSlots() != 0) {
+        if (stopAsked()) {
+            // Never started: nothing for the stop to wait for.
+            streamThread_.reset();
+            return false;
+        }
+    }
+    ResumeStreamThread();
+    return true;
 }
 
 bool RunSession::Stop(const std::function<void(StopStep)>& beforeStep,
@@ -69,8 +91,14 @@ void RunSession::Abandon()
 
 void RunSession::RequestStreamEnd()
 {
-    if (streamThread_)
-        streamThread_->Terminate();
+    if (!streamThread_)
+        return;
+    streamThread_->Terminate();
+    // A stream thread stopped while it waits gets one more frame from the
+    // pattern's write thread; a played input may not have one for a long
+    // time (a pipe whose writer has fallen silent), so it is woken without.
+    if (source_ != nullptr)
+        writeThread_->Queue().WakeConsumer();
 }
 
 bool RunSession::WaitForStreamEnd(std::chrono::milliseconds timeout)
@@ -97,7 +125,8 @@ void RunSession::OpenBoard()
 
 void RunSession::CreateWorkers()
 {
-    writeThread_ = std::make_unique<TWriteThread>(pattern_);
+    writeThread_ = source_ != nullptr ? std::make_unique<TWriteThread>(*source_)
+                                      : std::make_unique<TWriteThread>(*pattern_);
     readThread_ = std::make_unique<TReadThread>();
     streamThread_ = std::make_unique<TStreamThread>(settings_.DeviceIndex, writeThread_->Queue(),
                                                     readThread_->Queue(), outlet_, settings_.Limit);

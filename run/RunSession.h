@@ -8,6 +8,7 @@
 #include "pattern/RunTable.h"
 #include "run/BoardLock.h"
 #include "stream/FrameOutlet.h"
+#include "stream/FrameSource.h"
 #include "stream/StreamLimit.h"
 
 #include <chrono>
@@ -39,8 +40,14 @@ using StreamEndWait = std::function<bool()>;
 
 class RunSession {
 public:
-    // The pattern and the outlet must outlive the session. Nothing starts yet.
+    // A run of the pattern's runs cut in a circle, until it is stopped or
+    // reaches its limit. The pattern and the outlet must outlive the
+    // session. Nothing starts yet.
     RunSession(const RunTable& pattern, const RunSettings& settings, FrameOutlet& outlet);
+    // A run of the frames `source` gives, which also ends (as a limit does)
+    // after its last frame. The source and the outlet must outlive the
+    // session. Nothing starts yet.
+    RunSession(FrameSource& source, const RunSettings& settings, FrameOutlet& outlet);
     // Abandons the run if it was neither stopped nor abandoned.
     ~RunSession();
     RunSession(const RunSession&) = delete;
@@ -56,6 +63,11 @@ public:
     // claimed every free slot of the fill queue, then starts the stream
     // thread. Once per session.
     void Start();
+    // Owner's thread: as Start, but while it waits for the primed fill queue
+    // (a played input may be slow, or silent) it asks `stopAsked` every few
+    // milliseconds; once that says true it returns false without starting
+    // the stream thread, and Stop ends the rest. True once the stream runs.
+    bool StartUnless(const std::function<bool()>& stopAsked);
     // Owner's thread: the stop sequence. The stream thread ends (the frame in
     // transfer finishes), both clocks go to 0, the stream is closed and the
     // board's lock released; the
@@ -81,7 +93,7 @@ public:
     // Any thread: true once the stream thread has ended, by a limit or by Stop.
     bool StreamEnded() const;
     // Owner's thread, before Stop: how often the stream thread found no
-    // filled frame waiting.
+    // filled frame waiting (the source, or the write thread, was late).
     uint64_t EmptyTakes() const;
 
     const RunSettings& Settings() const { return settings_; }
@@ -106,7 +118,9 @@ public:
     TStreamThread* StreamThread() const { return streamThread_.get(); }
 
 private:
-    const RunTable& pattern_;
+    // Where the frames come from: one of the two.
+    const RunTable* pattern_ = nullptr;
+    FrameSource* source_ = nullptr;
     const RunSettings settings_;
     FrameOutlet& outlet_;
     // Held from OpenBoard to CloseBoard (or to the session's end).

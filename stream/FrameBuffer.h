@@ -4,6 +4,8 @@
 // whose release of it returns the block.
 #pragma once
 
+#include "stream/FrameConstants.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -17,3 +19,12 @@ using FrameBuffer = std::unique_ptr<uint16_t[], FrameBlockReturn>;
 // Any thread: a block of FrameWords words, or an empty handle when memory is
 // short; never throws.
 FrameBuffer AllocateFrameBuffer();
+
+// A frame on its way through the queues: its block, the words of it that go
+// out, and whether it is its source's last (the stream ends once it has gone
+// out; a last frame may hold no word at all).
+struct Frame {
+    FrameBuffer Buffer;
+    uint32_t Words = FrameWords;
+    bool Last = false;
+};

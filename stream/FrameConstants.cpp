@@ -9,10 +9,10 @@ uint32_t FrameInterval(platform::Ticks length)
     return uint32_t(ticks);
 }
 
-uint32_t FrameStatus(uint32_t result, uint32_t bytes)
+uint32_t FrameStatus(uint32_t result, uint32_t bytes, uint32_t asked)
 {
     const uint32_t words = bytes >> 1;
-    if (result == 0 && words != FrameWords)
+    if (result == 0 && words != asked)
         return ShortFrameBase + words;
     return result;
 }

@@ -17,6 +17,7 @@ constexpr uint32_t IntervalTooLong = 0xFFFFFFFF;
 // A frame's length as a 32-bit tick count, clamped to IntervalTooLong.
 uint32_t FrameInterval(platform::Ticks length);
 
-// 0 for a whole frame, the driver's result when it failed, and
-// ShortFrameBase plus the word count when it succeeded with a different count.
-uint32_t FrameStatus(uint32_t result, uint32_t bytes);
+// 0 for a whole frame (the `asked` words went out), the driver's result when
+// it failed, and ShortFrameBase plus the word count when it succeeded with a
+// different count.
+uint32_t FrameStatus(uint32_t result, uint32_t bytes, uint32_t asked = FrameWords);

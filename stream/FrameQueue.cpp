@@ -13,7 +13,7 @@ void FrameQueue::ClaimSlot()
     freeSlots_.Wait();
 }
 
-void FrameQueue::Put(FrameBuffer frame)
+void FrameQueue::Put(Frame frame)
 {
     {
         std::lock_guard guard(lock_);
@@ -21,6 +21,12 @@ void FrameQueue::Put(FrameBuffer frame)
         ++held_;
     }
     filledSlots_.Release();
+}
+
+void FrameQueue::ClaimFreeSlots()
+{
+    while (freeSlots_.TryWait()) {
+    }
 }
 
 void FrameQueue::ReturnSlot()
@@ -49,9 +55,9 @@ void FrameQueue::WaitForFrame()
     filledSlots_.Wait();
 }
 
-FrameBuffer FrameQueue::TakeClaimed()
+Frame FrameQueue::TakeClaimed()
 {
-    FrameBuffer frame;
+    Frame frame;
     {
         std::lock_guard guard(lock_);
         frame = std::move(frames_[takeIndex_++]);
@@ -62,7 +68,7 @@ FrameBuffer FrameQueue::TakeClaimed()
     return frame;
 }
 
-FrameBuffer FrameQueue::Take()
+Frame FrameQueue::Take()
 {
     if (!filledSlots_.TryWait()) {
         emptyTakes_.fetch_add(1, std::memory_order_relaxed);

@@ -27,7 +27,10 @@ public:
     // Producer: blocks until a slot is free and claims it.
     void ClaimSlot();
     // Producer: puts a frame into the slot it claimed and signals the consumer.
-    void Put(FrameBuffer frame);
+    void Put(Frame frame);
+    // Producer, after its last frame: claims every slot still free, so that
+    // an owner waiting for a primed queue goes on; never blocks.
+    void ClaimFreeSlots();
     // Producer: gives a claimed slot back unfilled.
     void ReturnSlot();
     // A thread stopping the producer: gives a slot back and wakes a producer
@@ -40,11 +43,11 @@ public:
     // Consumer: blocks until a frame waits and claims it.
     void WaitForFrame();
     // Consumer: takes the frame it claimed, oldest first, and frees its slot.
-    FrameBuffer TakeClaimed();
+    Frame TakeClaimed();
     // Consumer: both of the above; counts the takes that found nothing waiting.
-    FrameBuffer Take();
+    Frame Take();
     // A thread stopping the consumer: wakes it from WaitForFrame without a
-    // frame, whatever its batch.
+    // frame (Take then gives an empty Buffer), whatever its batch.
     void WakeConsumer();
     // Owner, before the consumer starts: a consumer that found no frame
     // sleeps until `frames` wait, then takes them in one go.
@@ -70,7 +73,7 @@ private:
     platform::Semaphore filledSlots_;
     // Guards the ring, its indexes, held_ and drainWaiting_.
     mutable std::mutex lock_;
-    std::array<FrameBuffer, 256> frames_;
+    std::array<Frame, 256> frames_;
     uint8_t putIndex_ = 0;
     uint8_t takeIndex_ = 0;
     // Frames in the ring; the indexes alone cannot tell full from empty.

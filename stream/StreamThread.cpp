@@ -19,6 +19,12 @@ TStreamThread::~TStreamThread()
     TerminateAndWait();
 }
 
+void TStreamThread::EndRun()
+{
+    Terminate();
+    outlet_.StreamDone();
+}
+
 bool TStreamThread::LimitReached(uint32_t words, platform::Ticks end)
 {
     bool reached = false;
@@ -47,19 +53,29 @@ void TStreamThread::Execute(std::stop_token stop)
         // Each interval starts where the previous one ended, so the wait for
         // a filled buffer and the bookkeeping count towards the frame.
         const platform::Ticks start = last;
-        FrameBuffer buffer = fillQueue_.Take();
+        Frame frame = fillQueue_.Take();
+        // Woken by the owner's stop while no frame came (a silent source).
+        if (!frame.Buffer)
+            return;
+        // The source ended on a frame boundary: nothing is left to send.
+        if (frame.Words == 0) {
+            EndRun();
+            return;
+        }
+        const uint32_t asked = frame.Words;
+        const bool sourceEnded = frame.Last;
         uint32_t bytes = 0;
         const uint32_t result =
-            DIO_StreamFrame(uint32_t(deviceIndex_), FrameWords, buffer.get(), &bytes);
+            DIO_StreamFrame(uint32_t(deviceIndex_), asked, frame.Buffer.get(), &bytes);
         last = platform::TicksNow();
         const uint32_t interval = FrameInterval(last - start);
         releaseQueue_.ClaimSlot();
-        releaseQueue_.Put(std::move(buffer));
+        releaseQueue_.Put(std::move(frame));
         const uint32_t words = bytes >> 1;
-        outlet_.FrameDone(interval, FrameStatus(result, bytes), words);
-        if (LimitReached(words, last)) {
-            Terminate();
-            outlet_.StreamDone();
-        }
+        outlet_.FrameDone(interval, FrameStatus(result, bytes, asked), words);
+        // Both counted: a limit's totals see every frame.
+        const bool limitReached = LimitReached(words, last);
+        if (limitReached || sourceEnded)
+            EndRun();
     } while (!stop.stop_requested());
 }

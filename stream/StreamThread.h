@@ -23,6 +23,8 @@ protected:
     void Execute(std::stop_token stop) override;
 
 private:
+    // Ends the run by itself: no further frame, the outlet told.
+    void EndRun();
     // True once the frame just reported has reached the run's limit.
     bool LimitReached(uint32_t words, platform::Ticks end);
 

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The write thread and the fill queue it feeds: frame buffers cut cyclically
-// from the pattern table, handed to the stream thread oldest first.
+// The write thread and the fill queue it feeds: frame buffers filled from
+// the run's source (the pattern table cut cyclically, or a byte stream),
+// handed to the stream thread oldest first.
 #pragma once
 
 #include "pattern/RunTable.h"
 #include "platform/Thread.h"
+#include "stream/FrameSource.h"
 #include "stream/FrameQueue.h"
 
 class TWriteThread : public platform::TThread {
 public:
     // Keeps a reference: the pattern must outlive the thread.
     explicit TWriteThread(const RunTable& Pattern);
+    // Frames from `Source` until its last one; it must outlive the thread.
+    explicit TWriteThread(FrameSource& Source);
     // Stops the thread if it still runs; the frames still queued are freed
     // with the queue (they are never sent).
     ~TWriteThread() override;
@@ -36,6 +40,12 @@ protected:
     void WakeForStop() override;
 
 private:
-    const RunTable& pattern_;
+    // Fills frames from `source` until it gives its last or the thread is
+    // stopped.
+    void Produce(FrameSource& source, const std::stop_token& stop);
+
+    // One of the two is set.
+    const RunTable* pattern_ = nullptr;
+    FrameSource* source_ = nullptr;
     FrameQueue fillQueue_{30, 32};
 };

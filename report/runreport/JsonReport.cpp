@@ -26,14 +26,21 @@ std::string Line(const ordered_json& object)
 
 std::string JsonStart(const RunHeader& header)
 {
-    return Line({{"type", "start"},
-                 {"device", header.Device},
-                 {"name", header.Name},
-                 {"product_id", header.ProductId},
-                 {"clock_hz", uint64_t(header.ClockKhz) * 1000},
-                 {"pattern", header.PatternFile},
-                 {"pattern_words", header.PatternWords},
-                 {"report_interval", Seconds(header.PeriodTicks)}});
+    ordered_json object{{"type", "start"},
+                        {"device", header.Device},
+                        {"name", header.Name},
+                        {"product_id", header.ProductId},
+                        {"clock_hz", uint64_t(header.ClockKhz) * 1000}};
+    if (header.Play) {
+        object["input"] = header.PatternFile;
+        object["input_bytes"] =
+            header.InputBytes ? ordered_json(*header.InputBytes) : ordered_json(nullptr);
+    } else {
+        object["pattern"] = header.PatternFile;
+        object["pattern_words"] = header.PatternWords;
+    }
+    object["report_interval"] = Seconds(header.PeriodTicks);
+    return Line(object);
 }
 
 std::string JsonPeriod(const PeriodFigures& period)
@@ -54,7 +61,7 @@ std::string JsonPeriod(const PeriodFigures& period)
     return Line(object);
 }
 
-std::string JsonSummary(const RunStatistics& statistics)
+std::string JsonSummary(const RunStatistics& statistics, std::optional<uint64_t> emptyTakes)
 {
     ordered_json statuses = ordered_json::object();
     for (const StatusCount& count : statistics.Statuses()) {
@@ -91,5 +98,7 @@ std::string JsonSummary(const RunStatistics& statistics)
     };
     if (statistics.OtherStatuses() != 0)
         object["statuses_not_listed"] = statistics.OtherStatuses();
+    if (emptyTakes)
+        object["fill_queue_empty"] = *emptyTakes;
     return Line(object);
 }

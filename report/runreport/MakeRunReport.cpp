@@ -22,9 +22,10 @@ public:
         if (!quiet_)
             out_ << TextPeriod(period, decimalSeparator_) << std::flush;
     }
-    void Summary(const RunStatistics& statistics) override
+    void Summary(const RunStatistics& statistics, std::optional<uint64_t> emptyTakes) override
     {
-        out_ << (quiet_ ? "" : "\n") << TextSummary(statistics, decimalSeparator_) << std::flush;
+        out_ << (quiet_ ? "" : "\n") << TextSummary(statistics, decimalSeparator_, emptyTakes)
+             << std::flush;
     }
 
 private:
@@ -42,9 +43,9 @@ public:
         if (!quiet_)
             out_ << JsonPeriod(period) << std::flush;
     }
-    void Summary(const RunStatistics& statistics) override
+    void Summary(const RunStatistics& statistics, std::optional<uint64_t> emptyTakes) override
     {
-        out_ << JsonSummary(statistics) << std::flush;
+        out_ << JsonSummary(statistics, emptyTakes) << std::flush;
     }
 
 private:

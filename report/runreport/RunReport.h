@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,9 +20,13 @@ struct RunHeader {
     std::string BoardText; // the board's line of the device list, in UTF-8
     std::string Name;      // the board's name, in UTF-8
     uint32_t ProductId = 0;
-    uint32_t ClockKhz = 0; // 0: the board's external clock
-    std::string PatternFile;
+    uint32_t ClockKhz = 0;   // 0: the board's external clock
+    std::string PatternFile; // or the played input's name
     uint64_t PatternWords = 0;
+    // A played input instead of a pattern, and its length in bytes when it
+    // is a file.
+    bool Play = false;
+    std::optional<uint64_t> InputBytes;
     int64_t PeriodTicks = platform::TicksPerSecond;
 };
 
@@ -38,13 +43,17 @@ struct RunHeader {
 std::string TextStart(const RunHeader& header, std::string_view decimalSeparator);
 std::string TextPeriodHeading();
 std::string TextPeriod(const PeriodFigures& period, std::string_view decimalSeparator);
-std::string TextSummary(const RunStatistics& statistics, std::string_view decimalSeparator);
+// `emptyTakes`, given for a played input only: the frames the stream thread
+// found not yet filled.
+std::string TextSummary(const RunStatistics& statistics, std::string_view decimalSeparator,
+                        std::optional<uint64_t> emptyTakes = std::nullopt);
 
 // One JSON object on one line each, numbers as JSON numbers (seconds as
 // ticks / 10^7; an interval too long to measure as its 429.4967295 s).
 std::string JsonStart(const RunHeader& header);
 std::string JsonPeriod(const PeriodFigures& period);
-std::string JsonSummary(const RunStatistics& statistics);
+std::string JsonSummary(const RunStatistics& statistics,
+                        std::optional<uint64_t> emptyTakes = std::nullopt);
 
 // Any thread: ticks (not negative) as seconds, the exact decimal with seven
 // places ("0.0007680").
@@ -62,7 +71,9 @@ public:
     virtual ~RunReport() = default;
     virtual void Start(const RunHeader& header) = 0;
     virtual void Period(const PeriodFigures& period) = 0;
-    virtual void Summary(const RunStatistics& statistics) = 0;
+    // `emptyTakes` as for TextSummary.
+    virtual void Summary(const RunStatistics& statistics,
+                         std::optional<uint64_t> emptyTakes = std::nullopt) = 0;
 };
 
 enum class ReportForm { Text, Json };

@@ -132,9 +132,16 @@ std::string TextStart(const RunHeader& header, std::string_view decimalSeparator
 {
     const std::string clock = header.ClockKhz == 0 ? std::string("the external clock")
                                                    : std::to_string(header.ClockKhz) + " kHz";
-    return "Board " + header.BoardText + " at " + clock + ", pattern "
-           + Printable(header.PatternFile) + " (" + Grouped(header.PatternWords)
-           + (header.PatternWords == 1 ? " word" : " words") + "), a line every "
+    std::string source;
+    if (!header.Play)
+        source = "pattern " + Printable(header.PatternFile) + " (" + Grouped(header.PatternWords)
+                 + (header.PatternWords == 1 ? " word" : " words") + ")";
+    else if (header.InputBytes)
+        source = "playing " + Printable(header.PatternFile) + " (" + Grouped(*header.InputBytes)
+                 + (*header.InputBytes == 1 ? " byte" : " bytes") + ")";
+    else
+        source = "playing " + Printable(header.PatternFile);
+    return "Board " + header.BoardText + " at " + clock + ", " + source + ", a line every "
            + Seconds(header.PeriodTicks, decimalSeparator) + "s\n";
 }
 
@@ -158,7 +165,8 @@ std::string TextPeriod(const PeriodFigures& period, std::string_view decimalSepa
                 std::to_string(period.Failed), std::to_string(period.Short));
 }
 
-std::string TextSummary(const RunStatistics& statistics, std::string_view decimalSeparator)
+std::string TextSummary(const RunStatistics& statistics, std::string_view decimalSeparator,
+                        std::optional<uint64_t> emptyTakes)
 {
     std::string text = "Summary\n";
     text += Labelled("Frames", Grouped(statistics.Frames()));
@@ -189,5 +197,8 @@ std::string TextSummary(const RunStatistics& statistics, std::string_view decima
     if (statistics.OtherStatuses() != 0)
         text += Labelled("Not listed",
                          Grouped(statistics.OtherStatuses()) + " frames of further statuses");
+    if (emptyTakes)
+        text += Labelled("Fill queue empty",
+                         Grouped(*emptyTakes) + (*emptyTakes == 1 ? " take" : " takes"));
     return text;
 }

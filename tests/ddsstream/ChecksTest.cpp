@@ -299,6 +299,39 @@ TEST_F(DdsStreamChecks, MissingPatternFile)
     EXPECT_EQ(control::Calls(), Calls());
 }
 
+struct PlayRefusalCase {
+    const char* Name;
+    std::vector<std::string> Args; // after --play FILE
+    bool Missing;                  // FILE does not exist; /dev/null otherwise
+    int Status;
+    std::string Message; // after "ddsstream: FILE"
+};
+
+class PlayRefusalTest : public DdsStreamChecks,
+                        public testing::WithParamInterface<PlayRefusalCase> {};
+
+TEST_P(PlayRefusalTest, RefusedBeforeTheBoard)
+{
+    const PlayRefusalCase& c = GetParam();
+    const std::string file = c.Missing ? Folder.Path("capture.raw") : "/dev/null";
+    std::vector<std::string> args = {"--play", file};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const Outcome run = RunStream(args);
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, c.Missing ? "ddsstream: " + file + c.Message
+                                 : "ddsstream: --loop needs a file that can be played again; "
+                                       + file + c.Message);
+    EXPECT_EQ(control::Calls(), Calls());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Play, PlayRefusalTest,
+    testing::Values(PlayRefusalCase{"Missing", {}, true, 3, ": No such file or directory\n"},
+                    PlayRefusalCase{
+                        "LoopOnWhatCannotRewind", {"--loop", "2"}, false, 2, " is not one.\n"}),
+    [](const testing::TestParamInfo<PlayRefusalCase>& info) { return info.param.Name; });
+
 TEST_F(DdsStreamChecks, DefaultPatternIsDdsTxtInTheCurrentFolder)
 {
     const std::filesystem::path before = std::filesystem::current_path();
@@ -402,6 +435,26 @@ TEST_P(SameFileTest, MetricsThatIsThePatternIsRefused)
                            + "; it is not overwritten.\n");
     EXPECT_EQ(ReadFile(pattern), text);
     EXPECT_EQ(control::Calls(), (Calls{"GetDevices()", "QueryDeviceInfo(0, 256)"}));
+}
+
+// A played input is kept like a pattern file from either output.
+TEST_P(SameFileTest, OutputThatIsThePlayedFileIsRefused)
+{
+    for (const std::string option : {"--csv", "--metrics"}) {
+        SCOPED_TRACE(option);
+        control::Reset();
+        TemporaryFolder folder;
+        const std::string words("\x34\x12\x78\x56", 4);
+        const std::string input = folder.Write("DDS.txt", words);
+        const std::string output = GetParam().CsvFor(folder, input);
+        const Outcome run = RunStream({"--play", input, option, output});
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "ddsstream: " + option + " " + output + " is the played file " + input
+                               + "; it is not overwritten.\n");
+        EXPECT_EQ(ReadFile(input), words);
+        EXPECT_EQ(control::Calls(), (Calls{"GetDevices()", "QueryDeviceInfo(0, 256)"}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

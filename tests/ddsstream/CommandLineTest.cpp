@@ -208,6 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "--frames: '99999999999999999999999' is not a whole number from 1 to "
                   "9223372036854775807"},
         UsageCase{{"-t", "1", "--frames", "2"}, "--seconds excludes --frames"},
+        UsageCase{{"--play", "a.raw", "--pattern", "b.txt"}, "--pattern excludes --play"},
+        UsageCase{{"--loop", "2"}, "--loop requires --play"},
+        UsageCase{{"--play", "a.raw", "--loop", "0"},
+                  "--loop: '0' is not a whole number from 1 to 9223372036854775807"},
         UsageCase{{"--pattern", "a", "--clock", "\x1b]0;pwned\a"},
                   "--clock: '\\x1b]0;pwned\\x07' is not a whole number from 0 to 40000"}));
 

@@ -9,6 +9,8 @@
 #include "tools/ddsstream/ExitStatus.h"
 #include "tools/ddsstream/MetricsFile.h"
 #include "tools/ddsstream/OutputWatch.h"
+#include "platform/DescriptorOutput.h"
+#include "text/Printable.h"
 #include "report/runreport/BoardHeader.h"
 
 #include <cerrno>
@@ -28,6 +30,8 @@ namespace {
 
 // How often the stop's wait for the frame in transfer looks for a signal.
 constexpr std::chrono::milliseconds SignalPoll{20};
+// How often the wait for a played input to fill the queue looks for a signal.
+constexpr std::chrono::milliseconds PrimePoll{5};
 // Signals this soon after the stop began are copies of the one that asked
 // for it, not a second request: `timeout` sends its signal to the program
 // and then to its whole process group, and a terminal's Ctrl+C reaches
@@ -87,7 +91,7 @@ class Recorder {
 public:
     Recorder(const RunRequest& request, RunReport& report)
         : statistics_(request.Options.PeriodTicks), report_(report), csv_(request.Csv),
-          metrics_(request.Metrics)
+          metrics_(request.Metrics), play_(request.Play != nullptr)
     {
         if (csv_ != nullptr)
             *csv_ << CsvHeading();
@@ -128,7 +132,7 @@ public:
         statistics_.Finish([this](const PeriodFigures& period) { Period(period); });
         if (csv_ != nullptr)
             csv_->flush();
-        report_.Summary(statistics_);
+        report_.Summary(statistics_, play_ ? std::optional(emptyTakes) : std::nullopt);
         WriteMetrics(emptyTakes, false);
         return statistics_.Failed() + statistics_.Short() == 0 ? ExitWhole : ExitFrames;
     }
@@ -159,6 +163,7 @@ private:
     MetricsFile* metrics_;
     uint64_t lastWordsPerSecond_ = 0;
     bool periodsEnded_ = false;
+    const bool play_;
 };
 
 // The stop's wait for the frame in transfer: it normally comes back within
@@ -202,14 +207,36 @@ bool WaitForFrameInTransfer(RunSession& session, StopSignals& signals, std::ostr
     std::_Exit(ExitAbandoned);
 }
 
+// After a played input's run: a read that failed, or an odd last byte, is
+// said now and ends with ExitPattern; otherwise `status`.
+int PlayedInputStatus(const RunRequest& request, std::ostream& err, int status)
+{
+    const std::string name = Printable(*request.Options.Play);
+    if (request.Play->Error() != 0) {
+        err << "ddsstream: " << name << ": " << platform::ErrorText(request.Play->Error()) << '\n';
+        return ExitPattern;
+    }
+    if (request.Play->OddByte()) {
+        err << "ddsstream: " << name << ": ends in an odd byte, which was not sent.\n";
+        return ExitPattern;
+    }
+    return status;
+}
+
 } // namespace
 
 RunHeader HeaderOf(const RunRequest& request)
 {
     RunHeader header = BoardHeader(request.Board);
     header.ClockKhz = request.Options.ClockKhz;
-    header.PatternFile = request.Options.Pattern;
-    header.PatternWords = request.Pattern->size();
+    if (request.Play != nullptr) {
+        header.Play = true;
+        header.PatternFile = *request.Options.Play;
+        header.InputBytes = request.PlayBytes;
+    } else {
+        header.PatternFile = request.Options.Pattern;
+        header.PatternWords = request.Pattern->size();
+    }
     header.PeriodTicks = request.Options.PeriodTicks;
     return header;
 }
@@ -233,13 +260,23 @@ int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream& err
     settings.DeviceIndex = int32_t(request.Board.Index);
     settings.ClockHz = ClockHzOfKhz(options.ClockKhz);
     settings.Limit = options.Limit;
-    RunSession session(*request.Pattern, settings, queue);
+    RunSession session = request.Play != nullptr ? RunSession(*request.Play, settings, queue)
+                                                 : RunSession(*request.Pattern, settings, queue);
     if (request.Lock != nullptr)
         session.HoldBoardLock(std::move(*request.Lock));
-    session.Start();
+    bool stopAsked = false;
+    if (request.Play != nullptr) {
+        // The input may take its time to fill the queue, or never do: a
+        // signal ends the wait.
+        stopAsked = !session.StartUnless([&] {
+            pollfd watch = {signals.Fd(), POLLIN, 0};
+            return poll(&watch, 1, int(PrimePoll.count())) > 0 && signals.Take();
+        });
+    } else {
+        session.Start();
+    }
 
     std::vector<QueuedReport> taken;
-    bool stopAsked = false;
     while (!stopAsked) {
         // The reports are taken every period of the queue's policy (the
         // interval lines come at most this late), or at once when many
@@ -270,5 +307,7 @@ int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream& err
     recorder.Record(taken);
     const int status = recorder.Finish(emptyTakes);
     const bool metricsLost = request.Metrics != nullptr && request.Metrics->Lost();
-    return outputs.Flush() || metricsLost ? ExitOutput : status;
+    if (outputs.Flush() || metricsLost)
+        return ExitOutput;
+    return request.Play != nullptr ? PlayedInputStatus(request, err, status) : status;
 }

@@ -4,6 +4,7 @@
 #include "discovery/BoardList.h"
 #include "platform/DescriptorOutput.h"
 #include "run/BoardLock.h"
+#include "stream/DescriptorSource.h"
 #include "tools/ddsstream/ExitStatus.h"
 #include "tools/ddsstream/MetricsFile.h"
 #include "tools/ddsstream/OutputWatch.h"
@@ -64,11 +65,14 @@ std::variant<std::unique_ptr<CsvFile>, int> OpenCsv(const StreamOptions& options
     struct stat csv;
     if (fd < 0 || fstat(fd, &csv) != 0)
         return refuse("cannot write " + Printable(path));
+    // The played input is as precious as a pattern file.
+    const std::string& input = options.Play ? *options.Play : options.Pattern;
+    const char* what = options.Play ? "the played file " : "the pattern file ";
     struct stat pattern;
-    if (stat(options.Pattern.c_str(), &pattern) == 0 && csv.st_dev == pattern.st_dev
+    if (stat(input.c_str(), &pattern) == 0 && csv.st_dev == pattern.st_dev
         && csv.st_ino == pattern.st_ino)
-        return refuse("--csv " + Printable(path) + " is the pattern file "
-                      + Printable(options.Pattern) + "; it is not overwritten");
+        return refuse("--csv " + Printable(path) + " is " + what + Printable(input)
+                      + "; it is not overwritten");
     if (S_ISREG(csv.st_mode) && ftruncate(fd, 0) != 0)
         return refuse("cannot write " + Printable(path));
     return std::make_unique<CsvFile>(fd);
@@ -105,9 +109,12 @@ std::variant<std::unique_ptr<MetricsFile>, int> OpenMetrics(const RunRequest& re
         err << "ddsstream: " << why << ".\n";
         return ExitUsage;
     };
-    if (SameFile(path, options.Pattern))
-        return refuse("--metrics " + Printable(path) + " is the pattern file "
-                      + Printable(options.Pattern) + "; it is not overwritten");
+    // The played input is as precious as a pattern file.
+    const std::string& input = options.Play ? *options.Play : options.Pattern;
+    const char* what = options.Play ? " is the played file " : " is the pattern file ";
+    if (SameFile(path, input))
+        return refuse("--metrics " + Printable(path) + what + Printable(input)
+                      + "; it is not overwritten");
     if (options.CsvFile && SameFile(path, *options.CsvFile))
         return refuse("--metrics " + Printable(path) + " is the CSV log "
                       + Printable(*options.CsvFile));
@@ -121,6 +128,32 @@ std::variant<std::unique_ptr<MetricsFile>, int> OpenMetrics(const RunRequest& re
 }
 
 int Run(RunRequest& request, std::ostream& out, std::ostream& err);
+
+// The input to play, open, with its length when it is a file; or the exit
+// status: ExitPattern for an input that cannot be opened, ExitUsage for
+// --loop on what cannot be rewound.
+std::variant<std::unique_ptr<DescriptorSource>, int> OpenPlay(RunRequest& request,
+                                                              std::ostream& err)
+{
+    const StreamOptions& options = request.Options;
+    const std::string& path = *options.Play;
+    const int fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        err << "ddsstream: " << Printable(path) << ": " << platform::ErrorText(errno) << '\n';
+        return ExitPattern;
+    }
+    auto source = std::make_unique<DescriptorSource>(fd, options.Loop);
+    struct stat input;
+    const bool file = fstat(fd, &input) == 0 && S_ISREG(input.st_mode);
+    if (options.Loop > 1 && !file) {
+        err << "ddsstream: --loop needs a file that can be played again; " << Printable(path)
+            << " is not one.\n";
+        return ExitUsage;
+    }
+    if (file)
+        request.PlayBytes = uint64_t(input.st_size);
+    return source;
+}
 
 } // namespace
 
@@ -162,16 +195,27 @@ int Run(RunRequest& request, std::ostream& out, std::ostream& err)
 {
     const StreamOptions& options = request.Options;
 
-    // The pattern before the boards, in the order the window takes them.
-    const std::optional<LoadedPattern> loaded = LoadForTool(options.Pattern, "ddsstream", err);
-    if (!loaded)
-        return ExitPattern;
-    if (loaded->Words.empty()) {
-        err << "ddsstream: " << Printable(options.Pattern)
-            << ": the pattern table is empty, so no run can start.\n";
-        return ExitPattern;
+    // The pattern (or the input) before the boards, in the order the window
+    // takes them.
+    std::optional<LoadedPattern> loaded;
+    std::unique_ptr<DescriptorSource> play;
+    if (options.Play) {
+        auto opened = OpenPlay(request, err);
+        if (const int* status = std::get_if<int>(&opened))
+            return *status;
+        play = std::move(std::get<std::unique_ptr<DescriptorSource>>(opened));
+        request.Play = play.get();
+    } else {
+        loaded = LoadForTool(options.Pattern, "ddsstream", err);
+        if (!loaded)
+            return ExitPattern;
+        if (loaded->Words.empty()) {
+            err << "ddsstream: " << Printable(options.Pattern)
+                << ": the pattern table is empty, so no run can start.\n";
+            return ExitPattern;
+        }
+        request.Pattern = &loaded->Words;
     }
-    request.Pattern = &loaded->Words;
 
     const std::vector<BoardInfo> boards = DetectBoards();
     if (boards.empty()) {

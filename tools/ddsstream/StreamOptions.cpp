@@ -17,10 +17,12 @@
 
 namespace {
 
-constexpr const char* Synopsis = "Usage: ddsstream [--device N] [--clock KHZ] [--pattern FILE]\n"
-                                 "                 [-t S | --frames N | --words N | --1mt]\n"
-                                 "                 [-i S] [-J] [--csv FILE] [--metrics FILE] [-q]\n"
-                                 "       ddsstream --list\n";
+constexpr const char* Synopsis =
+    "Usage: ddsstream [--device N] [--clock KHZ] [--pattern FILE]\n"
+    "                 [-t S | --frames N | --words N | --1mt]\n"
+    "                 [-i S] [-J] [--csv FILE] [--metrics FILE] [-q]\n"
+    "       ddsstream --list\n"
+    "       ddsstream --play FILE [--loop N] [the options above but --pattern]\n";
 
 constexpr const char* Description =
     "Streams a pattern file to a board through the three-thread pipeline of\n"
@@ -31,6 +33,13 @@ constexpr const char* Footer =
     "to 10^9, --interval from 0.001 to 86400. N, KHZ and --device are whole\n"
     "numbers: decimal digits (a leading zero is still decimal: 0100 is 100) or\n"
     "hexadecimal after 0x; no blank, no sign. N is 1 to 9223372036854775807.\n"
+    "\n"
+    "--play sends the 16-bit little-endian words of FILE ('-': standard input, a\n"
+    "pipe) once, in frames of 30720 words, the last one with what is left; the\n"
+    "end of the input ends the run. An odd last byte is not sent and is an error\n"
+    "(status 3) after the run, as is a read that fails. --loop N plays a file\n"
+    "(not a pipe) N times. The summary counts the frames the stream found not yet\n"
+    "read (fill queue empty).\n"
     "\n"
     "The run ends by itself with --seconds, --frames, --words or --1mt, otherwise\n"
     "on Ctrl+C (SIGINT), SIGTERM or SIGHUP; either way the board is stopped in\n"
@@ -49,7 +58,8 @@ constexpr const char* Footer =
     "\n"
     "Exit status: 0 every frame went out whole, 1 a frame failed or went out\n"
     "short, 2 a command line that cannot be run, 3 the pattern file did not load\n"
-    "or holds no word, 4 no board (or none at the index given, or it is in use),\n"
+    "or holds no word, or the played input could not be opened or read or ended\n"
+    "in an odd byte, 4 no board (or none at the index given, or it is in use),\n"
     "5 output lost (standard output or error closed, a write that failed, or a\n"
     "metrics rewrite that failed),\n"
     "6 the stop's wait for the frame in transfer given up by a signal.\n";
@@ -160,9 +170,22 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
             ->check(WholeFrom(0, ClockMaximumKhz))
             ->type_name("KHZ")
             ->option_text("KHZ");
-    app.add_option("--pattern", options.Pattern, "The pattern file (default: DDS.txt)")
-        ->type_name("FILE")
-        ->option_text("FILE");
+    CLI::Option* patternOption =
+        app.add_option("--pattern", options.Pattern, "The pattern file (default: DDS.txt)")
+            ->type_name("FILE")
+            ->option_text("FILE");
+    std::string play;
+    CLI::Option* playOption =
+        app.add_option("--play", play, "Send the words of FILE once ('-': stdin)")
+            ->type_name("FILE")
+            ->option_text("FILE");
+    std::string loop;
+    CLI::Option* loopOption = app.add_option("--loop", loop, "Play the file N times")
+                                  ->check(WholeFrom(1, MostCount))
+                                  ->type_name("N")
+                                  ->option_text("N");
+    playOption->excludes(patternOption);
+    loopOption->needs(playOption);
 
     std::string seconds;
     std::string frames;
@@ -236,6 +259,10 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
         options.CsvFile = csvFile;
     if (*metricsOption)
         options.Metrics = metricsFile;
+    if (*playOption)
+        options.Play = play;
+    if (*loopOption)
+        options.Loop = *WholeNumber(loop, 1, MostCount);
     if (!interval.empty())
         options.PeriodTicks = *SecondsToTicks(interval);
     return options;

@@ -17,6 +17,9 @@ struct StreamOptions {
     std::optional<uint32_t> Device; // none: the last board found
     uint32_t ClockKhz = 0;          // 0: the board's external clock
     std::string Pattern = "DDS.txt";
+    // A byte stream played once instead of the pattern ("-": standard input).
+    std::optional<std::string> Play;
+    uint64_t Loop = 1; // times the played file goes out
     StreamLimit Limit; // all off: until interrupted
     int64_t PeriodTicks = platform::TicksPerSecond;
     bool Json = false;

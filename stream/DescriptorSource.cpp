@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+#include "stream/DescriptorSource.h"
+
+#include "stream/FrameConstants.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstddef>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool IsRegular(int fd)
+{
+    struct stat status;
+    return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// A pipe of 64 KiB, the default, holds about one frame: the writer and the
+// write thread would take turns at every frame. A larger one (up to the
+// system's limit for users, 1 MiB by default) lets both run longer.
+void WidenPipe(int fd)
+{
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode))
+        return;
+    for (int size = 1 << 20; size > (1 << 16); size /= 2) {
+        if (fcntl(fd, F_SETPIPE_SZ, size) >= 0)
+            return;
+    }
+}
+
+} // namespace
+
+DescriptorSource::DescriptorSource(int fd, uint64_t passes)
+    : fd_(fd), regular_(IsRegular(fd)), passesLeft_(passes),
+      wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    WidenPipe(fd);
+}
+
+DescriptorSource::~DescriptorSource()
+{
+    if (wake_ >= 0)
+        close(wake_);
+    if (fd_ != STDIN_FILENO)
+        close(fd_);
+}
+
+void DescriptorSource::WakeForStop()
+{
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(wake_, &one, sizeof one);
+}
+
+bool DescriptorSource::WaitForInput()
+{
+    // A file is always ready; poll only what can keep a read waiting.
+    if (regular_)
+        return true;
+    pollfd watch[2] = {{fd_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    while (poll(watch, 2, -1) < 0) {
+        if (errno != EINTR)
+            return true; // the read says what is wrong
+    }
+    return (watch[1].revents & POLLIN) == 0;
+}
+
+bool DescriptorSource::NextPass()
+{
+    passBytes_ = 0;
+    if (passesLeft_ <= 1)
+        return false;
+    --passesLeft_;
+    if (lseek(fd_, 0, SEEK_SET) != 0) {
+        error_ = errno;
+        return false;
+    }
+    return true;
+}
+
+FrameFill DescriptorSource::Fill(uint16_t* frame)
+{
+    auto* bytes = reinterpret_cast<char*>(frame);
+    constexpr size_t FrameBytes = size_t(FrameWords) * 2;
+    size_t have = 0;
+    bool last = false;
+    while (have < FrameBytes && !last) {
+        if (!WaitForInput())
+            return {0, true};
+        const ssize_t got = read(fd_, bytes + have, FrameBytes - have);
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            error_ = errno;
+            last = true;
+        } else if (got == 0) {
+            // A pass of odd length: its last byte is no word.
+            if (passBytes_ % 2 != 0) {
+                oddByte_ = true;
+                --have;
+            }
+            last = !NextPass();
+        } else {
+            have += size_t(got);
+            passBytes_ += uint64_t(got);
+        }
+    }
+    const auto words = uint32_t(have / 2);
+    if constexpr (std::endian::native == std::endian::big) {
+        for (uint32_t i = 0; i < words; ++i)
+            frame[i] = uint16_t(frame[i] << 8 | frame[i] >> 8);
+    }
+    return {words, last};
+}

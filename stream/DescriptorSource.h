@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// The frames of a byte stream played once: 16-bit little-endian words read
+// with read(2) straight into each frame buffer, from a file (played one or
+// more times) or a pipe. The end of the input, or a read that fails, makes
+// the last frame, which carries what is left.
+#pragma once
+
+#include "stream/FrameSource.h"
+
+#include <cstdint>
+
+class DescriptorSource final : public FrameSource {
+public:
+    // Owner's thread. Takes `fd` over (closed with the source) unless it is
+    // standard input. `passes` above 1 rewinds the input at its end that
+    // many times over: only for a file that can seek.
+    DescriptorSource(int fd, uint64_t passes = 1);
+    ~DescriptorSource() override;
+    DescriptorSource(const DescriptorSource&) = delete;
+    DescriptorSource& operator=(const DescriptorSource&) = delete;
+
+    // Write thread: reads until the frame is full, the input ends or a read
+    // fails; a pipe is waited for with poll, so that WakeForStop ends the
+    // wait. A pass of odd length leaves its last byte out.
+    FrameFill Fill(uint16_t* frame) override;
+    // Any thread.
+    void WakeForStop() override;
+
+    // Owner's thread, once the write thread has ended: the errno of the read
+    // (or rewind) that failed, 0 if none did.
+    int Error() const { return error_; }
+    // Owner's thread, likewise: true when a pass ended in an odd byte.
+    bool OddByte() const { return oddByte_; }
+
+private:
+    // False when woken for the stop before the input had anything.
+    bool WaitForInput();
+    // The end of a pass: true when another follows (rewound).
+    bool NextPass();
+
+    const int fd_;
+    const bool regular_;
+    uint64_t passesLeft_;
+    // Wakes a Fill waiting for input (an eventfd).
+    const int wake_;
+    uint64_t passBytes_ = 0;
+    int error_ = 0;
+    bool oddByte_ = false;
+};

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+// DescriptorSource alone: the frames a byte stream makes, passes of odd
+// length with --loop's rewinds, a read that fails, and a Fill waiting on a
+// silent pipe woken by the stop.
+#include "stream/DescriptorSource.h"
+#include "stream/FrameConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// A file of `bytes` bytes, 0, 1, 2, ... (mod 251), opened for reading.
+int FileOf(size_t bytes)
+{
+    char name[] = "/tmp/ddsgen_source_XXXXXX";
+    const int fd = mkstemp(name);
+    unlink(name);
+    std::string data(bytes, '\0');
+    for (size_t i = 0; i < bytes; ++i)
+        data[i] = char(i % 251);
+    EXPECT_EQ(write(fd, data.data(), data.size()), ssize_t(data.size()));
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+struct FillCase {
+    const char* Name;
+    size_t Bytes;
+    uint64_t Passes;
+    std::vector<uint32_t> Frames; // the words of each fill, the last one Last
+    bool OddByte;
+};
+
+void PrintTo(const FillCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class FillTest : public testing::TestWithParam<FillCase> {};
+
+TEST_P(FillTest, FramesOfTheStreamAndItsEnd)
+{
+    const FillCase& c = GetParam();
+    DescriptorSource source(FileOf(c.Bytes), c.Passes);
+    std::vector<uint16_t> frame(FrameWords);
+    std::vector<uint32_t> words;
+    uint16_t firstOfLast = 0;
+    for (size_t fill = 0; fill < c.Frames.size() + 1; ++fill) {
+        const FrameFill got = source.Fill(frame.data());
+        words.push_back(got.Words);
+        firstOfLast = frame[0];
+        if (got.Last)
+            break;
+    }
+    EXPECT_EQ(words, c.Frames);
+    EXPECT_EQ(source.OddByte(), c.OddByte);
+    EXPECT_EQ(source.Error(), 0);
+    // Little-endian: bytes 0 and 1 of a pass make the word 0x0100.
+    if (c.Bytes >= 2 && c.Frames.size() == 1) {
+        EXPECT_EQ(firstOfLast, 0x0100);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, FillTest,
+    testing::Values(FillCase{"Empty", 0, 1, {0}, false}, FillCase{"OneByte", 1, 1, {0}, true},
+                    FillCase{"ThreeBytes", 3, 1, {1}, true},
+                    FillCase{"OneFrame", FrameWords * 2, 1, {FrameWords, 0}, false},
+                    FillCase{"OddPassesLooped", 5, 3, {6}, true},
+                    FillCase{"EvenPassesAcrossFrames", 40000, 4, {30720, 30720, 18560}, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(DescriptorSource, ReadErrorEndsWithItsErrno)
+{
+    DescriptorSource source(open("/", O_RDONLY | O_CLOEXEC));
+    std::vector<uint16_t> frame(FrameWords);
+    const FrameFill got = source.Fill(frame.data());
+    EXPECT_TRUE(got.Last);
+    EXPECT_EQ(got.Words, 0u);
+    EXPECT_EQ(source.Error(), EISDIR);
+}
+
+TEST(DescriptorSource, StopWakesAFillWaitingOnASilentPipe)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    DescriptorSource source(pipeEnds[0]);
+    ASSERT_EQ(write(pipeEnds[1], "\x01\x02", 2), 2);
+    std::vector<uint16_t> frame(FrameWords);
+    auto fill = std::async(std::launch::async, [&] { return source.Fill(frame.data()); });
+    EXPECT_EQ(fill.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    source.WakeForStop();
+    ASSERT_EQ(fill.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_TRUE(fill.get().Last);
+    close(pipeEnds[1]);
+}
+
+} // namespace
