@@ -4,6 +4,7 @@
 // memory whole. Bits no signal drives are 0.
 #pragma once
 
+#include "pattern/Pattern.h"
 #include "pattern/WordRun.h"
 #include "compose/PortSignal.h"
 
@@ -14,7 +15,7 @@
 #include <vector>
 
 // The most words a composed table may hold: what the pattern loader takes.
-inline constexpr uint64_t kMaxComposedWords = (uint64_t{1} << 30) - 1;
+inline constexpr uint64_t kMaxComposedWords = kMostPatternWords;
 
 // Any thread. Throws ComposeError when there is no signal, or when two
 // signals drive one bit (naming both).

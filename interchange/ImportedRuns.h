@@ -9,6 +9,7 @@
 // blocks instead of doubling.
 #pragma once
 
+#include "pattern/Pattern.h"
 #include "pattern/WordRun.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@
 #include <vector>
 
 // The loader's limit: a table holds fewer than 2^30 words.
-inline constexpr uint64_t kMostWords = (uint64_t{1} << 30) - 1;
+inline constexpr uint64_t kMostWords = kMostPatternWords;
 
 // Any thread: why a table was refused for its length, as every reader says it.
 std::string TooLongMessage();

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr size_t kValueFieldLength = 4;
-constexpr int64_t kMaxTableLength = int64_t{1} << 30; // exclusive
+constexpr int64_t kMaxTableLength = int64_t{kMostPatternWords} + 1; // exclusive
 constexpr int32_t kShortRun = 8;
 
 enum CharKind : uint8_t { kOrdinary, kSeparator, kLineEnd };

@@ -9,3 +9,7 @@
 #include <vector>
 
 using PatternTable = std::vector<uint16_t>;
+
+// The most words a table holds: the loader refuses a file that comes to more,
+// and whatever writes a pattern file keeps below it.
+inline constexpr uint64_t kMostPatternWords = (uint64_t{1} << 30) - 1;
