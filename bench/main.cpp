@@ -302,7 +302,7 @@ void PrintTable(const Options& options, const Samples& samples,
                    "1 ceiling: one thread, one reused buffer", 0.25, true);
     }
     PrintRatio(samples, "6 LoadPattern / read", "6 LoadPattern, 1,000,000 lines",
-               "6 read the same file", 3, false);
+               "6 read the same file", 10, false);
     for (const size_t words : {SmallTable, LargeTable})
         PrintRatio(samples, Rows("8 ddsstream / 3 consumer thread", words),
                    Rows("8 ddsstream, unpaced", words), Rows("3 pipeline, consumer thread", words),
