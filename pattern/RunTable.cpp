@@ -15,6 +15,15 @@ RunTable::RunTable(std::span<const uint16_t> words)
     }
 }
 
+bool RunTable::TryAppend(uint16_t word, uint64_t count)
+{
+    if (count > kMostPatternWords - words_)
+        return false;
+    if (count > 0)
+        Append(word, static_cast<uint32_t>(count));
+    return true;
+}
+
 void RunTable::AppendRuns(std::span<const WordRun> runs)
 {
     if (runs_.capacity() - runs_.size() < runs.size()) {

@@ -42,6 +42,11 @@ public:
             runs_.push_back({word, count});
         words_ += count;
     }
+    // Owner's thread: as Append, for `count` words of any size (0 adds
+    // nothing), unless the table would then hold more than kMostPatternWords:
+    // false then, the table unchanged. For readers of other formats, which
+    // refuse such a table.
+    [[nodiscard]] bool TryAppend(uint16_t word, uint64_t count);
     // Owner's thread: adds the runs (adjacent ones holding different words)
     // at the end, the first joining the last run when it holds the same
     // word. Copied in one block when there is room for them; otherwise run
