@@ -48,7 +48,7 @@ class Reader {
 public:
     Reader(std::istream& in, const CsvOptions& options) : In(in), Options(options) {}
 
-    ImportedRuns Read()
+    RunTable Read()
     {
         std::string line;
         if (!NextLine(line))
@@ -56,7 +56,7 @@ public:
         Header(Split(line));
         while (NextLine(line))
             Row(Split(line));
-        if (Table.Empty())
+        if (Table.empty())
             throw FormatError({Line, 0}, "the file has no rows after its header");
         return std::move(Table);
     }
@@ -153,13 +153,13 @@ private:
             else if (Number(field, source, 0, 1) != 0)
                 word |= uint16_t(1u << source.Bit);
         }
-        if (!Table.Append(word, count))
+        if (!Table.TryAppend(word, count))
             throw FormatError({Line, 0}, TooLongMessage());
     }
 
     std::istream& In;
     const CsvOptions& Options;
-    ImportedRuns Table;
+    RunTable Table;
     std::vector<Source> Sources;
     size_t Width = 0;
     uint64_t Line = 0;
@@ -167,7 +167,7 @@ private:
 
 } // namespace
 
-ImportedRuns ReadCsv(std::istream& in, const CsvOptions& options)
+RunTable ReadCsv(std::istream& in, const CsvOptions& options)
 {
     return Reader(in, options).Read();
 }

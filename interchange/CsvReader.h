@@ -7,7 +7,8 @@
 #pragma once
 
 #include "interchange/BitMap.h"
-#include "interchange/ImportedRuns.h"
+#include "interchange/TableLimit.h"
+#include "pattern/RunTable.h"
 
 #include <iosfwd>
 #include <optional>
@@ -24,4 +25,4 @@ struct CsvOptions {
 // bits, or else the only column besides the repeat column as the word.
 // Any thread. Throws FormatError with the line and the column (the
 // character in the line, from 1) of the field at fault.
-ImportedRuns ReadCsv(std::istream& in, const CsvOptions& options);
+RunTable ReadCsv(std::istream& in, const CsvOptions& options);

@@ -11,19 +11,18 @@
 
 namespace {
 
-void AppendWord(ImportedRuns& table, unsigned first, unsigned second, bool bigEndian,
-                uint64_t offset)
+void AppendWord(RunTable& table, unsigned first, unsigned second, bool bigEndian, uint64_t offset)
 {
     const uint16_t word = uint16_t(bigEndian ? first << 8 | second : second << 8 | first);
-    if (!table.Append(word))
+    if (!table.TryAppend(word, 1))
         throw FormatError({0, offset + 1}, TooLongMessage());
 }
 
 } // namespace
 
-ImportedRuns ReadRawWords(std::istream& in, bool bigEndian)
+RunTable ReadRawWords(std::istream& in, bool bigEndian)
 {
-    ImportedRuns table;
+    RunTable table;
     std::vector<unsigned char> block(1 << 16);
     uint64_t offset = 0;
     std::optional<unsigned> carried; // the first byte of a word split between blocks
@@ -49,7 +48,7 @@ ImportedRuns ReadRawWords(std::istream& in, bool bigEndian)
     if (carried)
         throw FormatError({0, offset}, "the file ends in half a word: " + std::to_string(offset)
                                            + " bytes is an odd number");
-    if (table.Empty())
+    if (table.empty())
         throw FormatError({0, 0}, "the file is empty");
     return table;
 }

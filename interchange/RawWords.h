@@ -3,14 +3,15 @@
 // unless asked otherwise; what "ddspattern expand --raw" writes.
 #pragma once
 
-#include "interchange/ImportedRuns.h"
+#include "interchange/TableLimit.h"
+#include "pattern/RunTable.h"
 
 #include <iosfwd>
 #include <span>
 
 // Any thread. Reads in blocks; throws FormatError (the byte offset as the
 // column, from 1; line 0) for an odd number of bytes or an input too long.
-ImportedRuns ReadRawWords(std::istream& in, bool bigEndian);
+RunTable ReadRawWords(std::istream& in, bool bigEndian);
 
 // Any thread.
 void WriteRawWords(std::span<const WordRun> runs, bool bigEndian, std::ostream& out);

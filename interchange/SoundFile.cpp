@@ -90,15 +90,16 @@ SoundResult ReadSound(const std::string& path, const SoundOptions& options)
         if (read <= 0)
             break;
         for (sf_count_t i = 0; i < read; ++i, ++frame)
-            if (!result.Table.Append(
+            if (!result.Table.TryAppend(
                     Code(block[size_t(i) * size_t(info.channels) + size_t(options.Channel - 1)],
-                         options)))
+                         options),
+                    1))
                 throw FormatError({0, frame + 1}, TooLongMessage());
     }
     if (sf_error(file.get()) != SF_ERR_NO_ERROR)
         throw FormatError({0, frame + 1},
                           std::string("cannot read the sound: ") + sf_strerror(file.get()));
-    if (result.Table.Empty())
+    if (result.Table.empty())
         throw FormatError({}, "the file holds no samples");
     return result;
 }

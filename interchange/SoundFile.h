@@ -4,7 +4,8 @@
 // nearest code, halves away from zero, and held within the code range.
 #pragma once
 
-#include "interchange/ImportedRuns.h"
+#include "interchange/TableLimit.h"
+#include "pattern/RunTable.h"
 
 #include <span>
 #include <string>
@@ -21,7 +22,7 @@ struct SoundOptions {
 };
 
 struct SoundResult {
-    ImportedRuns Table;
+    RunTable Table;
     int SampleRate = 0; // in Hz, the rate the file was made for
     int Channels = 0;
 };

@@ -431,7 +431,7 @@ private:
 
     void Append(uint16_t word, uint64_t count)
     {
-        if (!Result.Table.Append(word, count))
+        if (!Result.Table.TryAppend(word, count))
             throw FormatError(In.Where, TooLongMessage());
     }
 
@@ -470,7 +470,7 @@ private:
         } else {
             Close(Now, false);
         }
-        if (Result.Table.Empty())
+        if (Result.Table.empty())
             throw FormatError(In.Where, "no sample falls between the start and the end");
     }
 

@@ -7,7 +7,8 @@
 #pragma once
 
 #include "interchange/BitMap.h"
-#include "interchange/ImportedRuns.h"
+#include "interchange/TableLimit.h"
+#include "pattern/RunTable.h"
 #include "interchange/SampleGrid.h"
 
 #include <cstdint>
@@ -29,7 +30,7 @@ struct VcdOptions {
 };
 
 struct VcdResult {
-    ImportedRuns Table;
+    RunTable Table;
     TimeUnit Unit;
     // Values held between two changes that no sample fell on (pulses
     // shorter than the period): how many, and when the first began.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -69,15 +70,11 @@ void AddWords(PatternTable& table, uint16_t word, int32_t count)
     }
 }
 
+// Appending fails only when a new run finds no room (the room reserved
+// before the lines could not be had); LoadLines says so.
 void AddWords(RunTable& table, uint16_t word, int32_t count)
 {
-    try {
-        table.Append(word, static_cast<uint32_t>(count));
-    } catch (const std::bad_alloc&) {
-        throw PatternError("Out of memory");
-    } catch (const std::length_error&) {
-        throw PatternError("Out of memory");
-    }
+    table.Append(word, static_cast<uint32_t>(count));
 }
 
 // Shrinking cannot fail.
@@ -91,6 +88,27 @@ void DropWords(RunTable& table, size_t count)
     table.DropLast(count);
 }
 
+// The line ends (CR or LF) in the text. Counted in blocks whose count fits
+// a byte, a loop the compiler turns into vector compares: a plain loop over
+// the bytes costs as much as the rest of a load of short lines.
+size_t CountLineEnds(std::string_view bytes)
+{
+    constexpr size_t kBlock = 64;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    size_t count = 0;
+    size_t i = 0;
+    for (; i + kBlock <= size; i += kBlock) {
+        uint8_t inBlock = 0;
+        for (size_t j = 0; j < kBlock; ++j)
+            inBlock += (p[i + j] == '\n') | (p[i + j] == '\r');
+        count += inBlock;
+    }
+    for (; i < size; ++i)
+        count += (p[i] == '\n') | (p[i] == '\r');
+    return count;
+}
+
 // Before the lines: a table of runs makes room for one run a line (the
 // most the lines can add), counted from the line ends, so that appending
 // never moves the runs; the words of a table written out are not known yet.
@@ -100,10 +118,8 @@ void Prepare(PatternTable&, std::string_view)
 
 void Prepare(RunTable& table, std::string_view bytes)
 {
-    const size_t lineEnds = static_cast<size_t>(
-        std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == '\n' || c == '\r'; }));
     try {
-        table.Reserve(lineEnds + 1);
+        table.Reserve(CountLineEnds(bytes) + 1);
     } catch (const std::bad_alloc&) {
         // Appending makes room as it goes, and says when there is none.
     } catch (const std::length_error&) {
@@ -121,26 +137,27 @@ void Finish(RunTable& table)
     table.ShrinkToFit();
 }
 
+// Out of line: the message is built only when a line fails.
+[[noreturn]] void ThrowRangeCheck()
+{
+    throw PatternError("Range check error");
+}
+
 // The range check, then the count's words added or taken off the end.
 template <typename Table>
 void AddWordsChecked(Table& table, uint16_t word, int32_t count)
 {
     const int64_t newLength = static_cast<int64_t>(table.size()) + count;
-    if (newLength < 0 || newLength >= kMaxTableLength)
-        throw PatternError("Range check error");
+    if (newLength < 0 || newLength >= kMaxTableLength) [[unlikely]]
+        ThrowRangeCheck();
     if (count <= 0)
         DropWords(table, static_cast<size_t>(-int64_t{count}));
     else
         AddWords(table, word, count);
 }
 
-bool IsLineEnd(char c)
-{
-    return kCharKinds[static_cast<unsigned char>(c)] == kLineEnd;
-}
-
 // The word of four hex digits at p, or -1 when one of them is not one.
-int32_t FourHexDigits(const char* p)
+inline int32_t FourHexDigits(const char* p)
 {
     using integer_conversion_detail::kHexDigitValues;
     const int32_t d0 = kHexDigitValues[static_cast<unsigned char>(p[0])];
@@ -172,6 +189,36 @@ void LoadLine(std::string_view line, size_t separator, Table& table)
     const auto word = static_cast<uint16_t>(value);
 
     AddWordsChecked(table, word, count);
+}
+
+// A line of any form at p; returns where the next line starts, or end.
+// Out of line: such lines are rare in long files, and the loop over the
+// short ones stays small without them.
+template <typename Table>
+[[gnu::noinline]] const char* LoadAnyLine(const char* p, const char* end, Table& table)
+{
+    // One pass finds both the line end and the separator, with a single
+    // table look-up per ordinary character.
+    const char* lineEnd = p;
+    const char* separator = nullptr;
+    for (;;) {
+        while (lineEnd != end && kCharKinds[static_cast<unsigned char>(*lineEnd)] == kOrdinary)
+            ++lineEnd;
+        if (lineEnd == end || kCharKinds[static_cast<unsigned char>(*lineEnd)] == kLineEnd)
+            break;
+        if (separator == nullptr)
+            separator = lineEnd;
+        ++lineEnd;
+    }
+    LoadLine(std::string_view(p, static_cast<size_t>(lineEnd - p)),
+             separator != nullptr ? static_cast<size_t>(separator - p) : std::string_view::npos,
+             table);
+    if (lineEnd == end)
+        return end;
+    const char* next = lineEnd + 1;
+    if (*lineEnd == '\r' && next != end && *next == '\n')
+        ++next;
+    return next;
 }
 
 class FileDescriptor {
@@ -216,6 +263,111 @@ bool ReadAll(int fd, size_t expectedSize, std::unique_ptr<char[]>& buffer, size_
     }
 }
 
+// The word of a short line at p, four hex digits and a line end, the form
+// of most lines of a long file, with `next` set to the line after it; -1
+// for any other line, and for a short line that ends the text (the line end
+// and the byte after it are read at once). Such a line loads with the same
+// outcome as through LoadAnyLine. Inline: called once a line, and larger
+// than what the compiler inlines unasked.
+inline int32_t ShortLineWord(const char* p, const char* end, const char*& next)
+{
+    if (static_cast<size_t>(end - p) <= kValueFieldLength + 1)
+        return -1;
+    const char lineEnd = p[kValueFieldLength];
+    if (lineEnd != '\n' && lineEnd != '\r')
+        return -1;
+    next = p + kValueFieldLength + 1;
+    if (lineEnd == '\r' && *next == '\n')
+        ++next;
+    return FourHexDigits(p);
+}
+
+// Short lines are read this many at a time into a batch of runs, which the
+// table then appends in one call: a run table's end, stored and reloaded
+// once a line, would otherwise be the loop's slowest chain.
+constexpr size_t kBatchLines = 256;
+
+void AppendRuns(RunTable& table, std::span<const WordRun> runs)
+{
+    table.AppendRuns(runs);
+}
+
+void AppendRuns(PatternTable& table, std::span<const WordRun> runs)
+{
+    for (const WordRun& run : runs)
+        for (uint32_t i = 0; i < run.Count; ++i)
+            AddWords(table, run.Word, 1);
+}
+
+// A batch of `lines` short lines, as their runs, after `read` lines; counts
+// them into `read`, up to the failing one: the first that would reach the
+// limit, or whose word finds no room. The lines before it stay loaded.
+template <typename Table>
+void AddShortLines(Table& table, std::span<const WordRun> runs, size_t lines, size_t& read)
+{
+    const size_t before = table.size();
+    if (before + lines >= static_cast<size_t>(kMaxTableLength)) {
+        // The limit falls in this batch: line by line, to fail at its line.
+        for (const WordRun& run : runs)
+            for (uint32_t i = 0; i < run.Count; ++i) {
+                ++read;
+                AddWordsChecked(table, run.Word, 1);
+            }
+        return;
+    }
+    try {
+        AppendRuns(table, runs);
+    } catch (...) {
+        read += table.size() - before + 1;
+        throw;
+    }
+    read += lines;
+}
+
+// The lines from p to end; counts them into `lines`, the failing one
+// included. The count stays in a local until the end or an error: through
+// the reference it would be stored once a line.
+template <typename Table>
+void LoadLines(const char* p, const char* const end, Table& table, size_t& lines)
+{
+    size_t read = 0;
+    try {
+        std::array<WordRun, kBatchLines> batch;
+        while (p != end) {
+            size_t batched = 0;
+            size_t runs = 0;
+            int32_t previous = -1;
+            const char* next = p;
+            for (int32_t word = 0;
+                 batched < batch.size() && (word = ShortLineWord(p, end, next)) >= 0; p = next) {
+                ++batched;
+                if (word == previous) {
+                    ++batch[runs - 1].Count;
+                } else {
+                    batch[runs++] = {static_cast<uint16_t>(word), 1};
+                    previous = word;
+                }
+            }
+            if (batched > 0) {
+                AddShortLines(table, std::span(batch).first(runs), batched, read);
+                continue;
+            }
+            ++read;
+            p = LoadAnyLine(p, end, table);
+        }
+    } catch (const std::bad_alloc&) {
+        lines = read;
+        throw PatternError("Out of memory");
+    } catch (const std::length_error&) {
+        lines = read;
+        throw PatternError("Out of memory");
+    } catch (...) {
+        lines = read;
+        throw;
+    }
+    lines = read;
+}
+
 } // namespace
 
 template <LoadableTable Table>
@@ -230,46 +382,7 @@ void LoadPatternText(std::string_view bytes, Table& table, size_t& lines)
         Table& Loaded;
         ~Finishing() { Finish(Loaded); }
     } finishing{table};
-
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    while (p != end) {
-        // Most lines of a long file are four hex digits and a line end: they
-        // take the short way, with the same outcome as the long one.
-        if (static_cast<size_t>(end - p) > kValueFieldLength && IsLineEnd(p[kValueFieldLength])) {
-            const int32_t word = FourHexDigits(p);
-            if (word >= 0) {
-                ++lines;
-                AddWordsChecked(table, static_cast<uint16_t>(word), 1);
-                p += kValueFieldLength + 1;
-                if (p[-1] == '\r' && p != end && *p == '\n')
-                    ++p;
-                continue;
-            }
-        }
-        // One pass finds both the line end and the separator, with a
-        // single table look-up per ordinary character.
-        const char* lineEnd = p;
-        const char* separator = nullptr;
-        for (;;) {
-            while (lineEnd != end && kCharKinds[static_cast<unsigned char>(*lineEnd)] == kOrdinary)
-                ++lineEnd;
-            if (lineEnd == end || kCharKinds[static_cast<unsigned char>(*lineEnd)] == kLineEnd)
-                break;
-            if (separator == nullptr)
-                separator = lineEnd;
-            ++lineEnd;
-        }
-        ++lines;
-        LoadLine(std::string_view(p, static_cast<size_t>(lineEnd - p)),
-                 separator != nullptr ? static_cast<size_t>(separator - p) : std::string_view::npos,
-                 table);
-        if (lineEnd == end)
-            break;
-        p = lineEnd + 1;
-        if (*lineEnd == '\r' && p != end && *p == '\n')
-            ++p;
-    }
+    LoadLines(bytes.data(), bytes.data() + bytes.size(), table, lines);
 }
 
 template <LoadableTable Table>

@@ -15,6 +15,31 @@ RunTable::RunTable(std::span<const uint16_t> words)
     }
 }
 
+bool RunTable::TryAppend(uint16_t word, uint64_t count)
+{
+    if (count > kMostPatternWords - words_)
+        return false;
+    if (count > 0)
+        Append(word, static_cast<uint32_t>(count));
+    return true;
+}
+
+void RunTable::AppendRuns(std::span<const WordRun> runs)
+{
+    if (runs_.capacity() - runs_.size() < runs.size()) {
+        for (const WordRun& run : runs)
+            Append(run.Word, run.Count);
+        return;
+    }
+    for (const WordRun& run : runs)
+        words_ += run.Count;
+    if (!runs.empty() && !runs_.empty() && runs_.back().Word == runs.front().Word) {
+        runs_.back().Count += runs.front().Count;
+        runs = runs.subspan(1);
+    }
+    runs_.insert(runs_.end(), runs.begin(), runs.end());
+}
+
 PatternTable RunTable::Expand() const
 {
     PatternTable words(words_);

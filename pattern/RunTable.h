@@ -42,6 +42,17 @@ public:
             runs_.push_back({word, count});
         words_ += count;
     }
+    // Owner's thread: as Append, for `count` words of any size (0 adds
+    // nothing), unless the table would then hold more than kMostPatternWords:
+    // false then, the table unchanged. For readers of other formats, which
+    // refuse such a table.
+    [[nodiscard]] bool TryAppend(uint16_t word, uint64_t count);
+    // Owner's thread: adds the runs (adjacent ones holding different words)
+    // at the end, the first joining the last run when it holds the same
+    // word. Copied in one block when there is room for them; otherwise run
+    // by run as Append, so that after a std::bad_alloc the table holds the
+    // runs before the one that found no room.
+    void AppendRuns(std::span<const WordRun> runs);
     // Owner's thread: room for `runs` more runs, so that appending them
     // moves nothing. Throws std::bad_alloc when it does not fit.
     void Reserve(size_t runs);

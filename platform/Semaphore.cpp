@@ -38,18 +38,18 @@ bool Semaphore::TryWait()
     return false;
 }
 
-bool Semaphore::Release()
+bool Semaphore::Release(int32_t units)
 {
     int32_t count = count_.load(std::memory_order_relaxed);
     do {
-        if (count >= maximum_)
+        if (count > maximum_ - units)
             return false;
-    } while (!count_.compare_exchange_weak(count, count + 1, std::memory_order_seq_cst,
+    } while (!count_.compare_exchange_weak(count, count + units, std::memory_order_seq_cst,
                                            std::memory_order_relaxed));
     // A release below the threshold leaves a sleeper asleep: it wakes for
     // the release that reaches the threshold, or for a lowered threshold.
     if (sleepers_.load(std::memory_order_seq_cst) > 0
-        && count + 1 >= wakeAt_.load(std::memory_order_seq_cst))
+        && count + units >= wakeAt_.load(std::memory_order_seq_cst))
         Notify(woken_, false);
     return true;
 }

@@ -35,9 +35,10 @@ public:
     void SetWakeThreshold(int32_t threshold);
     // Any thread: takes one if the count is above zero; never blocks.
     bool TryWait();
-    // Any thread: adds one; refused (false, count unchanged) when it would
-    // pass the maximum.
-    bool Release();
+    // Any thread: adds `units` (one unless given), waking a sleeper at most
+    // once for them; refused (false, count unchanged) when that would pass
+    // the maximum.
+    bool Release(int32_t units = 1);
     // Any thread: the count now.
     int32_t Count() const;
     // Any thread: blocks until the count is zero: every unit has been taken.

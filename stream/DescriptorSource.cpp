@@ -3,6 +3,7 @@
 
 #include "stream/FrameConstants.h"
 
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +44,9 @@ DescriptorSource::DescriptorSource(int fd, uint64_t passes)
       wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
     WidenPipe(fd);
+    // A file is read front to back: the kernel may read further ahead.
+    if (regular_)
+        posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 DescriptorSource::~DescriptorSource()
@@ -86,14 +91,31 @@ bool DescriptorSource::NextPass()
 
 FrameFill DescriptorSource::Fill(uint16_t* frame)
 {
-    auto* bytes = reinterpret_cast<char*>(frame);
+    FrameFill fill;
+    FillFrames(std::span(&frame, 1), std::span(&fill, 1));
+    return fill;
+}
+
+size_t DescriptorSource::FillFrames(std::span<uint16_t* const> frames, std::span<FrameFill> fills)
+{
     constexpr size_t FrameBytes = size_t(FrameWords) * 2;
-    size_t have = 0;
+    constexpr size_t MostParts = 64;
+    size_t frame = 0; // the frame being filled
+    size_t have = 0;  // its bytes so far
     bool last = false;
-    while (have < FrameBytes && !last) {
-        if (!WaitForInput())
-            return {0, true};
-        const ssize_t got = read(fd_, bytes + have, FrameBytes - have);
+    while (frame < frames.size() && !last) {
+        if (!WaitForInput()) {
+            fills[frame] = {0, true};
+            return frame + 1;
+        }
+        // The rest of this frame, then the frames after it.
+        std::array<iovec, MostParts> parts;
+        size_t count = 0;
+        for (size_t i = frame; i < frames.size() && count < parts.size(); ++i, ++count) {
+            const size_t from = i == frame ? have : 0;
+            parts[count] = {reinterpret_cast<char*>(frames[i]) + from, FrameBytes - from};
+        }
+        const ssize_t got = readv(fd_, parts.data(), int(count));
         if (got < 0) {
             if (errno == EINTR || errno == EAGAIN)
                 continue;
@@ -107,14 +129,18 @@ FrameFill DescriptorSource::Fill(uint16_t* frame)
             }
             last = !NextPass();
         } else {
-            have += size_t(got);
             passBytes_ += uint64_t(got);
+            have += size_t(got);
+            for (; have >= FrameBytes; have -= FrameBytes)
+                fills[frame++] = {FrameWords, false};
         }
     }
-    const auto words = uint32_t(have / 2);
+    if (last)
+        fills[frame++] = {uint32_t(have / 2), true};
     if constexpr (std::endian::native == std::endian::big) {
-        for (uint32_t i = 0; i < words; ++i)
-            frame[i] = uint16_t(frame[i] << 8 | frame[i] >> 8);
+        for (size_t i = 0; i < frame; ++i)
+            for (uint32_t w = 0; w < fills[i].Words; ++w)
+                frames[i][w] = uint16_t(frames[i][w] << 8 | frames[i][w] >> 8);
     }
-    return {words, last};
+    return frame;
 }

@@ -23,6 +23,15 @@ public:
     // fails; a pipe is waited for with poll, so that WakeForStop ends the
     // wait. A pass of odd length leaves its last byte out.
     FrameFill Fill(uint16_t* frame) override;
+    // Write thread: as Fill, frame after frame; a file is read into all of
+    // them with one readv(2) (the input's words go straight into the
+    // frames), which costs this machine about half as much per frame as a
+    // read per frame.
+    size_t FillFrames(std::span<uint16_t* const> frames, std::span<FrameFill> fills) override;
+    // Any thread: a batch for a file; one frame at a time from a pipe, so
+    // that each goes out as soon as the writer has filled it.
+    size_t BatchFrames() const override { return regular_ ? FileBatchFrames : 1; }
+    static constexpr size_t FileBatchFrames = 8;
     // Any thread.
     void WakeForStop() override;
 

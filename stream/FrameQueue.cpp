@@ -13,6 +13,11 @@ void FrameQueue::ClaimSlot()
     freeSlots_.Wait();
 }
 
+bool FrameQueue::TryClaimSlot()
+{
+    return freeSlots_.TryWait();
+}
+
 void FrameQueue::Put(Frame frame)
 {
     {
@@ -21,6 +26,19 @@ void FrameQueue::Put(Frame frame)
         ++held_;
     }
     filledSlots_.Release();
+}
+
+void FrameQueue::PutAll(std::span<Frame> frames)
+{
+    if (frames.empty())
+        return;
+    {
+        std::lock_guard guard(lock_);
+        for (Frame& frame : frames)
+            frames_[putIndex_++] = std::move(frame);
+        held_ += int(frames.size());
+    }
+    filledSlots_.Release(int32_t(frames.size()));
 }
 
 void FrameQueue::ClaimFreeSlots()

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <span>
 
 class FrameQueue {
 public:
@@ -26,8 +27,14 @@ public:
 
     // Producer: blocks until a slot is free and claims it.
     void ClaimSlot();
+    // Producer: claims a slot if one is free; never blocks.
+    bool TryClaimSlot();
     // Producer: puts a frame into the slot it claimed and signals the consumer.
     void Put(Frame frame);
+    // Producer: puts frames, in order, into slots it claimed and signals the
+    // consumer once for all of them: a consumer woken by the first of them
+    // would otherwise find the queue empty again while the others follow.
+    void PutAll(std::span<Frame> frames);
     // Producer, after its last frame: claims every slot still free, so that
     // an owner waiting for a primed queue goes on; never blocks.
     void ClaimFreeSlots();

@@ -4,7 +4,9 @@
 // (DescriptorSource). One call per frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 // What one fill gave.
 struct FrameFill {
@@ -22,6 +24,24 @@ public:
     // input; after WakeForStop it returns at once (what it gives is then not
     // sent).
     virtual FrameFill Fill(uint16_t* frame) = 0;
+    // Write thread: fills `frames` in order, writing each one's outcome to
+    // `fills`, as as many calls of Fill would, and stops after a last frame;
+    // returns the frames filled. A source that reads its input may take the
+    // whole batch with one system call.
+    virtual size_t FillFrames(std::span<uint16_t* const> frames, std::span<FrameFill> fills);
+    // Any thread: the most frames FillFrames puts to good use at once; 1 for
+    // a source whose frames should go out as soon as each is full.
+    virtual size_t BatchFrames() const { return 1; }
     // The thread that stops the write thread: wakes a Fill that waits.
     virtual void WakeForStop() {}
 };
+
+inline size_t FrameSource::FillFrames(std::span<uint16_t* const> frames, std::span<FrameFill> fills)
+{
+    for (size_t i = 0; i < frames.size(); ++i) {
+        fills[i] = Fill(frames[i]);
+        if (fills[i].Last)
+            return i + 1;
+    }
+    return frames.size();
+}

@@ -6,6 +6,9 @@
 #include "stream/FrameConstants.h"
 #include "stream/RunsSource.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
 #include <utility>
 
 TWriteThread::TWriteThread(const RunTable& Pattern) : pattern_(&Pattern)
@@ -50,22 +53,47 @@ void TWriteThread::Execute(std::stop_token stop)
 
 void TWriteThread::Produce(FrameSource& source, const std::stop_token& stop)
 {
+    // A source that reads its input fills several frames per call when
+    // that many slots are free; the frames then go into the queue together.
+    const size_t batch = std::clamp<size_t>(source.BatchFrames(), 1, RefillBatch);
+    std::array<FrameBuffer, RefillBatch> buffers;
+    std::array<uint16_t*, RefillBatch> blocks{};
+    std::array<FrameFill, RefillBatch> fills;
+    std::array<Frame, RefillBatch> frames;
     do {
         fillQueue_.ClaimSlot();
         if (stop.stop_requested())
             return;
-        FrameBuffer buffer = AllocateFrameBuffer();
-        while (!buffer) {
+        buffers[0] = AllocateFrameBuffer();
+        while (!buffers[0]) {
             if (stop.stop_requested()) {
                 fillQueue_.ReturnSlot();
                 return;
             }
             platform::Sleep(1);
-            buffer = AllocateFrameBuffer();
+            buffers[0] = AllocateFrameBuffer();
         }
-        const FrameFill fill = source.Fill(buffer.get());
-        fillQueue_.Put(Frame{std::move(buffer), fill.Words, fill.Last});
-        if (fill.Last) {
+        size_t claimed = 1;
+        while (claimed < batch && fillQueue_.TryClaimSlot()) {
+            buffers[claimed] = AllocateFrameBuffer();
+            if (!buffers[claimed]) {
+                fillQueue_.ReturnSlot();
+                break;
+            }
+            ++claimed;
+        }
+        for (size_t i = 0; i < claimed; ++i)
+            blocks[i] = buffers[i].get();
+        const size_t filled =
+            source.FillFrames(std::span(blocks).first(claimed), std::span(fills).first(claimed));
+        for (size_t i = 0; i < filled; ++i)
+            frames[i] = Frame{std::move(buffers[i]), fills[i].Words, fills[i].Last};
+        fillQueue_.PutAll(std::span(frames).first(filled));
+        for (size_t i = filled; i < claimed; ++i) {
+            buffers[i].reset();
+            fillQueue_.ReturnSlot();
+        }
+        if (filled > 0 && fills[filled - 1].Last) {
             // Nothing more comes: a run waiting for a primed queue starts.
             fillQueue_.ClaimFreeSlots();
             return;

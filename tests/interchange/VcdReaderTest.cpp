@@ -42,11 +42,9 @@ void PrintTo(const VcdCase& c, std::ostream* os)
     *os << c.Name;
 }
 
-std::vector<uint16_t> Expand(const ImportedRuns& table)
+std::vector<uint16_t> Expand(const RunTable& table)
 {
-    std::vector<uint16_t> words;
-    table.ForEachRun([&](const WordRun& run) { words.insert(words.end(), run.Count, run.Word); });
-    return words;
+    return table.Expand();
 }
 
 class VcdCases : public testing::TestWithParam<VcdCase> {};

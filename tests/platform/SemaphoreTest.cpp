@@ -17,6 +17,7 @@ struct ReleaseCase {
     int32_t maximum;
     int releases;
     int accepted;
+    int32_t units = 1; // per release: all or none, as far as the maximum
 };
 
 class SemaphoreRelease : public testing::TestWithParam<ReleaseCase> {};
@@ -27,17 +28,40 @@ TEST_P(SemaphoreRelease, StopsAtTheMaximumAndKeepsTheCount)
     platform::Semaphore semaphore(c.initial, c.maximum);
     int accepted = 0;
     for (int i = 0; i < c.releases; ++i)
-        accepted += semaphore.Release() ? 1 : 0;
+        accepted += semaphore.Release(c.units) ? 1 : 0;
     EXPECT_EQ(accepted, c.accepted);
-    EXPECT_EQ(semaphore.Count(), c.initial + c.accepted);
+    EXPECT_EQ(semaphore.Count(), c.initial + c.accepted * c.units);
 }
 
 INSTANTIATE_TEST_SUITE_P(Queues, SemaphoreRelease,
                          testing::Values(ReleaseCase{30, 32, 5, 2},  // fill queue's free slots
                                          ReleaseCase{0, 32, 33, 32}, // filled slots
                                          ReleaseCase{32, 32, 1, 0},  // already full
-                                         ReleaseCase{256, 256, 3, 0},
-                                         ReleaseCase{0, 256, 256, 256}));
+                                         ReleaseCase{256, 256, 3, 0}, ReleaseCase{0, 256, 256, 256},
+                                         // a batch of frames put at once
+                                         ReleaseCase{0, 32, 5, 4, 8}, ReleaseCase{25, 32, 1, 0, 8},
+                                         ReleaseCase{0, 32, 1, 1, 32},
+                                         ReleaseCase{0, 32, 1, 0, 33}));
+
+// A waiter asleep until 3 units are there wakes for one release of 3.
+TEST(Semaphore, ReleaseOfSeveralUnitsWakesAWaiterAtItsThreshold)
+{
+    platform::Semaphore semaphore(0, 32);
+    semaphore.SetWakeThreshold(3);
+    std::atomic<bool> woke{false};
+    std::thread waiter([&] {
+        semaphore.Wait();
+        woke = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(semaphore.Release(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(woke);
+    ASSERT_TRUE(semaphore.Release(3));
+    waiter.join();
+    EXPECT_TRUE(woke);
+    EXPECT_EQ(semaphore.Count(), 4);
+}
 
 struct TakeCase {
     int32_t initial;

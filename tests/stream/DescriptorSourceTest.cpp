@@ -71,13 +71,71 @@ TEST_P(FillTest, FramesOfTheStreamAndItsEnd)
     }
 }
 
+// The frames of one fill at a time, each frame's words and its outcome.
+struct Played {
+    std::vector<uint32_t> Words;
+    std::vector<std::vector<uint16_t>> Frames;
+};
+
+Played PlayFrameByFrame(DescriptorSource& source, size_t most)
+{
+    Played played;
+    std::vector<uint16_t> frame(FrameWords);
+    for (size_t fill = 0; fill < most; ++fill) {
+        const FrameFill got = source.Fill(frame.data());
+        played.Words.push_back(got.Words);
+        played.Frames.emplace_back(frame.begin(), frame.begin() + got.Words);
+        if (got.Last)
+            break;
+    }
+    return played;
+}
+
+// A file is read a batch of frames at a time: the same frames, words and
+// end as frame by frame, however the batch falls on the passes.
+TEST_P(FillTest, BatchesMakeTheSameFrames)
+{
+    const FillCase& c = GetParam();
+    DescriptorSource single(FileOf(c.Bytes), c.Passes);
+    const Played expected = PlayFrameByFrame(single, c.Frames.size() + 1);
+    for (const size_t batch : {size_t{2}, size_t{3}, DescriptorSource::FileBatchFrames}) {
+        DescriptorSource source(FileOf(c.Bytes), c.Passes);
+        EXPECT_EQ(source.BatchFrames(), DescriptorSource::FileBatchFrames);
+        std::vector<std::vector<uint16_t>> blocks(batch, std::vector<uint16_t>(FrameWords));
+        std::vector<uint16_t*> frames;
+        for (auto& block : blocks)
+            frames.push_back(block.data());
+        std::vector<FrameFill> fills(batch);
+        Played played;
+        while (played.Words.size() <= c.Frames.size()) {
+            const size_t filled = source.FillFrames(frames, fills);
+            ASSERT_GE(filled, 1u);
+            for (size_t i = 0; i < filled; ++i) {
+                played.Words.push_back(fills[i].Words);
+                played.Frames.emplace_back(blocks[i].begin(), blocks[i].begin() + fills[i].Words);
+            }
+            if (fills[filled - 1].Last)
+                break;
+            ASSERT_EQ(filled, batch);
+        }
+        EXPECT_EQ(played.Words, c.Frames) << batch;
+        EXPECT_EQ(played.Frames, expected.Frames) << batch;
+        EXPECT_EQ(source.OddByte(), c.OddByte) << batch;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Streams, FillTest,
     testing::Values(FillCase{"Empty", 0, 1, {0}, false}, FillCase{"OneByte", 1, 1, {0}, true},
                     FillCase{"ThreeBytes", 3, 1, {1}, true},
                     FillCase{"OneFrame", FrameWords * 2, 1, {FrameWords, 0}, false},
                     FillCase{"OddPassesLooped", 5, 3, {6}, true},
-                    FillCase{"EvenPassesAcrossFrames", 40000, 4, {30720, 30720, 18560}, false}),
+                    FillCase{"EvenPassesAcrossFrames", 40000, 4, {30720, 30720, 18560}, false},
+                    FillCase{"OddPassesAcrossBatches",
+                             FrameWords * 6 + 3,
+                             3,
+                             {30720, 30720, 30720, 30720, 30720, 30720, 30720, 30720, 30720, 3},
+                             true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DescriptorSource, ReadErrorEndsWithItsErrno)

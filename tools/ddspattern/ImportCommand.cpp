@@ -97,8 +97,8 @@ void SayRate(const std::string& file, const SoundResult& sound, std::ostream& er
 }
 
 // Reads the input whole into runs, reporting a fault.
-std::optional<ImportedRuns> Read(const Arguments& arguments, Format format, const std::string& file,
-                                 std::ostream& err)
+std::optional<RunTable> Read(const Arguments& arguments, Format format, const std::string& file,
+                             std::ostream& err)
 {
     std::ifstream in;
     if (format != Format::Sound) {
@@ -137,20 +137,6 @@ std::optional<ImportedRuns> Read(const Arguments& arguments, Format format, cons
     return std::nullopt;
 }
 
-// The runs in batches, so that the text is written without a copy of the table.
-void WriteRuns(const ImportedRuns& table, std::ostream& out)
-{
-    std::vector<WordRun> batch;
-    table.ForEachRun([&](const WordRun& run) {
-        batch.push_back(run);
-        if (batch.size() == 4096) {
-            WritePattern(batch, out);
-            batch.clear();
-        }
-    });
-    WritePattern(batch, out);
-}
-
 int RunImport(const Arguments& arguments, std::ostream& out, std::ostream& err)
 {
     arguments.ExpectOperands({"FILE"});
@@ -165,19 +151,21 @@ int RunImport(const Arguments& arguments, std::ostream& out, std::ostream& err)
     else if (format == Format::Sound)
         SoundOptionsOf(arguments);
 
-    const std::optional<ImportedRuns> table = Read(arguments, format, file, err);
+    const std::optional<RunTable> table = Read(arguments, format, file, err);
     if (!table)
         return kExitFailed;
     if (const std::string* output = arguments.Value("--output")) {
-        const std::string problem = platform::WriteWholeFile(
-            *output, [&](const std::string&, std::ostream& file) { WriteRuns(*table, file); });
+        const std::string problem =
+            platform::WriteWholeFile(*output, [&](const std::string&, std::ostream& file) {
+                WritePattern(table->Runs(), file);
+            });
         if (!problem.empty()) {
             err << "ddspattern: cannot write " << Printable(*output) << ": " << problem << '\n';
             return kExitFailed;
         }
         return kExitDone;
     }
-    WriteRuns(*table, out);
+    WritePattern(table->Runs(), out);
     out.flush();
     return out ? kExitDone : kExitFailed;
 }

@@ -1,11 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The run table: runs joined and kept apart, counts of every size read back,
-// and the loader's limit checked before a run is added.
-#include "interchange/ImportedRuns.h"
+// The run table as the readers of other formats build it: runs joined and
+// kept apart, counts of every size read back, and the loader's limit checked
+// before a run is added.
+#include "pattern/RunTable.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
+
+constexpr uint64_t kMostWords = kMostPatternWords;
+
+std::vector<WordRun> RunList(const RunTable& table)
+{
+    return {table.Runs().begin(), table.Runs().end()};
+}
 
 struct Appended {
     uint16_t Word;
@@ -18,22 +28,22 @@ struct RunCase {
     std::vector<WordRun> Runs;
 };
 
-class ImportedRunsCases : public testing::TestWithParam<RunCase> {};
+class TryAppendCases : public testing::TestWithParam<RunCase> {};
 
-TEST_P(ImportedRunsCases, ReadsBackTheRuns)
+TEST_P(TryAppendCases, ReadsBackTheRuns)
 {
-    ImportedRuns table;
+    RunTable table;
     uint64_t total = 0;
     for (const Appended& append : GetParam().Appends) {
-        ASSERT_TRUE(table.Append(append.Word, append.Count));
+        ASSERT_TRUE(table.TryAppend(append.Word, append.Count));
         total += append.Count;
     }
-    EXPECT_EQ(table.Runs(), GetParam().Runs);
-    EXPECT_EQ(table.Words(), total);
+    EXPECT_EQ(RunList(table), GetParam().Runs);
+    EXPECT_EQ(table.size(), total);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ImportedRunsCases,
+    Cases, TryAppendCases,
     testing::Values(
         RunCase{"Singles", {{1, 1}, {2, 1}, {1, 1}}, {{1, 1}, {2, 1}, {1, 1}}},
         RunCase{"EqualWordsJoin", {{5, 1}, {5, 1}, {5, 3}, {6, 1}}, {{5, 5}, {6, 1}}},
@@ -47,16 +57,16 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"Limit", {{1, kMostWords - 1}, {2, 1}}, {{1, uint32_t(kMostWords - 1)}, {2, 1}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(ImportedRuns, RefusesToPassTheLoadersLimitAndStaysAsItWas)
+TEST(RunTableTryAppend, RefusesToPassTheLoadersLimitAndStaysAsItWas)
 {
-    ImportedRuns table;
-    ASSERT_TRUE(table.Append(1, kMostWords - 2));
-    EXPECT_FALSE(table.Append(2, 3));
-    EXPECT_FALSE(table.Append(1, uint64_t{1} << 40));
-    EXPECT_EQ(table.Words(), kMostWords - 2);
-    ASSERT_TRUE(table.Append(1, 2));
-    EXPECT_FALSE(table.Append(1, 1));
-    EXPECT_EQ(table.Runs(), (std::vector<WordRun>{{1, uint32_t(kMostWords)}}));
+    RunTable table;
+    ASSERT_TRUE(table.TryAppend(1, kMostWords - 2));
+    EXPECT_FALSE(table.TryAppend(2, 3));
+    EXPECT_FALSE(table.TryAppend(1, uint64_t{1} << 40));
+    EXPECT_EQ(table.size(), kMostWords - 2);
+    ASSERT_TRUE(table.TryAppend(1, 2));
+    EXPECT_FALSE(table.TryAppend(1, 1));
+    EXPECT_EQ(RunList(table), (std::vector<WordRun>{{1, uint32_t(kMostWords)}}));
 }
 
 } // namespace
