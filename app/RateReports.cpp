@@ -19,8 +19,7 @@ void TMainForm::TakeFrameReport(const FrameReport& Report)
                                           unit_.RateScale, DecimalSeparator(), state);
     unit_.FirstReport = state.FirstReport;
     unit_.SmoothedInterval = state.SmoothedInterval;
-    if (runLog_.Started())
-        runLog_.Record(Report.Interval, Report.Status, Report.Words);
+    run_.Record(Report);
 
     // A later text replaces an earlier one; an absent text leaves it, just
     // as the labels would keep their text.
