@@ -13,7 +13,6 @@
 
 #include "app/Controls.h"
 #include "app/MessageBox.h"
-#include "report/readout/RateScale.h"
 #include "app/statistics/StatisticsWindow.h"
 #include "pattern/LoadPattern.h"
 #include "platform/Ticks.h"
@@ -185,8 +184,7 @@ void TMainForm::FormCreate(QObject*)
 {
     platform::RaiseProcessPriority();
     LoadPattern("DDS.txt", unit_.Pattern);
-    unit_.TimerFrequency = platform::TicksPerSecond;
-    unit_.RateScale = ComputeRateScale(unit_.TimerFrequency);
+    readouts_.SetTimerFrequency(platform::TicksPerSecond);
     DetectButton->click();
     WriteClockTrackChange(nullptr);
 }

@@ -14,6 +14,7 @@
 
 #include "app/MainUnit.h"
 #include "discovery/BoardList.h"
+#include "readouts/ReadoutModel.h"
 #include "runcontrol/RunController.h"
 
 class QAction;
@@ -78,6 +79,8 @@ public:
     ReportQueue& Reports() { return run_.Reports(); }
     // Main thread: the state the handlers share; tests read and prepare it here.
     TMainUnit& Unit() { return unit_; }
+    // Main thread: the read-outs' smoothing state and the texts not yet shown.
+    TReadoutModel& Readouts() { return readouts_; }
     // Main thread: the current run, or nullptr while idle.
     RunSession* Run() const { return run_.Session(); }
     // Main thread: the current or last run's statistics, fed with its frame
@@ -133,6 +136,7 @@ private:
     void ShowReadouts();
 
     TMainUnit unit_;
+    TReadoutModel readouts_;
     // The current or last run: its session, the queue its stream thread
     // reports to, its log. Declared after the pattern it sends, so it ends
     // first.
@@ -152,8 +156,4 @@ private:
     bool reportsHeld_ = false;
     // The program was told to quit while Stop waited: the wait is given up.
     bool quitInStopWait_ = false;
-    // Texts taken from reports but not yet shown; empty ones are unchanged.
-    struct PendingReadouts {
-        std::optional<std::string> Title, RepLabel0, RepLabel1, RepLabel2, RepLabel3;
-    } Readouts;
 };

@@ -40,7 +40,7 @@ RunSetup TMainForm::CurrentRunSetup() const
     setup.Limit.StopAtLimit = StopCheck->isChecked();
     setup.Pattern = &unit_.Pattern;
     // Start-up sets the counter's frequency once the pattern has loaded.
-    setup.PatternLoaded = unit_.TimerFrequency > 0;
+    setup.PatternLoaded = readouts_.TimerFrequency > 0;
     setup.PatternFile = "DDS.txt";
     setup.PeriodTicks = RunLog::PeriodTicks;
     setup.KeepLog = true;
@@ -65,7 +65,7 @@ void TMainForm::StartButtonClick(QObject*)
     for (QLabel* readout : {RepLabel0, RepLabel1, RepLabel2, RepLabel3, RepLabel4})
         readout->clear();
 
-    unit_.FirstReport = true;
+    readouts_.Restart();
     run_.Start();
 
     StopButton->setEnabled(true);
