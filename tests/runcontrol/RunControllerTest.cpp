@@ -140,6 +140,33 @@ TEST_F(RunControllerTest, LimitedRunEndsByItself)
         << run.JsonSummaryText();
 }
 
+// As a script's binding runs it: turns of Serve until the run is over.
+TEST_F(RunControllerTest, LimitedRunServedToItsEnd)
+{
+    Told told;
+    RunController run(HighWaterOrPeriod, told.Callbacks());
+    RunSetup setup = BoardZero();
+    setup.Limit.Frames = 7;
+    ASSERT_FALSE(run.Prepare(setup, Wording::Command).has_value());
+    run.Start();
+    int turns = 0;
+    while (run.Serve(100) == RunState::Running && turns < 50)
+        ++turns;
+    EXPECT_LT(turns, 50);
+    EXPECT_EQ(run.State(), RunState::Idle);
+    EXPECT_EQ(run.Session(), nullptr);
+    EXPECT_EQ(control::FrameCount(), 7u);
+    EXPECT_EQ(run.Statistics().Frames(), 7u);
+    // Finished: the last, cut period was handed over too.
+    EXPECT_EQ(told.FramesInPeriods, 7u);
+    EXPECT_EQ(told.Events, (std::vector<std::string>{"Running", "Stopping", "stream thread",
+                                                     "write thread", "read thread", "Idle"}));
+    EXPECT_EQ(control::Calls().back(), "DIO_StreamClose(0)");
+    // A turn after the end changes nothing.
+    EXPECT_EQ(run.Serve(0), RunState::Idle);
+    EXPECT_EQ(told.FramesInPeriods, 7u);
+}
+
 TEST_F(RunControllerTest, KeptLogHoldsTheRunAndItsHeader)
 {
     RunController run(DisplayFrameBatches);
