@@ -13,7 +13,6 @@
 
 #include "app/Controls.h"
 #include "app/MessageBox.h"
-#include "report/readout/RateScale.h"
 #include "app/statistics/StatisticsWindow.h"
 #include "pattern/LoadPattern.h"
 #include "platform/Ticks.h"
@@ -52,7 +51,7 @@ Control* Named(Control* control, const char* name)
 
 } // namespace
 
-TMainForm::TMainForm()
+TMainForm::TMainForm() : run_(DisplayFrameBatches, StopLogLines())
 {
     CreateControls();
     ConnectHandlers();
@@ -64,7 +63,7 @@ TMainForm::TMainForm()
 TMainForm::~TMainForm()
 {
     EndWorkers();
-    // It shows runLog_, which goes before the children do.
+    // It shows the run log, which goes before the children do.
     delete statisticsWindow_;
 }
 
@@ -154,11 +153,11 @@ void TMainForm::CreateControls()
 
     CreateActions();
 
-    ReportNotifier = new QSocketNotifier(reports_.WakeFd(), QSocketNotifier::Read, this);
+    ReportNotifier = new QSocketNotifier(Reports().WakeFd(), QSocketNotifier::Read, this);
     ReportTimer = new QTimer(this);
     ReportTimer->setObjectName(QStringLiteral("ReportTimer"));
     ReportTimer->setSingleShot(true);
-    ReportTimer->setInterval(reports_.Policy().Period);
+    ReportTimer->setInterval(Reports().Policy().Period);
 }
 
 void TMainForm::ConnectHandlers()
@@ -185,8 +184,7 @@ void TMainForm::FormCreate(QObject*)
 {
     platform::RaiseProcessPriority();
     LoadPattern("DDS.txt", unit_.Pattern);
-    unit_.TimerFrequency = platform::TicksPerSecond;
-    unit_.RateScale = ComputeRateScale(unit_.TimerFrequency);
+    readouts_.SetTimerFrequency(platform::TicksPerSecond);
     DetectButton->click();
     WriteClockTrackChange(nullptr);
 }
@@ -219,13 +217,13 @@ bool TMainForm::DispatchReports()
 {
     if (reportsHeld_)
         return false;
-    reports_.TakeAll(taken_);
+    run_.TakeReports(taken_);
     if (taken_.empty() && Undelivered.empty())
         return false;
     Undelivered.insert(Undelivered.end(), taken_.begin(), taken_.end());
     // The next reports wait for the timer instead of waking the window one
     // by one; a run's end still wakes it at once.
-    reports_.DeferWakeUps(true);
+    Reports().DeferWakeUps(true);
     if (!ReportTimer->isActive())
         ReportTimer->start();
     while (!Undelivered.empty()) {
@@ -254,7 +252,7 @@ void TMainForm::ReportTimerExpired()
 {
     // Reports stopped coming: the next one wakes the window at once again.
     if (!DispatchReports())
-        reports_.DeferWakeUps(false);
+        Reports().DeferWakeUps(false);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

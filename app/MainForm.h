@@ -14,9 +14,8 @@
 
 #include "app/MainUnit.h"
 #include "discovery/BoardList.h"
-#include "run/ReportQueue.h"
-#include "run/RunSession.h"
-#include "report/runreport/RunLog.h"
+#include "readouts/ReadoutModel.h"
+#include "runcontrol/RunController.h"
 
 class QAction;
 class QCheckBox;
@@ -77,14 +76,16 @@ public:
     void WMStreamDone(const StreamEnd& End);
 
     // Any thread: where a run's stream thread reports to this window.
-    ReportQueue& Reports() { return reports_; }
+    ReportQueue& Reports() { return run_.Reports(); }
     // Main thread: the state the handlers share; tests read and prepare it here.
     TMainUnit& Unit() { return unit_; }
+    // Main thread: the read-outs' smoothing state and the texts not yet shown.
+    TReadoutModel& Readouts() { return readouts_; }
     // Main thread: the current run, or nullptr while idle.
-    RunSession* Run() const { return run_.get(); }
+    RunSession* Run() const { return run_.Session(); }
     // Main thread: the current or last run's statistics, fed with its frame
     // reports; not Started() before the first run.
-    const RunLog& RunRecord() const { return runLog_; }
+    const RunLog& RunRecord() const { return run_.Log(); }
     // Main thread: the statistics window, nullptr until it first opens.
     TStatisticsWindow* StatisticsWindow() const { return statisticsWindow_; }
     // Main thread, once the window has closed: ends a run's workers, as
@@ -101,8 +102,9 @@ private:
     void CreateActions();
     // Main thread: the board of the device list's selected item, none without one.
     std::optional<BoardInfo> SelectedBoard() const;
-    // What a run started now is about, for its log.
-    RunHeader CurrentRunHeader() const;
+    // What a run started now asks for: the selected board, the clock, the
+    // pattern, kept in the run log.
+    RunSetup CurrentRunSetup() const;
     void ConnectHandlers();
     void Log(const QString& line);
     void SetRunControlsEnabled(bool enabled);
@@ -118,7 +120,14 @@ private:
     // query find them shown.
     void TakeHeldBackReports();
     void EndWorkers();
-    bool WaitForFrameInTransfer();
+    // The status lines of a stop: each step, and the waiting line.
+    RunCallbacks StopLogLines();
+    // How Stop waits for the frame in transfer: a quiet moment, then with
+    // the event loop running until the frame comes or the window closes.
+    StopPolicy FrameInTransferWait();
+    // While Stop waits with the event loop running, no report is handed
+    // over and neither action can open a dialog.
+    void HoldReportsForStop(bool hold);
     // WMFrameDone in two halves: every report's arithmetic and texts, then
     // the labels. The dispatch runs the first for each report of a batch and
     // the second once, so the labels end up exactly as report-by-report
@@ -126,14 +135,14 @@ private:
     void TakeFrameReport(const FrameReport& Report);
     void ShowReadouts();
 
-    // The run's stream thread reports here.
-    ReportQueue reports_{DisplayFrameBatches};
     TMainUnit unit_;
-    RunLog runLog_;
+    TReadoutModel readouts_;
+    // The current or last run: its session, the queue its stream thread
+    // reports to, its log. Declared after the pattern it sends, so it ends
+    // first.
+    RunController run_;
     TStatisticsWindow* statisticsWindow_ = nullptr;
     QMenu* ContextMenu;
-    // Declared after what it uses, so it ends first.
-    std::unique_ptr<RunSession> run_;
     QSocketNotifier* ReportNotifier;
     QTimer* ReportTimer;
     // The last batch taken from the queue; its storage goes back to it.
@@ -145,8 +154,6 @@ private:
     // running: the reports wait for the end of Stop, so that a failed frame
     // shows in the title after "Stopped.".
     bool reportsHeld_ = false;
-    // Texts taken from reports but not yet shown; empty ones are unchanged.
-    struct PendingReadouts {
-        std::optional<std::string> Title, RepLabel0, RepLabel1, RepLabel2, RepLabel3;
-    } Readouts;
+    // The program was told to quit while Stop waited: the wait is given up.
+    bool quitInStopWait_ = false;
 };

@@ -9,10 +9,6 @@
 #include "pattern/RunTable.h"
 
 struct TMainUnit {
-    int32_t DeviceIndex = 0;       // selected board's driver index, -1 for none
-    RunTable Pattern;              // words every run sends, cyclically
-    int64_t TimerFrequency = 0;    // counter ticks per second, 0 until start-up read it
-    float RateScale = 0.0f;        // FrameWords * TimerFrequency, rounded once to single
-    bool FirstReport = false;      // the next report with an interval seeds the smoothing
-    float SmoothedInterval = 0.0f; // smoothed frame interval in ticks
+    int32_t DeviceIndex = 0; // selected board's driver index, -1 for none
+    RunTable Pattern;        // words every run sends, cyclically
 };

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Starting and ending a run: the window's states and status lines around the
-// run session's steps.
-#include <algorithm>
-
+// run object's steps.
+#include <QAction>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QListWidget>
@@ -15,24 +13,9 @@
 
 #include "app/MainForm.h"
 #include "app/MessageBox.h"
-#include "run/BoardLock.h"
-#include "run/ClockRate.h"
 #include "run/StopWait.h"
 
 namespace {
-
-// Why no run can start in the current state, or an empty text when one can.
-QString WhyNoRunCanStart(const TMainUnit& unit)
-{
-    if (unit.TimerFrequency <= 0)
-        return QStringLiteral(
-            "Start-up did not complete: the pattern file DDS.txt could not be loaded. "
-            "Correct DDS.txt in the working folder and start the program again.");
-    if (unit.Pattern.empty())
-        return QStringLiteral("The pattern table is empty: DDS.txt holds no words. "
-                              "Put at least one word into DDS.txt and start the program again.");
-    return QString();
-}
 
 // Stop's wait for the frame in transfer. Frames normally come back within
 // milliseconds (30.72 ms at 1000 kHz), and for those Stop runs through
@@ -40,34 +23,41 @@ QString WhyNoRunCanStart(const TMainUnit& unit)
 constexpr std::chrono::milliseconds QuietWait{50};
 // Longer waits run the event loop and look this often whether the stream
 // thread has ended.
-constexpr int StreamEndPollMs = 5;
+constexpr std::chrono::milliseconds StreamEndPoll{5};
 
 } // namespace
+
+RunSetup TMainForm::CurrentRunSetup() const
+{
+    RunSetup setup;
+    // The selected board as detection found it. A start-up that failed
+    // before detection leaves the window's first choice, board 0, without
+    // an item: a board still, though the pattern refuses the run.
+    setup.Board = SelectedBoard();
+    if (!setup.Board && unit_.DeviceIndex != -1)
+        setup.Board = BoardInfo{uint32_t(unit_.DeviceIndex), 0, {}};
+    setup.ClockKhz = uint32_t(WriteClockTrack->value());
+    setup.Limit.StopAtLimit = StopCheck->isChecked();
+    setup.Pattern = &unit_.Pattern;
+    // Start-up sets the counter's frequency once the pattern has loaded.
+    setup.PatternLoaded = readouts_.TimerFrequency > 0;
+    setup.PatternFile = "DDS.txt";
+    setup.PeriodTicks = RunLog::PeriodTicks;
+    setup.KeepLog = true;
+    return setup;
+}
 
 void TMainForm::StartButtonClick(QObject*)
 {
     // The last run's reports that still wait (the timer or the event loop
     // had not come to them yet) belong to it, not to the run started here.
     DispatchReports();
-    if (unit_.DeviceIndex == -1) {
-        MessageBox(this, QStringLiteral("Please select a board(on the left) first."),
-                   QStringLiteral("No Selection"), QMessageBox::Warning, QMessageBox::Ok);
-        return;
-    }
-    if (const QString why = WhyNoRunCanStart(unit_); !why.isEmpty()) {
-        MessageBox(this, why, QStringLiteral("Cannot Start"), QMessageBox::Warning,
-                   QMessageBox::Ok);
-        return;
-    }
-    // Another program streaming to the board: no run, and nothing changes.
-    std::optional<BoardLock> lock;
-    try {
-        lock.emplace(BoardLock::Take(unit_.DeviceIndex));
-    } catch (const BoardInUse& inUse) {
-        QString text = QString::fromStdString(inUse.what());
-        text[0] = text[0].toUpper();
-        MessageBox(this, text + QLatin1Char('.'), QStringLiteral("Cannot Start"),
-                   QMessageBox::Warning, QMessageBox::Ok);
+    // No board, no pattern, or another program streaming to the board: no
+    // run, and nothing changes.
+    if (const std::optional<StartRefusal> refusal =
+            run_.Prepare(CurrentRunSetup(), Wording::Window)) {
+        MessageBox(this, QString::fromStdString(refusal->Message),
+                   QString::fromStdString(refusal->Title), QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
     Log(QStringLiteral("Starting output..."));
@@ -75,29 +65,17 @@ void TMainForm::StartButtonClick(QObject*)
     for (QLabel* readout : {RepLabel0, RepLabel1, RepLabel2, RepLabel3, RepLabel4})
         readout->clear();
 
-    RunSettings settings;
-    settings.DeviceIndex = unit_.DeviceIndex;
-    settings.ClockHz = ClockHzOfKhz(uint32_t(WriteClockTrack->value()));
-    settings.Limit.StopAtLimit = StopCheck->isChecked();
-    unit_.FirstReport = true;
-    runLog_.Start(CurrentRunHeader());
-    run_ = std::make_unique<RunSession>(unit_.Pattern, settings, reports_);
-    run_->HoldBoardLock(std::move(*lock));
-    run_->Start();
+    readouts_.Restart();
+    run_.Start();
 
     StopButton->setEnabled(true);
     Log(QStringLiteral("Started."));
 }
 
-void TMainForm::StopButtonClick(QObject*)
+RunCallbacks TMainForm::StopLogLines()
 {
-    TakeHeldBackReports();
-    if (!StopButton->isEnabled())
-        return;
-    Log(QStringLiteral("Stopping..."));
-    StopButton->setEnabled(false);
-
-    const auto logStep = [this](StopStep step) {
+    RunCallbacks callbacks;
+    callbacks.BeforeStopStep = [this](StopStep step) {
         switch (step) {
         case StopStep::StreamThread:
             Log(QStringLiteral("Stopping stream thread..."));
@@ -110,11 +88,24 @@ void TMainForm::StopButtonClick(QObject*)
             break;
         }
     };
+    callbacks.WaitingForFrame = [this] { Log(QString::fromLatin1(WaitingLine)); };
+    return callbacks;
+}
+
+void TMainForm::StopButtonClick(QObject*)
+{
+    TakeHeldBackReports();
+    if (!StopButton->isEnabled())
+        return;
+    Log(QStringLiteral("Stopping..."));
+    StopButton->setEnabled(false);
+
+    const bool stopped = run_.Stop(FrameInTransferWait());
+    HoldReportsForStop(false);
     // Closed while the board still held the frame: nothing more may reach
     // the board, and the program ends without this run.
-    if (!run_->Stop(logStep, [this] { return WaitForFrameInTransfer(); }))
+    if (!stopped)
         return;
-    run_.reset();
 
     setWindowTitle(QString());
     SetRunControlsEnabled(true);
@@ -124,44 +115,47 @@ void TMainForm::StopButtonClick(QObject*)
 // A board may hold the frame in transfer for long (a slow clock, an external
 // clock that is not connected), so after a quiet moment Stop waits with the
 // event loop running: the window keeps painting and can be closed, which
-// ends the wait. Reports stay queued until Stop has ended, as in a quick
-// Stop, so a failed last frame still shows in the title that Stop clears.
-// Returns false when the window was closed (or the program told to quit)
-// before the frame came back.
-bool TMainForm::WaitForFrameInTransfer()
+// gives the wait up, as the program told to quit does. Reports stay queued
+// until Stop has ended, as in a quick Stop, so a failed last frame still
+// shows in the title that Stop clears.
+StopPolicy TMainForm::FrameInTransferWait()
 {
-    QElapsedTimer waited;
-    waited.start();
-    if (run_->WaitForStreamEnd(QuietWait))
-        return true;
-    const bool shown = isVisible();
-    QEventLoop wait;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &wait, [&] {
-        if (run_->StreamEnded() || (shown && !isVisible()))
+    StopPolicy policy;
+    policy.QuietWait = QuietWait;
+    policy.Turn = StreamEndPoll;
+    quitInStopWait_ = false;
+    policy.Pause = [this](std::chrono::milliseconds turn) {
+        HoldReportsForStop(true);
+        QEventLoop wait;
+        bool turnEnded = false;
+        QTimer::singleShot(turn, Qt::PreciseTimer, &wait, [&] {
+            turnEnded = true;
             wait.quit();
-    });
-    poll.start(StreamEndPollMs);
-    QTimer waitingLine;
-    waitingLine.setSingleShot(true);
-    waitingLine.setTimerType(Qt::PreciseTimer);
-    connect(&waitingLine, &QTimer::timeout, this,
-            [this] { Log(QString::fromLatin1(WaitingLine)); });
-    waitingLine.start(std::max(0, int(WaitingLineAfter.count()) - int(waited.elapsed())));
+        });
+        wait.exec();
+        if (!turnEnded)
+            quitInStopWait_ = true;
+    };
+    policy.GiveUp = [this, shown = std::optional<bool>()](std::chrono::milliseconds) mutable {
+        if (!shown)
+            shown = isVisible();
+        return quitInStopWait_ || (*shown && !isVisible());
+    };
+    return policy;
+}
+
+void TMainForm::HoldReportsForStop(bool hold)
+{
+    if (hold == reportsHeld_)
+        return;
     // Neither the notifier nor the batch timer hands reports over until Stop
     // has ended; and a dialog of the two actions, whose event loop would
     // hold this wait's end (and the board's clock) until it closed, cannot
     // open meanwhile.
-    ReportNotifier->setEnabled(false);
-    reportsHeld_ = true;
-    RunStatisticsAction->setEnabled(false);
-    SaveRunLogAction->setEnabled(false);
-    wait.exec();
-    RunStatisticsAction->setEnabled(true);
-    SaveRunLogAction->setEnabled(true);
-    reportsHeld_ = false;
-    ReportNotifier->setEnabled(true);
-    return run_->StreamEnded();
+    ReportNotifier->setEnabled(!hold);
+    reportsHeld_ = hold;
+    RunStatisticsAction->setEnabled(!hold);
+    SaveRunLogAction->setEnabled(!hold);
 }
 
 void TMainForm::WMStreamDone(const StreamEnd&)
@@ -194,16 +188,10 @@ void TMainForm::FormCloseQuery(QObject*, bool& CanClose)
 // before the queues, the pattern table and this window go away.
 void TMainForm::EndWorkers()
 {
-    run_.reset();
+    run_.Abandon();
 }
 
 bool TMainForm::EndWorkersWithin(std::chrono::milliseconds grace)
 {
-    if (run_) {
-        run_->RequestStreamEnd();
-        if (!run_->WaitForStreamEnd(grace))
-            return false;
-    }
-    EndWorkers();
-    return true;
+    return run_.AbandonWithin(grace);
 }

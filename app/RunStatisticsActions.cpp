@@ -15,7 +15,6 @@
 #include "app/MessageBox.h"
 #include "app/statistics/RunLogFile.h"
 #include "app/statistics/StatisticsWindow.h"
-#include "report/runreport/BoardHeader.h"
 
 void TMainForm::CreateActions()
 {
@@ -47,22 +46,10 @@ void TMainForm::CreateActions()
     }
 }
 
-RunHeader TMainForm::CurrentRunHeader() const
-{
-    // The selected board as detection found it.
-    const std::optional<BoardInfo> board = SelectedBoard();
-    RunHeader header = board ? BoardHeader(*board) : RunHeader();
-    header.Device = uint32_t(unit_.DeviceIndex);
-    header.ClockKhz = uint32_t(WriteClockTrack->value());
-    header.PatternFile = "DDS.txt";
-    header.PatternWords = unit_.Pattern.size();
-    return header;
-}
-
 void TMainForm::RunStatisticsClick(QObject*)
 {
     if (!statisticsWindow_)
-        statisticsWindow_ = new TStatisticsWindow(runLog_, this);
+        statisticsWindow_ = new TStatisticsWindow(run_.Log(), this);
     statisticsWindow_->show();
     statisticsWindow_->raise();
     statisticsWindow_->activateWindow();
@@ -70,7 +57,7 @@ void TMainForm::RunStatisticsClick(QObject*)
 
 void TMainForm::SaveRunLogClick(QObject*)
 {
-    if (!runLog_.Started()) {
+    if (!run_.Log().Started()) {
         MessageBox(this, QStringLiteral("No run yet: start one, and save its log then."),
                    QStringLiteral("Save run log"), QMessageBox::Information, QMessageBox::Ok);
         return;
@@ -78,7 +65,7 @@ void TMainForm::SaveRunLogClick(QObject*)
     // The reports the timer still holds belong in the log.
     TakeHeldBackReports();
     try {
-        SaveRunLogAs(this, runLog_);
+        SaveRunLogAs(this, run_.Log());
     } catch (const std::runtime_error& error) {
         // The window's handler reads an error's text as Latin-1, as the
         // pattern file's bytes are shown; this one names a file in UTF-8.

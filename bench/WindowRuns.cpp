@@ -111,7 +111,7 @@ WindowBench::Run WindowBench::Frames(const PatternTable& pattern, double seconds
 double WindowBench::HandlerReportsPerSecond(double seconds)
 {
     OpenWindow window(PatternTable(7, 0x1234));
-    window.form->Unit().FirstReport = true;
+    window.form->Readouts().FirstReport = true;
     uint32_t report = 0;
     return ItemsPerSecond(seconds, 1, [&] {
         const uint32_t interval = UnpacedInterval(report++);

@@ -180,6 +180,16 @@ bool RunController::WaitForReports(int timeoutMs)
     return queue_.WaitForReport(timeoutMs);
 }
 
+RunState RunController::Serve(int timeoutMs, const StopPolicy& policy)
+{
+    if (state_ != RunState::Running)
+        return state_;
+    WaitForReports(timeoutMs);
+    if (TakeReports() && Stop(policy))
+        Finish();
+    return state_;
+}
+
 const RunStatistics& RunController::Statistics() const
 {
     return setup_.KeepLog ? log_.Statistics() : *statistics_;

@@ -98,6 +98,11 @@ public:
     // Owner's thread: waits up to timeoutMs (negative: forever) for reports
     // that wake the front end; true if reports wait.
     bool WaitForReports(int timeoutMs);
+    // Owner's thread: one turn of a front end without an event loop of its
+    // own (a script's binding): while Running, waits up to timeoutMs for
+    // reports that wake it, records them, and once the run has ended by
+    // itself stops it by `policy` and finishes it. The state after the turn.
+    RunState Serve(int timeoutMs, const StopPolicy& policy = {});
 
     // Owner's thread (all below).
     RunState State() const { return state_; }

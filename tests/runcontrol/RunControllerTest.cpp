@@ -76,6 +76,17 @@ bool WaitForFrames(uint32_t frames)
     return true;
 }
 
+// Starts `run` on board 0 for `frames` frames, kept in the run log when
+// asked, as the window keeps it.
+void StartLimited(RunController& run, uint64_t frames, bool keepLog = false)
+{
+    RunSetup setup = BoardZero();
+    setup.Limit.Frames = frames;
+    setup.KeepLog = keepLog;
+    ASSERT_FALSE(run.Prepare(setup, keepLog ? Wording::Window : Wording::Command).has_value());
+    run.Start();
+}
+
 class RunControllerTest : public testing::Test {
 protected:
     void SetUp() override { control::Reset(); }
@@ -115,10 +126,7 @@ TEST_F(RunControllerTest, LimitedRunEndsByItself)
 {
     Told told;
     RunController run(HighWaterOrPeriod, told.Callbacks());
-    RunSetup setup = BoardZero();
-    setup.Limit.Frames = 5;
-    ASSERT_FALSE(run.Prepare(setup, Wording::Command).has_value());
-    run.Start();
+    StartLimited(run, 5);
     bool ended = false;
     const auto until = std::chrono::steady_clock::now() + 5s;
     while (!ended && std::chrono::steady_clock::now() < until) {
@@ -140,15 +148,35 @@ TEST_F(RunControllerTest, LimitedRunEndsByItself)
         << run.JsonSummaryText();
 }
 
+// As a script's binding runs it: turns of Serve until the run is over.
+TEST_F(RunControllerTest, LimitedRunServedToItsEnd)
+{
+    Told told;
+    RunController run(HighWaterOrPeriod, told.Callbacks());
+    StartLimited(run, 7);
+    int turns = 0;
+    while (run.Serve(100) == RunState::Running && turns < 50)
+        ++turns;
+    EXPECT_LT(turns, 50);
+    EXPECT_EQ(run.State(), RunState::Idle);
+    EXPECT_EQ(run.Session(), nullptr);
+    EXPECT_EQ(control::FrameCount(), 7u);
+    EXPECT_EQ(run.Statistics().Frames(), 7u);
+    // Finished: the last, cut period was handed over too.
+    EXPECT_EQ(told.FramesInPeriods, 7u);
+    EXPECT_EQ(told.Events, (std::vector<std::string>{"Running", "Stopping", "stream thread",
+                                                     "write thread", "read thread", "Idle"}));
+    EXPECT_EQ(control::Calls().back(), "DIO_StreamClose(0)");
+    // A turn after the end changes nothing.
+    EXPECT_EQ(run.Serve(0), RunState::Idle);
+    EXPECT_EQ(told.FramesInPeriods, 7u);
+}
+
 TEST_F(RunControllerTest, KeptLogHoldsTheRunAndItsHeader)
 {
     RunController run(DisplayFrameBatches);
-    RunSetup setup = BoardZero();
-    setup.KeepLog = true;
-    setup.Limit.Frames = 3;
-    ASSERT_FALSE(run.Prepare(setup, Wording::Window).has_value());
     EXPECT_FALSE(run.Log().Started());
-    run.Start();
+    StartLimited(run, 3, true);
     std::vector<QueuedReport> taken;
     bool ended = false;
     const auto until = std::chrono::steady_clock::now() + 5s;

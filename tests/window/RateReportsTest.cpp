@@ -70,7 +70,7 @@ private slots:
         if (!form) {
             folder = std::make_unique<WorkingFolder>(&SamplePattern);
             form = CreateShownForm();
-            form->Unit().FirstReport = true; // as Start leaves it
+            form->Readouts().FirstReport = true; // as Start leaves it
         }
         QFETCH(QList<uint32_t>, report);
         QFETCH(QStringList, texts);
@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(Text(*form, "RepLabel2"), texts[2]);
         QCOMPARE(Text(*form, "RepLabel1"), texts[3]);
         QCOMPARE(Text(*form, "RepLabel3"), texts[4]);
-        QCOMPARE(double(form->Unit().SmoothedInterval), smoothed);
+        QCOMPARE(double(form->Readouts().SmoothedInterval), smoothed);
         QCOMPARE(Text(*form, "RepLabel4"), QString());
         if (QTest::currentDataTag() == QLatin1String("short frame")) {
             form.reset();
@@ -93,7 +93,7 @@ private slots:
     {
         WorkingFolder folder(&SamplePattern);
         const auto form = CreateShownForm();
-        form->Unit().FirstReport = true;
+        form->Readouts().FirstReport = true;
         Report(*form, 1536000, 21);
         QCOMPARE(form->windowTitle(), QStringLiteral("21"));
         Report(*form, 1536000, 0);
@@ -137,7 +137,7 @@ private slots:
         }
         WorkingFolder folder(&SamplePattern);
         const auto form = CreateShownForm();
-        form->Unit().FirstReport = true;
+        form->Readouts().FirstReport = true;
         Report(*form, interval, 0);
         QCOMPARE(Text(*form, "RepLabel2"), seconds);
         QCOMPARE(Text(*form, "RepLabel3"), QStringLiteral("(Smoothed): ") + seconds.mid(10));
@@ -148,7 +148,7 @@ private slots:
     {
         WorkingFolder folder(&SamplePattern);
         const auto form = CreateShownForm();
-        form->Unit().FirstReport = true;
+        form->Readouts().FirstReport = true;
         for (uint32_t status = 1; status <= 1000; ++status)
             form->Reports().FrameDone(1536000, status, 0);
         QTRY_COMPARE(form->windowTitle(), QStringLiteral("1000"));

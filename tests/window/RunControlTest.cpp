@@ -273,10 +273,10 @@ private slots:
         Click(*form, "StopButton");
         const size_t firstRun = firstWords.Taken().size();
         QTest::qWait(10); // the reports of the first run
-        QVERIFY(!form->Unit().FirstReport);
+        QVERIFY(!form->Readouts().FirstReport);
 
         Click(*form, "StartOutButton");
-        QVERIFY(form->Unit().FirstReport);
+        QVERIFY(form->Readouts().FirstReport);
         QVERIFY(WaitForFrames(uint32_t(firstRun) + 2));
         Click(*form, "StopButton");
         RecordingBoard().SetFrameHook(nullptr, nullptr);

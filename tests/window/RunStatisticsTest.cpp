@@ -257,7 +257,7 @@ private slots:
         start->click();
         QTest::qWait(100);
         const uint64_t framesBeforeTheFirst = form->RunRecord().Statistics().Frames();
-        const bool seedsSmoothing = form->Unit().FirstReport;
+        const bool seedsSmoothing = form->Readouts().FirstReport;
         hold = false;
         stop->click();
         QTRY_COMPARE(form->RunRecord().Statistics().Frames(),

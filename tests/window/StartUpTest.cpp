@@ -38,8 +38,8 @@ private slots:
                      QString());
         QCOMPARE(ControlNamed<QListWidget>(*form, "StatusList")->count(), 0);
         QCOMPARE(form->Unit().Pattern.Expand(), (PatternTable{0x1234, 0xABCD, 0xABCD, 0xABCD}));
-        QCOMPARE(form->Unit().TimerFrequency, int64_t(10'000'000));
-        QCOMPARE(double(form->Unit().RateScale), 307'200'000'000.0);
+        QCOMPARE(form->Readouts().TimerFrequency, int64_t(10'000'000));
+        QCOMPARE(double(form->Readouts().RateScale), 307'200'000'000.0);
         // The captions keep their access keys.
         QCOMPARE(ControlNamed<QPushButton>(*form, "DetectButton")->text(),
                  QStringLiteral("Re&detect"));
@@ -96,8 +96,8 @@ private slots:
         QCOMPARE(answerer.Seen[0].Title, QString());
         QCOMPARE(answerer.Seen[0].Icon, QMessageBox::Critical);
         // Start-up ended at the load: no counter, no detection, no clock label.
-        QCOMPARE(form->Unit().TimerFrequency, int64_t(0));
-        QCOMPARE(double(form->Unit().RateScale), 0.0);
+        QCOMPARE(form->Readouts().TimerFrequency, int64_t(0));
+        QCOMPARE(double(form->Readouts().RateScale), 0.0);
         QCOMPARE(ControlNamed<QListWidget>(*form, "DeviceList")->count(), 0);
         QCOMPARE(ControlNamed<QLabel>(*form, "WriteClockLabel")->text(), QString());
         QVERIFY(!ControlNamed<QPushButton>(*form, "StopButton")->isEnabled());

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// The window's read-outs without the window: the smoothing state, and the
+// texts of the title and the four read-out labels that the frame reports
+// make, collected until the window shows them. Plain C++; the window's
+// thread owns it.
+#pragma once
+
+#include "run/ReportQueue.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Texts taken from reports but not yet shown; an empty one leaves its
+// label (or the title) as it is.
+struct PendingReadouts {
+    std::optional<std::string> Title, RepLabel0, RepLabel1, RepLabel2, RepLabel3;
+};
+
+class TReadoutModel {
+public:
+    // Owner's thread (all below). Start-up: the counter's ticks per second,
+    // and the rate scale made from it once.
+    void SetTimerFrequency(int64_t ticksPerSecond);
+    // A run starts: the next report with an interval seeds the smoothing.
+    void Restart() { FirstReport = true; }
+    // One frame report's texts, merged into those pending: a later text
+    // replaces an earlier one, an absent one leaves it. decimalSeparator is
+    // the user's, in UTF-8.
+    void Take(const FrameReport& report, std::string_view decimalSeparator);
+    // The texts pending, which are then forgotten.
+    PendingReadouts TakeTexts();
+
+    int64_t TimerFrequency = 0;    // counter ticks per second, 0 until start-up set it
+    float RateScale = 0.0f;        // FrameWords * TimerFrequency, rounded once to single
+    bool FirstReport = false;      // the next report with an interval seeds the smoothing
+    float SmoothedInterval = 0.0f; // smoothed frame interval in ticks
+
+private:
+    PendingReadouts pending_;
+};

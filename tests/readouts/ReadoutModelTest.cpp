@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+// The window's read-out model: a batch of reports leaves the texts that
+// report-by-report handling would leave on the labels (a later text
+// replaces an earlier one, an absent one keeps it), the smoothing is seeded
+// by the first report with an interval after Restart, and taken texts are
+// forgotten.
+#include "readouts/ReadoutModel.h"
+#include "stream/FrameConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int64_t TicksPerSecond = 10'000'000;
+
+TReadoutModel Started()
+{
+    TReadoutModel model;
+    model.SetTimerFrequency(TicksPerSecond);
+    model.Restart();
+    return model;
+}
+
+// The texts each report alone leaves pending.
+std::vector<PendingReadouts> OneByOne(const std::vector<FrameReport>& reports)
+{
+    TReadoutModel model = Started();
+    std::vector<PendingReadouts> texts;
+    for (const FrameReport& report : reports) {
+        model.Take(report, ".");
+        texts.push_back(model.TakeTexts());
+    }
+    return texts;
+}
+
+struct BatchCase {
+    const char* Name;
+    std::vector<FrameReport> Reports;
+    // Which report's text each field shows at the end (-1: none).
+    int Title, RepLabel0, RepLabel1, RepLabel2, RepLabel3;
+};
+
+void PrintTo(const BatchCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class ReadoutBatchTest : public testing::TestWithParam<BatchCase> {};
+
+TEST_P(ReadoutBatchTest, LeavesWhatOneByOneWould)
+{
+    const BatchCase& c = GetParam();
+    const std::vector<PendingReadouts> alone = OneByOne(c.Reports);
+    TReadoutModel model = Started();
+    for (const FrameReport& report : c.Reports)
+        model.Take(report, ".");
+    const PendingReadouts batch = model.TakeTexts();
+    using Field = std::optional<std::string> PendingReadouts::*;
+    const std::pair<Field, int> fields[] = {{&PendingReadouts::Title, c.Title},
+                                            {&PendingReadouts::RepLabel0, c.RepLabel0},
+                                            {&PendingReadouts::RepLabel1, c.RepLabel1},
+                                            {&PendingReadouts::RepLabel2, c.RepLabel2},
+                                            {&PendingReadouts::RepLabel3, c.RepLabel3}};
+    for (const auto& [field, from] : fields) {
+        if (from < 0) {
+            EXPECT_FALSE(batch.*field);
+        } else {
+            ASSERT_TRUE(alone[size_t(from)].*field);
+            EXPECT_EQ(batch.*field, alone[size_t(from)].*field);
+        }
+    }
+    // Taken texts are forgotten.
+    const PendingReadouts again = model.TakeTexts();
+    EXPECT_FALSE(again.Title || again.RepLabel0 || again.RepLabel1 || again.RepLabel2
+                 || again.RepLabel3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, ReadoutBatchTest,
+    testing::Values(
+        BatchCase{"One", {{1536000, 0, 0}}, -1, 0, 0, 0, 0},
+        BatchCase{
+            "StatusKeptPastAWholeFrame", {{1536000, 77, 0}, {768000, 0, 30720}}, 0, 1, 1, 1, 1},
+        BatchCase{"SmoothedKeptPastATooLongInterval",
+                  {{1536000, 0, 0}, {IntervalTooLong, 0, 0}},
+                  -1,
+                  1,
+                  0,
+                  1,
+                  0},
+        BatchCase{"LaterStatusWins", {{1536000, 5, 0}, {IntervalTooLong, 9, 0}}, 1, 1, 0, 1, 0}),
+    [](const testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.Name); });
+
+TEST(ReadoutModel, FirstIntervalSeedsTheSmoothingAfterRestart)
+{
+    TReadoutModel model;
+    model.SetTimerFrequency(TicksPerSecond);
+    EXPECT_EQ(double(model.RateScale), double(FrameWords) * TicksPerSecond);
+    model.Restart();
+    model.Take({IntervalTooLong, 0, 0}, ".");
+    EXPECT_TRUE(model.FirstReport);
+    model.Take({1000, 0, 0}, ".");
+    EXPECT_FALSE(model.FirstReport);
+    EXPECT_EQ(model.SmoothedInterval, 1000.0f);
+    model.Take({2000, 0, 0}, ".");
+    EXPECT_GT(model.SmoothedInterval, 1000.0f);
+    EXPECT_LT(model.SmoothedInterval, 2000.0f);
+    model.Restart();
+    model.Take({3000, 0, 0}, ".");
+    EXPECT_EQ(model.SmoothedInterval, 3000.0f);
+}
+
+} // namespace
