@@ -24,7 +24,7 @@ LAYERS = (
     ("report", ("report",)),
     ("window's libraries", ("plot", "preview", "app/locale", "app/statistics")),
     ("window", ("app",)),
-    ("programs", ("app/screenshot", "tools", "bench")),
+    ("programs", ("app/screenshot", "tools", "bench", "python")),
 )
 
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hpp")
