@@ -100,7 +100,7 @@ test-plain: build deps-packaging deps-test
 # goes into TSAN_TARGETS too (ctest reports it as not built otherwise).
 TSAN_TARGETS := platform_tests report_queue_tests stream_tests StartUpTest DiscoveryTest RunControlTest RateReportsTest \
   HostileDriverTest StopWaitTest HungFrameTest HungFrameProgram RunStatisticsTest BoardLockTest BoardItemsTest SoakTest \
-  ddsstream_run_tests ddsstream_process_tests
+  ddsstream_run_tests ddsstream_process_tests runcontrol_tests
 test-tsan: deps
 	cmake -S . -B build-tsan -DDDSGEN_SANITIZE=thread $(SANITIZER_FLAGS)
 	cmake --build build-tsan $(JOBS) --target $(TSAN_TARGETS)

@@ -81,7 +81,7 @@ public:
     // Owner's thread, after the last Record: the period in progress, cut at
     // the run's end, if a frame ended within it.
     template <typename OnPeriod>
-    void Finish(OnPeriod&& onPeriod)
+    void Finish(OnPeriod&& onPeriod) const
     {
         if (period_.Frames != 0) {
             PeriodFigures last = period_;

@@ -22,6 +22,7 @@ LAYERS = (
     ("pattern files", ("patternfile", "waveforms", "compose", "interchange")),
     ("pipeline", ("stream", "discovery", "run")),
     ("report", ("report",)),
+    ("run control", ("runcontrol",)),
     ("window's libraries", ("plot", "preview", "app/locale", "app/statistics")),
     ("window", ("app",)),
     ("programs", ("app/screenshot", "tools", "bench", "python")),

@@ -15,9 +15,7 @@ void RunLog::Start(const RunHeader& header)
 
 void RunLog::Record(uint32_t Interval, uint32_t Status, uint32_t Words)
 {
-    statistics_->Record(Interval, Status, Words,
-                        [this](const PeriodFigures& period) { AddPeriod(period); });
-    ++version_;
+    Record(Interval, Status, Words, [](const PeriodFigures&) {});
 }
 
 void RunLog::AddPeriod(const PeriodFigures& period)

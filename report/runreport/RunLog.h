@@ -33,6 +33,17 @@ public:
     // only for the list of periods, once per period at most. Reports that come
     // after the run's Stop still belong to it, up to the next Start.
     void Record(uint32_t Interval, uint32_t Status, uint32_t Words);
+    // As Record, also handing each period that ended to onPeriod(const
+    // PeriodFigures&), oldest first, as RunStatistics::Record does.
+    template <typename OnPeriod>
+    void Record(uint32_t Interval, uint32_t Status, uint32_t Words, OnPeriod&& onPeriod)
+    {
+        statistics_->Record(Interval, Status, Words, [&](const PeriodFigures& period) {
+            AddPeriod(period);
+            onPeriod(period);
+        });
+        ++version_;
+    }
 
     // True from the first Start on.
     bool Started() const { return statistics_.has_value(); }

@@ -2,16 +2,12 @@
 #include "tools/ddsstream/RunAndReport.h"
 
 #include "platform/Priority.h"
-#include "run/ClockRate.h"
-#include "run/ReportQueue.h"
-#include "run/RunSession.h"
 #include "run/StopWait.h"
 #include "tools/ddsstream/ExitStatus.h"
 #include "tools/ddsstream/MetricsFile.h"
 #include "tools/ddsstream/OutputWatch.h"
 #include "platform/DescriptorOutput.h"
 #include "text/Printable.h"
-#include "report/runreport/BoardHeader.h"
 
 #include <cerrno>
 #include <chrono>
@@ -85,56 +81,51 @@ private:
     int fd_ = -1;
 };
 
-// Records the reports and writes what they make: periods as they end,
-// every frame to the CSV log, and the metrics file after periods ended.
+// Writes what the recorded reports make: periods as they end, every frame
+// to the CSV log, and the metrics file after periods ended.
 class Recorder {
 public:
-    Recorder(const RunRequest& request, RunReport& report)
-        : statistics_(request.Options.PeriodTicks), report_(report), csv_(request.Csv),
-          metrics_(request.Metrics), play_(request.Play != nullptr)
+    Recorder(const RunRequest& request, RunReport& report, const RunController& run)
+        : run_(run), report_(report), csv_(request.Csv), metrics_(request.Metrics)
     {
         if (csv_ != nullptr)
             *csv_ << CsvHeading();
     }
 
-    // True when the run's end came among the reports.
-    bool Record(const std::vector<QueuedReport>& reports)
+    // What the run object hands over as it records.
+    RunCallbacks Callbacks(std::ostream& err)
     {
-        bool ended = false;
-        for (const QueuedReport& report : reports) {
-            const auto* frame = std::get_if<FrameReport>(&report);
-            if (frame == nullptr) {
-                ended = true;
-                continue;
-            }
-            statistics_.Record(frame->Interval, frame->Status, frame->Words,
-                               [this](const PeriodFigures& period) { Period(period); });
-            if (csv_ != nullptr)
-                *csv_ << CsvFrame(statistics_.Frames(), frame->Interval, frame->Status,
-                                  frame->Words);
-        }
-        return ended;
+        RunCallbacks callbacks;
+        callbacks.PeriodEnded = [this](const PeriodFigures& period) { Period(period); };
+        if (csv_ != nullptr)
+            callbacks.FrameRecorded = [this](uint64_t frame, const FrameReport& report) {
+                *csv_ << CsvFrame(frame, report.Interval, report.Status, report.Words);
+            };
+        callbacks.WaitingForFrame = [&err] {
+            err << "ddsstream: " << WaitingLine << '\n' << std::flush;
+        };
+        return callbacks;
     }
 
     // Rewrites the metrics file if a period ended since the last time:
     // once for a batch of reports, however many periods it closed.
-    void MetricsAfterPeriods(uint64_t emptyTakes)
+    void MetricsAfterPeriods()
     {
         if (periodsEnded_)
-            WriteMetrics(emptyTakes, true);
+            WriteMetrics(true);
         periodsEnded_ = false;
     }
 
-    // The period in progress, the summary and the metrics' final figures;
+    // After the run's Finish: the summary and the metrics' final figures;
     // the exit status.
-    int Finish(uint64_t emptyTakes)
+    int Finish()
     {
-        statistics_.Finish([this](const PeriodFigures& period) { Period(period); });
         if (csv_ != nullptr)
             csv_->flush();
-        report_.Summary(statistics_, play_ ? std::optional(emptyTakes) : std::nullopt);
-        WriteMetrics(emptyTakes, false);
-        return statistics_.Failed() + statistics_.Short() == 0 ? ExitWhole : ExitFrames;
+        const RunStatistics& statistics = run_.Statistics();
+        report_.Summary(statistics, run_.SummaryEmptyTakes());
+        WriteMetrics(false);
+        return statistics.Failed() + statistics.Short() == 0 ? ExitWhole : ExitFrames;
     }
 
 private:
@@ -145,46 +136,39 @@ private:
         periodsEnded_ = true;
     }
 
-    void WriteMetrics(uint64_t emptyTakes, bool running)
+    void WriteMetrics(bool running)
     {
         if (metrics_ == nullptr)
             return;
         MetricsState state;
-        state.EmptyTakes = emptyTakes;
+        state.EmptyTakes = run_.EmptyTakes();
         state.LastPeriodWordsPerSecond = lastWordsPerSecond_;
         state.Running = running;
         state.StartTime = metrics_->StartTime();
-        metrics_->Write(statistics_, state);
+        metrics_->Write(run_.Statistics(), state);
     }
 
-    RunStatistics statistics_;
+    const RunController& run_;
     RunReport& report_;
     std::ostream* csv_;
     MetricsFile* metrics_;
     uint64_t lastWordsPerSecond_ = 0;
     bool periodsEnded_ = false;
-    const bool play_;
 };
 
-// The stop's wait for the frame in transfer: it normally comes back within
-// milliseconds. After WaitingLineAfter the wait says so; a signal gives it
-// up (one within SameSignalWindow of the stop's start is dropped), with
-// FrameInTransferGrace for the frame still to come back. True once the
-// stream thread has ended.
-bool WaitForFrameInTransfer(RunSession& session, StopSignals& signals, std::ostream& err)
+// The stop's wait for the frame in transfer, as a command line gives it up:
+// by a signal (one within SameSignalWindow of the stop's start is dropped),
+// with FrameInTransferGrace for the frame still to come back.
+StopPolicy SignalledStop(StopSignals& signals)
 {
-    const auto start = std::chrono::steady_clock::now();
-    bool said = false;
-    while (!session.WaitForStreamEnd(SignalPoll)) {
-        const auto waited = std::chrono::steady_clock::now() - start;
-        if (!said && waited >= WaitingLineAfter) {
-            err << "ddsstream: " << WaitingLine << '\n' << std::flush;
-            said = true;
-        }
-        if (signals.Take() && waited >= SameSignalWindow)
-            return session.WaitForStreamEnd(FrameInTransferGrace);
-    }
-    return true;
+    StopPolicy policy;
+    policy.QuietWait = SignalPoll;
+    policy.Turn = SignalPoll;
+    policy.GiveUp = [&signals](std::chrono::milliseconds waited) {
+        return signals.Take() && waited >= SameSignalWindow;
+    };
+    policy.Grace = FrameInTransferGrace;
+    return policy;
 }
 
 // The stream thread is stuck in the board's call: it cannot be joined, and
@@ -193,16 +177,14 @@ bool WaitForFrameInTransfer(RunSession& session, StopSignals& signals, std::ostr
 // closed during such a wait. The reports and the statistics belong to this
 // thread alone, so the summary of the frames that came back is still
 // written; the board keeps its clocks and its open stream.
-[[noreturn]] void EndWithoutStop(ReportQueue& queue, Recorder& recorder, uint64_t emptyTakes,
-                                 OutputWatch& outputs, std::ostream& err)
+[[noreturn]] void EndWithoutStop(RunController& run, Recorder& recorder, OutputWatch& outputs,
+                                 std::ostream& err)
 {
     err << "ddsstream: the board did not finish the frame in transfer; ending without the "
            "rest of the stop sequence.\n"
         << std::flush;
-    std::vector<QueuedReport> taken;
-    queue.TakeAll(taken);
-    recorder.Record(taken);
-    recorder.Finish(emptyTakes);
+    run.Finish();
+    recorder.Finish();
     outputs.Flush();
     std::_Exit(ExitAbandoned);
 }
@@ -225,58 +207,35 @@ int PlayedInputStatus(const RunRequest& request, std::ostream& err, int status)
 
 } // namespace
 
-RunHeader HeaderOf(const RunRequest& request)
-{
-    RunHeader header = BoardHeader(request.Board);
-    header.ClockKhz = request.Options.ClockKhz;
-    if (request.Play != nullptr) {
-        header.Play = true;
-        header.PatternFile = *request.Options.Play;
-        header.InputBytes = request.PlayBytes;
-    } else {
-        header.PatternFile = request.Options.Pattern;
-        header.PatternWords = request.Pattern->size();
-    }
-    header.PeriodTicks = request.Options.PeriodTicks;
-    return header;
-}
-
-int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream& err)
+int RunAndReport(const RunRequest& request, RunController& run, std::ostream& out,
+                 std::ostream& err)
 {
     const StreamOptions& options = request.Options;
     const std::unique_ptr<RunReport> report =
         MakeRunReport(options.Json ? ReportForm::Json : ReportForm::Text, options.Quiet,
                       request.DecimalSeparator, out);
     OutputWatch outputs(out, request.Csv, request.CsvName, err);
-    Recorder recorder(request, *report);
-    report->Start(HeaderOf(request));
+    Recorder recorder(request, *report, run);
+    run.SetCallbacks(recorder.Callbacks(err));
+    report->Start(run.Header());
 
     // As the window does: the process asks for a higher priority, the
     // stream thread for the highest it is granted.
     platform::RaiseProcessPriority();
     StopSignals signals;
-    ReportQueue queue(HighWaterOrPeriod);
-    RunSettings settings;
-    settings.DeviceIndex = int32_t(request.Board.Index);
-    settings.ClockHz = ClockHzOfKhz(options.ClockKhz);
-    settings.Limit = options.Limit;
-    RunSession session = request.Play != nullptr ? RunSession(*request.Play, settings, queue)
-                                                 : RunSession(*request.Pattern, settings, queue);
-    if (request.Lock != nullptr)
-        session.HoldBoardLock(std::move(*request.Lock));
     bool stopAsked = false;
     if (request.Play != nullptr) {
         // The input may take its time to fill the queue, or never do: a
         // signal ends the wait.
-        stopAsked = !session.StartUnless([&] {
+        stopAsked = !run.Start([&] {
             pollfd watch = {signals.Fd(), POLLIN, 0};
             return poll(&watch, 1, int(PrimePoll.count())) > 0 && signals.Take();
         });
     } else {
-        session.Start();
+        run.Start();
     }
 
-    std::vector<QueuedReport> taken;
+    ReportQueue& queue = run.Reports();
     while (!stopAsked) {
         // The reports are taken every period of the queue's policy (the
         // interval lines come at most this late), or at once when many
@@ -285,27 +244,18 @@ int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream& err
         if (poll(watch, 2, int(queue.Policy().Period.count())) < 0 && errno != EINTR)
             break;
         // The reports of a limited run's last frames come before its end.
-        queue.TakeAll(taken);
-        const bool ended = recorder.Record(taken);
-        recorder.MetricsAfterPeriods(session.EmptyTakes());
+        const bool ended = run.TakeReports();
+        recorder.MetricsAfterPeriods();
         // Output that cannot be written (a closed pipe, a full disk) ends
         // the run as a signal does, with the board stopped.
         stopAsked = ended || ((watch[1].revents & POLLIN) != 0 && signals.Take()) || outputs.Lost();
     }
     // The whole stop sequence, also after a limit: clocks to 0, stream closed.
-    // The fill queue's count goes with the write thread: it is taken once the
-    // stream thread, the only one that takes, has ended.
-    uint64_t emptyTakes = 0;
-    const auto beforeStep = [&](StopStep step) {
-        if (step == StopStep::WriteThread)
-            emptyTakes = session.EmptyTakes();
-    };
-    if (!session.Stop(beforeStep, [&] { return WaitForFrameInTransfer(session, signals, err); }))
-        EndWithoutStop(queue, recorder, session.EmptyTakes(), outputs, err);
+    if (!run.Stop(SignalledStop(signals)))
+        EndWithoutStop(run, recorder, outputs, err);
     // The report of the frame the stream thread finished during the stop.
-    queue.TakeAll(taken);
-    recorder.Record(taken);
-    const int status = recorder.Finish(emptyTakes);
+    run.Finish();
+    const int status = recorder.Finish();
     const bool metricsLost = request.Metrics != nullptr && request.Metrics->Lost();
     if (outputs.Flush() || metricsLost)
         return ExitOutput;

@@ -3,38 +3,29 @@
 // reported, until the run's limit or a signal ends it.
 #pragma once
 
-#include "discovery/BoardList.h"
-#include "pattern/RunTable.h"
-#include "run/BoardLock.h"
+#include "runcontrol/RunController.h"
 #include "stream/DescriptorSource.h"
 #include "tools/ddsstream/StreamOptions.h"
-#include "report/runreport/RunReport.h"
 
 #include <iosfwd>
 #include <optional>
 #include <string>
 
-// Everything a run needs, checked: a board that is there, and a pattern that
-// loaded into at least one word or an input to play.
+// Everything a run needs beside the run object: the options, the played
+// input (to say how it ended) and the outputs.
 class MetricsFile;
 
 struct RunRequest {
     StreamOptions Options;
-    BoardInfo Board;
-    const RunTable* Pattern = nullptr;
-    DescriptorSource* Play = nullptr;   // instead of the pattern, with --play
-    std::optional<uint64_t> PlayBytes;  // the played file's length, when known
+    DescriptorSource* Play = nullptr;   // the played input, with --play
     std::ostream* Csv = nullptr;        // the CSV log, when asked for
     std::string CsvName;                // its file, for messages
-    BoardLock* Lock = nullptr;          // the board's lock, taken over by the run
     MetricsFile* Metrics = nullptr;     // the metrics file, when asked for
     std::string DecimalSeparator = "."; // UTF-8, for the seconds in text
 };
 
-// The header of the run's report.
-RunHeader HeaderOf(const RunRequest& request);
-
-// Main thread: runs the board and writes the report to `out`; returns
+// Main thread: runs the board through `run`, whose Prepare accepted the
+// run, and writes the report to `out`; returns
 // ExitWhole when every frame went out whole, ExitFrames otherwise,
 // ExitPattern when the played input failed to read or ended in an odd byte
 // (said on `err` after the summary), and ExitOutput when the report or the
@@ -43,4 +34,5 @@ RunHeader HeaderOf(const RunRequest& request);
 // run goes on). When the stop's wait for the frame in transfer is given up
 // by a signal, the summary is written and the process ends there with
 // ExitAbandoned.
-int RunAndReport(const RunRequest& request, std::ostream& out, std::ostream& err);
+int RunAndReport(const RunRequest& request, RunController& run, std::ostream& out,
+                 std::ostream& err);

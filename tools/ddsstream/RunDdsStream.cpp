@@ -3,7 +3,7 @@
 
 #include "discovery/BoardList.h"
 #include "platform/DescriptorOutput.h"
-#include "run/BoardLock.h"
+#include "runcontrol/RunController.h"
 #include "stream/DescriptorSource.h"
 #include "tools/ddsstream/ExitStatus.h"
 #include "tools/ddsstream/MetricsFile.h"
@@ -100,8 +100,8 @@ bool SameFile(const std::string& a, const std::string& b)
 // The metrics file, refused when it is the pattern or the CSV log, and
 // written once before the run starts so that a file that cannot be
 // written refuses the run.
-std::variant<std::unique_ptr<MetricsFile>, int> OpenMetrics(const RunRequest& request,
-                                                            std::ostream& err)
+std::variant<std::unique_ptr<MetricsFile>, int>
+OpenMetrics(const RunRequest& request, const RunHeader& header, std::ostream& err)
 {
     const StreamOptions& options = request.Options;
     const std::string& path = *options.Metrics;
@@ -118,7 +118,7 @@ std::variant<std::unique_ptr<MetricsFile>, int> OpenMetrics(const RunRequest& re
     if (options.CsvFile && SameFile(path, *options.CsvFile))
         return refuse("--metrics " + Printable(path) + " is the CSV log "
                       + Printable(*options.CsvFile));
-    auto metrics = std::make_unique<MetricsFile>(path, HeaderOf(request), err);
+    auto metrics = std::make_unique<MetricsFile>(path, header, err);
     MetricsState state;
     state.StartTime = metrics->StartTime();
     if (const std::string problem = metrics->Write(RunStatistics(options.PeriodTicks), state);
@@ -132,10 +132,9 @@ int Run(RunRequest& request, std::ostream& out, std::ostream& err);
 // The input to play, open, with its length when it is a file; or the exit
 // status: ExitPattern for an input that cannot be opened, ExitUsage for
 // --loop on what cannot be rewound.
-std::variant<std::unique_ptr<DescriptorSource>, int> OpenPlay(RunRequest& request,
-                                                              std::ostream& err)
+std::variant<std::unique_ptr<DescriptorSource>, int> OpenPlay(const StreamOptions& options,
+                                                              RunSetup& setup, std::ostream& err)
 {
-    const StreamOptions& options = request.Options;
     const std::string& path = *options.Play;
     const int fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -151,7 +150,7 @@ std::variant<std::unique_ptr<DescriptorSource>, int> OpenPlay(RunRequest& reques
         return ExitUsage;
     }
     if (file)
-        request.PlayBytes = uint64_t(input.st_size);
+        setup.PlayBytes = uint64_t(input.st_size);
     return source;
 }
 
@@ -191,64 +190,62 @@ int RunDdsStream(std::span<const std::string> args, std::ostream& out, std::ostr
 
 namespace {
 
+// The exit status of a run the run object refused, said on `err`.
+int Refused(const StartRefusal& refusal, std::ostream& err)
+{
+    err << "ddsstream: " << refusal.Message << '\n';
+    switch (refusal.Check) {
+    case StartCheck::PatternNotLoaded:
+    case StartCheck::PatternEmpty:
+        return ExitPattern;
+    case StartCheck::NoBoard:
+    case StartCheck::BoardInUse:
+        break;
+    }
+    return ExitBoard;
+}
+
 int Run(RunRequest& request, std::ostream& out, std::ostream& err)
 {
     const StreamOptions& options = request.Options;
+    RunSetup setup;
+    setup.ClockKhz = options.ClockKhz;
+    setup.Limit = options.Limit;
+    setup.PeriodTicks = options.PeriodTicks;
 
     // The pattern (or the input) before the boards, in the order the window
     // takes them.
     std::optional<LoadedPattern> loaded;
     std::unique_ptr<DescriptorSource> play;
     if (options.Play) {
-        auto opened = OpenPlay(request, err);
+        auto opened = OpenPlay(options, setup, err);
         if (const int* status = std::get_if<int>(&opened))
             return *status;
         play = std::move(std::get<std::unique_ptr<DescriptorSource>>(opened));
         request.Play = play.get();
+        setup.Play = play.get();
+        setup.PatternFile = *options.Play;
     } else {
         loaded = LoadForTool(options.Pattern, "ddsstream", err);
         if (!loaded)
             return ExitPattern;
-        if (loaded->Words.empty()) {
-            err << "ddsstream: " << Printable(options.Pattern)
-                << ": the pattern table is empty, so no run can start.\n";
-            return ExitPattern;
-        }
-        request.Pattern = &loaded->Words;
+        setup.Pattern = &loaded->Words;
+        setup.PatternFile = options.Pattern;
+        if (const auto refusal = CheckPattern(setup, Wording::Command))
+            return Refused(*refusal, err);
     }
 
-    const std::vector<BoardInfo> boards = DetectBoards();
-    if (boards.empty()) {
-        err << NoBoard;
-        return ExitBoard;
-    }
-    if (!options.Device) {
-        request.Board = boards.back();
-    } else {
-        const auto found = std::find_if(boards.begin(), boards.end(), [&](const BoardInfo& b) {
-            return b.Index == *options.Device;
-        });
-        if (found == boards.end()) {
-            err << "ddsstream: no board at index " << *options.Device << ".\n";
-            return ExitBoard;
-        }
-        request.Board = *found;
-    }
-
-    // Before the CSV is emptied: a refused run leaves it as it was.
-    std::optional<BoardLock> lock;
-    try {
-        lock.emplace(BoardLock::Take(int32_t(request.Board.Index)));
-    } catch (const BoardInUse& inUse) {
-        err << "ddsstream: " << inUse.what() << ".\n";
-        return ExitBoard;
-    }
-    request.Lock = &*lock;
+    ChooseBoard(setup, DetectBoards(), options.Device);
+    // The board's lock is taken before the CSV is emptied: a refused run
+    // leaves it as it was.
+    RunController run(HighWaterOrPeriod);
+    if (const auto refusal = run.Prepare(setup, Wording::Command))
+        return Refused(*refusal, err);
 
     // Before the CSV is emptied, too.
     std::unique_ptr<MetricsFile> metrics;
     if (options.Metrics) {
-        auto opened = OpenMetrics(request, err);
+        auto opened = OpenMetrics(request, run.Header(), err);
         if (const int* status = std::get_if<int>(&opened))
             return *status;
         metrics = std::move(std::get<std::unique_ptr<MetricsFile>>(opened));
@@ -264,7 +261,7 @@ int Run(RunRequest& request, std::ostream& out, std::ostream& err)
         request.Csv = &csv->Stream();
         request.CsvName = Printable(*options.CsvFile);
     }
-    return RunAndReport(request, out, err);
+    return RunAndReport(request, run, out, err);
 }
 
 } // namespace

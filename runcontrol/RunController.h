@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+// One run, owned from the outside, for every front end (the window, the
+// headless runner): the start checks, the run's header, the board's lock,
+// the run session, the report queue its stream thread posts to, the
+// statistics (or the window's run log) fed with its reports, and the stop
+// with its wait for the frame in transfer. A front end watches WakeFd (a
+// socket notifier, a poll), takes the reports with TakeReports or Record,
+// and learns of the rest through the callbacks. One controller serves run
+// after run; what it recorded stays until the next Start.
+#pragma once
+
+#include "report/runreport/RunLog.h"
+#include "run/ReportQueue.h"
+#include "run/RunSession.h"
+#include "runcontrol/RunSetup.h"
+#include "runcontrol/StartChecks.h"
+#include "runcontrol/StopPolicy.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Idle: no run (before the first, or after a stop). Running: the board
+// streams. Stopping: the stop sequence runs. Stuck: the stop was given up
+// while the board held the frame in transfer; nothing more may reach the
+// board, and the process should end without this run.
+enum class RunState { Idle, Running, Stopping, Stuck };
+
+// What the controller tells its front end, each on the owner's thread; any
+// may be left empty.
+struct RunCallbacks {
+    std::function<void(RunState)> StateChanged;
+    // A reporting period that ended, oldest first, the last one cut at the
+    // run's end (Finish).
+    std::function<void(const PeriodFigures&)> PeriodEnded;
+    // Each frame recorded: its number (from 1) and its report.
+    std::function<void(uint64_t frame, const FrameReport&)> FrameRecorded;
+    // Before each step of the stop sequence.
+    std::function<void(StopStep)> BeforeStopStep;
+    // Once, when a stop has waited WaitingLineAfter for the frame in
+    // transfer; WaitingLine says so.
+    std::function<void()> WaitingForFrame;
+};
+
+class RunController {
+public:
+    // Owner's thread: an idle controller whose queue wakes the front end by
+    // `policy` (DisplayFrameBatches, HighWaterOrPeriod).
+    explicit RunController(const ReportWakePolicy& policy, RunCallbacks callbacks = {});
+    // Owner's thread: abandons a run still going (Abandon).
+    ~RunController();
+    RunController(const RunController&) = delete;
+    RunController& operator=(const RunController&) = delete;
+
+    // Owner's thread, while Idle: what the controller tells from now on.
+    void SetCallbacks(RunCallbacks callbacks) { callbacks_ = std::move(callbacks); }
+
+    // Owner's thread, while not Running: runs every start check in turn
+    // (the board, the pattern, the board's lock) and keeps the lock and the
+    // setup for Start; the first refusal, in `wording`, otherwise. Nothing
+    // reaches the board and nothing recorded is forgotten yet.
+    std::optional<StartRefusal> Prepare(const RunSetup& setup, Wording wording);
+    // Owner's thread, after a Prepare that refused nothing: forgets the last
+    // run's figures, opens the board and starts the run; Running. For a
+    // played input, `stopAsked` is asked every few milliseconds while the
+    // input fills the first frames; once it says true the run does not
+    // start streaming and Start returns false (Stop then ends the rest).
+    bool Start(const std::function<bool()>& stopAsked = {});
+    // Owner's thread: the stop sequence, waiting for the frame in transfer
+    // by `policy`; Stopping, then Idle. False when the wait was given up
+    // while the board still held the frame: Stuck, with the session left as
+    // it is for the process to end. Without a run, true at once.
+    bool Stop(const StopPolicy& policy = {});
+    // Owner's thread: asks the stream thread to end and waits at most
+    // `grace`; once it has, ends the workers without a driver call (the
+    // board keeps its clocks and its open stream) and is Idle. False, and
+    // the run left alone, when the board still holds the frame.
+    bool AbandonWithin(std::chrono::milliseconds grace);
+    // Owner's thread: ends the workers without a driver call; Idle.
+    void Abandon();
+
+    // Owner's thread: records every report waiting; true when the run's end
+    // (a limit, the played input's end) came among them.
+    bool TakeReports();
+    // Owner's thread: every report waiting into `taken`, unrecorded, for a
+    // front end that handles them one by one (Record each frame).
+    void TakeReports(std::vector<QueuedReport>& taken);
+    // Owner's thread: records one frame's report into the run's figures,
+    // handing the periods it ends and the frame to the callbacks; nothing
+    // before the first Start.
+    void Record(const FrameReport& report);
+    // Owner's thread, after Stop (or once Stuck): records the reports still
+    // waiting and hands over the period in progress, cut at the run's end.
+    void Finish();
+    // Owner's thread: waits up to timeoutMs (negative: forever) for reports
+    // that wake the front end; true if reports wait.
+    bool WaitForReports(int timeoutMs);
+
+    // Owner's thread (all below).
+    RunState State() const { return state_; }
+    // True from the first Start on.
+    bool Started() const { return started_; }
+    // The current run's header, once Prepare accepted it.
+    const RunHeader& Header() const { return header_; }
+    // The current or last run's figures; only once Started().
+    const RunStatistics& Statistics() const;
+    // The run log, kept for setups with KeepLog; not Started() before the
+    // first such run.
+    const RunLog& Log() const { return log_; }
+    // How often the stream thread found no filled frame (the source, or the
+    // write thread, was late): live while the write thread runs, its last
+    // count after Stop.
+    uint64_t EmptyTakes() const;
+    // The summary's empty takes: given for a played input only.
+    std::optional<uint64_t> SummaryEmptyTakes() const;
+    // The summary as `ddsstream --json` ends a run; only once Started().
+    std::string JsonSummaryText() const;
+    // The run's session while one exists (Running, Stopping, Stuck).
+    RunSession* Session() const { return session_.get(); }
+
+    // Any thread: where the stream thread posts; the front end watches its
+    // WakeFd and, with DisplayFrameBatches, defers wake-ups while it takes
+    // batches.
+    ReportQueue& Reports() { return queue_; }
+
+private:
+    void SetState(RunState state);
+    bool WaitForFrameInTransfer(const StopPolicy& policy);
+
+    ReportQueue queue_;
+    RunCallbacks callbacks_;
+    RunState state_ = RunState::Idle;
+    RunSetup setup_;
+    RunHeader header_;
+    std::optional<BoardLock> lock_;
+    bool started_ = false;
+    RunLog log_;
+    std::optional<RunStatistics> statistics_;
+    std::optional<uint64_t> emptyTakesAtStop_;
+    std::vector<QueuedReport> taken_;
+    // Declared last so that it ends first: its stream thread posts to queue_.
+    std::unique_ptr<RunSession> session_;
+};

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#include "runcontrol/RunSetup.h"
+
+#include "report/runreport/BoardHeader.h"
+
+#include <algorithm>
+
+RunHeader RunHeaderOf(const RunSetup& setup)
+{
+    RunHeader header = setup.Board ? BoardHeader(*setup.Board) : RunHeader();
+    header.ClockKhz = setup.ClockKhz;
+    header.PatternFile = setup.PatternFile;
+    if (setup.Play != nullptr) {
+        header.Play = true;
+        header.InputBytes = setup.PlayBytes;
+    } else if (setup.Pattern != nullptr) {
+        header.PatternWords = setup.Pattern->size();
+    }
+    header.PeriodTicks = setup.PeriodTicks;
+    return header;
+}
+
+void ChooseBoard(RunSetup& setup, const std::vector<BoardInfo>& boards,
+                 std::optional<uint32_t> device)
+{
+    setup.Board.reset();
+    setup.RequestedDevice = boards.empty() ? std::nullopt : device;
+    if (!device) {
+        if (!boards.empty())
+            setup.Board = boards.back();
+        return;
+    }
+    const auto found = std::find_if(boards.begin(), boards.end(),
+                                    [&](const BoardInfo& board) { return board.Index == *device; });
+    if (found != boards.end())
+        setup.Board = *found;
+}
