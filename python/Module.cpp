@@ -3,6 +3,7 @@
 // (ddsgen/__init__.py) gives its functions their documented form.
 #include "python/Boards.h"
 #include "python/Patterns.h"
+#include "python/Run.h"
 
 #include <pybind11/pybind11.h>
 
@@ -11,4 +12,5 @@ PYBIND11_MODULE(_ddsgen, module)
     module.doc() = "The compiled part of the ddsgen module; use `import ddsgen`.";
     BindBoards(module);
     BindPatterns(module);
+    BindRun(module);
 }

@@ -7,7 +7,19 @@ The same libraries as the window and ``ddsstream`` underneath:
   reports, as the window's device list and ``ddsstream --list`` show them;
 - ``load_pattern(path)`` loads a pattern file exactly as the window loads
   DDS.txt, into a numpy array of uint16 words;
-- ``check_pattern(path)`` checks it as ``ddspattern check`` does.
+- ``check_pattern(path)`` checks it as ``ddspattern check`` does;
+- ``Run(...)`` runs a pattern (a file, or an array of words) on a board as
+  ``ddsstream`` does, through the same run object: a context manager whose
+  ``intervals()`` and ``summary()`` are the objects of ``ddsstream --json``.
+
+A sweep over clocks, printing each run's 99th percentile frame interval::
+
+    import ddsgen
+
+    for clock in (10000, 20000, 40000):
+        with ddsgen.Run(clock_khz=clock, pattern="DDS.txt", frames=200) as run:
+            run.wait()
+        print(clock, "kHz:", run.summary()["interval_seconds"]["p99"], "s")
 
 Errors are typed: ``Error`` is the base of ``PatternError`` (a file that does
 not load, with the window's message and the failing line) and ``BoardError``.
@@ -19,8 +31,10 @@ from typing import List, NamedTuple, Union
 from ddsgen._errors import BoardError, Error, PatternError
 from ddsgen import _ddsgen
 
-__all__ = ["Board", "BoardError", "Error", "PatternCheck", "PatternError",
+__all__ = ["Board", "BoardError", "Error", "PatternCheck", "PatternError", "Run",
            "boards", "check_pattern", "load_pattern"]
+
+Run = _ddsgen.Run
 
 PathLike = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Type stubs of the ddsgen module (PEP 561: py.typed marks the package).
 import os
-from typing import List, NamedTuple, Optional, Union
+from types import TracebackType
+from typing import Any, Dict, Iterator, List, NamedTuple, Optional, Type, Union
 
 import numpy
 import numpy.typing
@@ -45,3 +46,39 @@ def load_pattern(path: PathLike) -> numpy.typing.NDArray[numpy.uint16]:
 
 def check_pattern(path: PathLike) -> PatternCheck:
     """Checks a pattern file as ddspattern check does."""
+
+class Run:
+    """One run of a pattern on a board, as ddsstream runs it."""
+
+    def __init__(
+        self,
+        device: Optional[int] = None,
+        clock_khz: int = 0,
+        pattern: Union[PathLike, numpy.typing.ArrayLike] = "DDS.txt",
+        frames: Optional[int] = None,
+        words: Optional[int] = None,
+        seconds: Optional[float] = None,
+        interval: float = 1.0,
+    ) -> None: ...
+    def start(self) -> None:
+        """Starts the run; raises BoardError or PatternError."""
+    def stop(self) -> None:
+        """Stops the run with the whole stop sequence."""
+    def wait(self, timeout: Optional[float] = None) -> bool:
+        """Waits until the run has ended or timeout seconds have passed."""
+    @property
+    def running(self) -> bool:
+        """True from start() until the run has ended."""
+    def intervals(self) -> Iterator[Dict[str, Any]]:
+        """The run's reporting periods as ddsstream --json's interval objects."""
+    def summary(self) -> Dict[str, Any]:
+        """The run's summary as ddsstream --json's summary object."""
+    def header(self) -> Dict[str, Any]:
+        """The run's start object as ddsstream --json writes it."""
+    def __enter__(self) -> "Run": ...
+    def __exit__(
+        self,
+        exc_type: Optional[Type[BaseException]],
+        exc: Optional[BaseException],
+        traceback: Optional[TracebackType],
+    ) -> bool: ...
