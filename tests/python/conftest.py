@@ -9,12 +9,25 @@ import os
 import pathlib
 import subprocess
 import tempfile
+import time
 
+import numpy
+import numpy.ctypeslib
 import pytest
 
 import ddsgen  # loads the recording board (first on LD_LIBRARY_PATH)
 
 BIN = os.environ["DDSGEN_BIN"]
+FRAME_WORDS = 30720
+
+# Board locks are taken per index, machine-wide: this process and the
+# programs it starts take them in a folder of their own.
+_LOCKS = tempfile.TemporaryDirectory(prefix="ddsgen-locks-")
+os.environ["XDG_RUNTIME_DIR"] = _LOCKS.name
+os.environ["RECORDING_BOARD_LOCKS"] = "1"
+
+_FRAME_HOOK = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_uint32,
+                               ctypes.POINTER(ctypes.c_uint16), ctypes.c_uint32)
 
 
 class RecordingBoard:
@@ -29,6 +42,13 @@ class RecordingBoard:
         self._lib.RecordingBoard_SetDeviceInfo.argtypes = [
             ctypes.c_uint32, ctypes.c_uint32, ctypes.c_char_p, ctypes.c_uint32, ctypes.c_uint32]
         self._lib.RecordingBoard_FrameCount.restype = ctypes.c_uint32
+        self._lib.RecordingBoard_SetFrameAnswer.argtypes = [ctypes.c_uint32] * 3
+        self._lib.RecordingBoard_SetFrameHook.argtypes = [_FRAME_HOOK, ctypes.c_void_p]
+        self._lib.RecordingBoard_CallCount.restype = ctypes.c_size_t
+        self._lib.RecordingBoard_CallText.restype = ctypes.c_size_t
+        self._lib.RecordingBoard_CallText.argtypes = [ctypes.c_size_t, ctypes.c_char_p,
+                                                      ctypes.c_size_t]
+        self._hook = None
 
     def reset(self):
         self._lib.RecordingBoard_Reset()
@@ -45,6 +65,33 @@ class RecordingBoard:
     def frame_count(self):
         return self._lib.RecordingBoard_FrameCount()
 
+    def set_frame_answer(self, frame, result, byte_count):
+        self._lib.RecordingBoard_SetFrameAnswer(frame, result, byte_count)
+
+    def record_frames(self, hold=0.0):
+        """From now on, a copy of each frame's words in the list returned,
+        each frame held `hold` seconds in the board (the hook runs on the
+        stream thread, taking the GIL)."""
+        frames = []
+
+        def hook(_context, _number, words, count):
+            frames.append(numpy.ctypeslib.as_array(words, shape=(count,)).copy())
+            if hold:
+                time.sleep(hold)
+
+        self._hook = _FRAME_HOOK(hook)
+        self._lib.RecordingBoard_SetFrameHook(self._hook, None)
+        return frames
+
+    def calls(self):
+        """The recorded calls other than frames, e.g. "DIO_StreamClose(0)"."""
+        texts = []
+        for i in range(self._lib.RecordingBoard_CallCount()):
+            buffer = ctypes.create_string_buffer(256)
+            self._lib.RecordingBoard_CallText(i, buffer, len(buffer))
+            texts.append(buffer.value.decode())
+        return texts
+
 
 @pytest.fixture
 def board():
@@ -53,6 +100,7 @@ def board():
     recording.reset()
     yield recording
     recording.reset()
+    recording._hook = None
 
 
 def run_program(name, *args, env=None):
