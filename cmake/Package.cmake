@@ -77,8 +77,9 @@ if(TARGET ddsgen_python)
     "This package holds the Python 3 module ddsgen, which lets a script use"
     "what the ddsgen window and its command ddsstream use: it lists the boards"
     "the board driver library reports, loads a pattern file exactly as the"
-    "window does into a numpy array of 16-bit words, and checks it as"
-    "ddspattern check does, with typed exceptions that carry the window's"
-    "messages.")
+    "window does into a numpy array of 16-bit words, checks it as ddspattern"
+    "check does, and runs a pattern file or an array of words on a board as"
+    "ddsstream does, reporting in the objects of its JSON output. Errors come"
+    "as typed exceptions that carry the window's messages.")
 endif()
 include(CPack)

@@ -134,7 +134,7 @@ def test_intervals_are_the_periods_of_the_run(board):
 
 SIMULATED_RUN = """
 import ddsgen, json, sys
-with ddsgen.Run(clock_khz=40000, pattern=sys.argv[1], frames=12, interval=0.001) as run:
+with ddsgen.Run(clock_khz=1000, pattern=sys.argv[1], frames=12, interval=0.001) as run:
     periods = list(run.intervals())
 print(json.dumps(run.header()))
 for period in periods:
@@ -144,7 +144,8 @@ print(json.dumps(run.summary()))
 
 
 def test_start_periods_and_summary_as_ddsstream_json(tmp_path):
-    """The simulated board, failing frame 3 and sending frame 5 short, in a
+    """The simulated board at 1 MHz (slow enough that a loaded machine keeps
+    its FIFO fed), failing frame 3 and sending frame 5 short, in a
     Python child and in ddsstream --json: the same objects, the same fields
     in the same order, and the same figures but for the times."""
     path = pattern_file(tmp_path, WORDS[:1000])
@@ -152,7 +153,7 @@ def test_start_periods_and_summary_as_ddsstream_json(tmp_path):
     del env["LD_LIBRARY_PATH"]
     ours = subprocess.run([sys.executable, "-c", SIMULATED_RUN, str(path)], env=env,
                           capture_output=True, timeout=60, check=True)
-    theirs = run_program("ddsstream", "--clock", "40000", "--pattern", str(path), "--frames", "12",
+    theirs = run_program("ddsstream", "--clock", "1000", "--pattern", str(path), "--frames", "12",
                          "--interval", "0.001", "--json", env=env)
     assert theirs.returncode == 1, theirs.stderr  # failed and short frames
     ours = [json.loads(line) for line in ours.stdout.decode().splitlines()]
