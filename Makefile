@@ -14,8 +14,10 @@ SANITIZER_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDE
 # test makes its ps_AF.UTF-8 locale from).
 # libsndfile1-dev: ddspattern reads and writes WAV and the other sound files
 # through libsndfile. python3: the check of the includes against the layers
-# (scripts/check-layers.py).
-PACKAGES := cmake make g++ pkgconf qt6-base-dev libcli11-dev nlohmann-json3-dev googletest libgtest-dev clang libclang-rt-14-dev clang-format locales libsndfile1-dev python3
+# (scripts/check-layers.py). python3-pybind11, python3-dev: the Python module
+# `import ddsgen` (python/), built for Debian's python3.
+PACKAGES := cmake make g++ pkgconf qt6-base-dev libcli11-dev nlohmann-json3-dev googletest libgtest-dev clang libclang-rt-14-dev clang-format locales libsndfile1-dev python3 \
+  python3-pybind11 python3-dev
 # And those that `make package` and the package test need: dpkg-shlibdeps
 # (dpkg-dev) and file for CPack's Depends, lintian to check the package.
 PACKAGING_PACKAGES := dpkg-dev file lintian
@@ -23,8 +25,10 @@ PACKAGING_PACKAGES := dpkg-dev file lintian
 # reads and writes VCD, iverilog writes VCD from a Verilog testbench;
 # prometheus brings promtool, whose parser checks ddsstream's metrics file
 # (its services are not started: policy-rc.d in a container, and a test
-# machine without an init system starts none).
-TEST_PACKAGES := sigrok-cli iverilog prometheus
+# machine without an init system starts none). python3-numpy, python3-pytest:
+# the Python module's tests (numpy is what its patterns load into, at run
+# time only; the package depends on it).
+TEST_PACKAGES := sigrok-cli iverilog prometheus python3-numpy python3-pytest
 
 .PHONY: all deps deps-test configure build run test test-format format test-spdx spdx test-plain test-tsan test-asan test-fuzz fuzz clean
 
@@ -81,6 +85,11 @@ deps-test:
 test-plain: build deps-packaging deps-test
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure $(JOBS)
 
+# The sanitizer builds leave the Python module and its tests out
+# (python/CMakeLists.txt): python3 is not built with a sanitizer, so the
+# module would need the runtime preloaded into the interpreter, and the
+# libraries beneath it, threads included, are the ones the sanitizer tests
+# already run.
 # Threaded code (platform, pipeline, window, soak) under ThreadSanitizer.
 # Qt is not built with the sanitizer, so its own threads' hand-overs look like
 # races: QT_SCALE_FACTOR=0.5 keeps the offscreen window's images small enough
@@ -128,7 +137,8 @@ clean:
 #   make install [PREFIX=/usr/local]   build, then install under PREFIX (DESTDIR honoured)
 #   make uninstall                     remove what the last install listed in $(BUILD)/install_manifest.txt
 #   make screenshot                    render docs/window.png, docs/statistics.png, docs/preview.png and docs/compose-preview.png for the README
-#   make package                       build the Debian package $(BUILD)/ddsgen_<version>_<arch>.deb, check it with lintian
+#   make package                       build the Debian packages $(BUILD)/ddsgen_<version>_<arch>.deb and
+#                                      python3-ddsgen_<version>_<arch>.deb (the Python module), check them with lintian
 PREFIX ?= /usr/local
 .PHONY: install uninstall screenshot package deps-packaging
 
@@ -138,9 +148,9 @@ deps-packaging:
 # The package holds what `make install` installs, under /usr (see
 # cmake/Package.cmake); lintian must find nothing to warn about.
 package: build deps-packaging
-	rm -f $(BUILD)/ddsgen_*.deb
+	rm -f $(BUILD)/ddsgen_*.deb $(BUILD)/python3-ddsgen_*.deb
 	cd $(BUILD) && cpack
-	lintian --fail-on error,warning $(BUILD)/ddsgen_*.deb
+	lintian --fail-on error,warning $(BUILD)/ddsgen_*.deb $(BUILD)/python3-ddsgen_*.deb
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

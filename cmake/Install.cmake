@@ -9,6 +9,9 @@
 #   share/man/man1/*.1.gz                   every man page of man/
 #   share/doc/ddsgen/examples/DDS.txt       the sample sine pattern
 #   share/doc/ddsgen/copyright, changelog.gz
+# and, as the component python (the package python3-ddsgen):
+#   lib/python3/dist-packages/ddsgen/       the Python module `import ddsgen`
+#   share/doc/python3-ddsgen/copyright, changelog.gz
 # Test libraries and tools stay in the build tree.
 include(GNUInstallDirs)
 
@@ -52,6 +55,23 @@ if(TARGET ddspattern)
   install(TARGETS ddspattern RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
+# The Python module: its package folder in Debian's folder of packaged
+# modules, which Debian's python3 reads whatever its version. Its compiled
+# part finds the board library relative to itself, as the programs do.
+set(DDSGEN_PYTHON_INSTALL_DIR lib/python3/dist-packages
+  CACHE STRING "Folder under the prefix that the Python module's package folder goes into")
+if(TARGET ddsgen_python AND TARGET Velmar)
+  file(RELATIVE_PATH up /root/${DDSGEN_PYTHON_INSTALL_DIR}/ddsgen /root)
+  string(REGEX REPLACE "/$" "" up "${up}")
+  set_target_properties(ddsgen_python PROPERTIES
+    INSTALL_RPATH "$ORIGIN/${up}/${DDSGEN_INSTALL_BOARDDIR}")
+  install(TARGETS ddsgen_python LIBRARY DESTINATION ${DDSGEN_PYTHON_INSTALL_DIR}/ddsgen
+    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+    COMPONENT python)
+  install(FILES ${DDSGEN_PYTHON_SOURCES} DESTINATION ${DDSGEN_PYTHON_INSTALL_DIR}/ddsgen
+    COMPONENT python)
+endif()
+
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/ddsgen.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/ddsgen.svg
@@ -82,6 +102,11 @@ foreach(page ${DDSGEN_MAN_PAGES})
   ddsgen_install_compressed(${page} ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 ddsgen_install_compressed(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_INSTALL_DOCDIR})
+# The Python module's package carries both documents in its own folder.
+if(TARGET ddsgen_python)
+  install(FILES ${CMAKE_BINARY_DIR}/compressed/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/python3-ddsgen COMPONENT python)
+endif()
 get_property(compressed GLOBAL PROPERTY DDSGEN_COMPRESSED)
 add_custom_target(compressed_docs ALL DEPENDS ${compressed})
 
@@ -100,3 +125,7 @@ string(REPLACE "\n" "\n " text "${text}")
 set(DDSGEN_LICENSE_TEXT " ${text}")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(TARGET ddsgen_python)
+  install(FILES ${CMAKE_BINARY_DIR}/copyright
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/python3-ddsgen COMPONENT python)
+endif()

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
-# `make package`: a Debian binary package of exactly what `make install`
+# `make package`: Debian binary packages of exactly what `make install`
 # installs, under /usr, written to the build folder as
-# ddsgen_<version>_<architecture>.deb. The architecture is the build
+# ddsgen_<version>_<architecture>.deb and, for the Python module,
+# python3-ddsgen_<version>_<architecture>.deb. The architecture is the build
 # machine's (dpkg --print-architecture) and Depends comes from dpkg-shlibdeps.
 # The project has no mailbox of its own, so the default is a role address on
 # the build machine (the reserved name localhost, which lintian accepts in a
@@ -45,11 +46,40 @@ set(CPACK_STRIP_FILES ON)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/ddsgen.lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ddsgen
   COMPONENT deb EXCLUDE_FROM_ALL)
-# One package of the two components: what `make install` installs and the
-# overrides. Installed by component, CPack writes the lists of what it
-# installed to install_manifest_<component>.txt, and the install_manifest.txt
-# that `make uninstall` reads stays as `make install` left it.
+# Two packages of three components. ddsgen: what `make install` installs
+# (Unspecified) and the overrides (deb). python3-ddsgen: the Python module
+# (python), which needs the main package's board library. Installed by
+# component, CPack writes the lists of what it installed to
+# install_manifest_<component>.txt, and the install_manifest.txt that
+# `make uninstall` reads stays as `make install` left it.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
+set(CPACK_COMPONENT_UNSPECIFIED_GROUP main)
+set(CPACK_COMPONENT_DEB_GROUP main)
+set(CPACK_DEBIAN_MAIN_PACKAGE_NAME ${PROJECT_NAME})
+# CPack puts the summary above each package's own description.
+set(CPACK_DEBIAN_MAIN_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_COMPONENTS_ALL Unspecified deb)
+if(TARGET ddsgen_python)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+  set(CPACK_COMPONENT_PYTHON_GROUP python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-${PROJECT_NAME})
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  # The board library comes from the main package, of this very version; the
+  # interpreter is Debian's of the minor version the module was built for,
+  # as dh_python3 would state it for an extension module; numpy at run time.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+    "${PROJECT_NAME} (= ${PROJECT_VERSION}), python3 (>= ${DDSGEN_PYTHON_VERSION}~), python3 (<< ${DDSGEN_PYTHON_NEXT_VERSION}), python3-numpy")
+  # libVelmar.so is found in the build tree, where the main package's copy
+  # comes from, and needs no dependency beyond the one above.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
+  string(JOIN "\n" CPACK_DEBIAN_PYTHON_DESCRIPTION
+    "This package holds the Python 3 module ddsgen, which lets a script use"
+    "what the ddsgen window and its command ddsstream use: it lists the boards"
+    "the board driver library reports, loads a pattern file exactly as the"
+    "window does into a numpy array of 16-bit words, checks it as ddspattern"
+    "check does, and runs a pattern file or an array of words on a board as"
+    "ddsstream does, reporting in the objects of its JSON output. Errors come"
+    "as typed exceptions that carry the window's messages.")
+endif()
 include(CPack)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "pattern/RunCursor.h"
+#include "pattern/WordCircle.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 RunCursor::RunCursor(const RunTable& table, Mode mode) : runs_(table.Runs()), size_(table.size())
@@ -27,7 +27,7 @@ void RunCursor::Fill(uint16_t* out, size_t count)
         FillFromWords(out, count);
     else
         FillFromRuns(out, count);
-    position_ = static_cast<size_t>((position_ + count % size_) % size_);
+    position_ = AdvanceInCircle(position_, count, size_);
 }
 
 void RunCursor::FillFromRuns(uint16_t* out, size_t count)
@@ -46,24 +46,7 @@ void RunCursor::FillFromRuns(uint16_t* out, size_t count)
     }
 }
 
-// The first lap comes from the table, and from then on the words repeat
-// with the table's length as period, so the filled part is copied forward
-// in ever larger blocks.
 void RunCursor::FillFromWords(uint16_t* out, size_t count)
 {
-    const size_t length = words_.size();
-    const size_t index = position_;
-    size_t filled = std::min(length - index, count);
-    std::memcpy(out, words_.data() + index, filled * sizeof *out);
-    if (filled < count) {
-        const size_t head = std::min(index, count - filled);
-        std::memcpy(out + filled, words_.data(), head * sizeof *out);
-        filled += head;
-    }
-    while (filled < count) {
-        const size_t period = filled - filled % length;
-        const size_t block = std::min(period, count - filled);
-        std::memcpy(out + filled, out + filled - period, block * sizeof *out);
-        filled += block;
-    }
+    FillWordCircle(words_, position_, out, count);
 }

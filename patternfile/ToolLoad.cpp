@@ -46,6 +46,13 @@ std::string Latin1ToUtf8(const std::string& bytes)
     return text;
 }
 
+std::string LoadFailureText(const std::string& message, size_t lines)
+{
+    if (lines != 0)
+        return Latin1ToUtf8(WindowText(message));
+    return WindowText(message);
+}
+
 std::string CannotOpenReason(const std::string& fileName)
 {
     // The loader's own steps again, each asking what went wrong: it keeps
@@ -80,10 +87,8 @@ std::optional<LoadedPattern> LoadForTool(const std::string& fileName, std::strin
         // why after the window's words.
         const std::string message = error.what();
         if (loaded.Lines != 0)
-            err << Printable(fileName) << ':' << loaded.Lines << ": "
-                << Printable(Latin1ToUtf8(WindowText(message)));
-        else
-            err << Printable(WindowText(message));
+            err << Printable(fileName) << ':' << loaded.Lines << ": ";
+        err << Printable(LoadFailureText(message, loaded.Lines));
         if (loaded.Lines == 0 && message.starts_with("Cannot open file "))
             err << " (" << CannotOpenReason(fileName) << ')';
         err << '\n';

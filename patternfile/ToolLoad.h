@@ -20,6 +20,17 @@ struct LoadedPattern {
 // unless it already ends in one (or another character sorting before it).
 std::string WindowText(const std::string& message);
 
+// Any thread: the window's text, in UTF-8, for a load that failed with
+// `message` after reading `lines` lines: a failing line's message quotes the
+// file's bytes, one byte one character; without a line it names the file as
+// given, whose bytes stay as they are.
+std::string LoadFailureText(const std::string& message, size_t lines);
+
+// Why a pattern that loads into no words is refused: the window loads it
+// without complaint but cannot start a run on it.
+inline constexpr const char* kEmptyPatternText =
+    "the pattern table is empty, so the window cannot start a run.";
+
 // Latin-1 bytes as UTF-8: the file is read one byte one character, so a
 // message quoting a line shows its bytes as the window shows them.
 std::string Latin1ToUtf8(const std::string& bytes);

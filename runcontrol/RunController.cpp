@@ -45,9 +45,15 @@ bool RunController::Start(const std::function<bool()>& stopAsked)
     settings.DeviceIndex = int32_t(setup_.Board->Index);
     settings.ClockHz = ClockHzOfKhz(setup_.ClockKhz);
     settings.Limit = setup_.Limit;
-    session_ = setup_.Play != nullptr
-                   ? std::make_unique<RunSession>(*setup_.Play, settings, queue_)
-                   : std::make_unique<RunSession>(*setup_.Pattern, settings, queue_);
+    words_.reset();
+    if (setup_.Play != nullptr) {
+        session_ = std::make_unique<RunSession>(*setup_.Play, settings, queue_);
+    } else if (setup_.Pattern != nullptr) {
+        session_ = std::make_unique<RunSession>(*setup_.Pattern, settings, queue_);
+    } else {
+        words_ = std::make_unique<WordsSource>(*setup_.Words);
+        session_ = std::make_unique<RunSession>(*words_, settings, queue_);
+    }
     session_->HoldBoardLock(std::move(*lock_));
     lock_.reset();
     SetState(RunState::Running);

@@ -15,6 +15,7 @@
 #include "runcontrol/RunSetup.h"
 #include "runcontrol/StartChecks.h"
 #include "runcontrol/StopPolicy.h"
+#include "stream/WordsSource.h"
 
 #include <cstdint>
 #include <functional>
@@ -146,6 +147,8 @@ private:
     std::optional<RunStatistics> statistics_;
     std::optional<uint64_t> emptyTakesAtStop_;
     std::vector<QueuedReport> taken_;
+    // The frames of a setup's Words, for the session below.
+    std::unique_ptr<WordsSource> words_;
     // Declared last so that it ends first: its stream thread posts to queue_.
     std::unique_ptr<RunSession> session_;
 };

@@ -15,6 +15,8 @@ RunHeader RunHeaderOf(const RunSetup& setup)
         header.InputBytes = setup.PlayBytes;
     } else if (setup.Pattern != nullptr) {
         header.PatternWords = setup.Pattern->size();
+    } else if (setup.Words) {
+        header.PatternWords = setup.Words->size();
     }
     header.PeriodTicks = setup.PeriodTicks;
     return header;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct RunSetup {
     // Where the frames come from: a pattern table cut in a circle, or a
     // source played once (Play set). Both must outlive the run.
     const RunTable* Pattern = nullptr;
+    // Or, without a table, the caller's own words cut in a circle straight
+    // out of their memory (a script's array), which must stay alive and
+    // unchanged while the run lasts. A pattern like a table otherwise.
+    std::optional<std::span<const uint16_t>> Words;
     // False when the pattern file failed to load: no run can start.
     bool PatternLoaded = true;
     FrameSource* Play = nullptr;

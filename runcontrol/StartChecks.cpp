@@ -34,14 +34,15 @@ std::optional<StartRefusal> CheckPattern(const RunSetup& setup, Wording wording)
     if (setup.Play != nullptr)
         return std::nullopt;
     const std::string file = Printable(setup.PatternFile);
-    if (!setup.PatternLoaded || setup.Pattern == nullptr)
+    const bool given = setup.Pattern != nullptr || setup.Words.has_value();
+    if (!setup.PatternLoaded || !given)
         return Refusal(
             StartCheck::PatternNotLoaded, wording,
             wording == Wording::Window
                 ? "Start-up did not complete: the pattern file DDS.txt could not be loaded. "
                   "Correct DDS.txt in the working folder and start the program again."
                 : file + ": the pattern file could not be loaded, so no run can start.");
-    if (setup.Pattern->empty())
+    if (setup.Pattern != nullptr ? setup.Pattern->empty() : setup.Words->empty())
         return Refusal(StartCheck::PatternEmpty, wording,
                        wording == Wording::Window
                            ? "The pattern table is empty: DDS.txt holds no words. "

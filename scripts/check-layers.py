@@ -25,7 +25,7 @@ LAYERS = (
     ("front-end models", ("runcontrol", "readouts")),
     ("window's libraries", ("plot", "preview", "app/locale", "app/statistics")),
     ("window", ("app",)),
-    ("programs", ("app/screenshot", "tools", "bench")),
+    ("programs", ("app/screenshot", "tools", "bench", "python")),
 )
 
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hpp")

@@ -13,12 +13,13 @@ id='SPDX-License-Identifier: MIT'
 # carry none; status 1 for a kind of file this script does not know yet.
 line_for() {
   case $1 in
-    *.md | *.png | LICENSE | examples/* | docs/* | tests/fuzz/corpus/* | packaging/changelog | packaging/copyright.in) ;;
+    *.md | *.png | LICENSE | examples/* | docs/* | tests/fuzz/corpus/* | packaging/changelog | packaging/copyright.in | \
+      */py.typed) ;;
     *.cpp | *.h | *.v) echo "// $id" ;;
     *.map) echo "/* $id */" ;;
     *.xml | *.svg) echo "<!-- $id -->" ;;
     *.[1-8]) echo ".\\\" $id" ;;
-    CMakeLists.txt | */CMakeLists.txt | *.cmake | Makefile | *.sh | *.py | .ci/* | *.desktop | *.supp | *.dict | \
+    CMakeLists.txt | */CMakeLists.txt | *.cmake | Makefile | *.sh | *.py | *.pyi | .ci/* | *.desktop | *.supp | *.dict | \
       *.lintian-overrides | .clang-format | .gitignore) echo "# $id" ;;
     *) return 1 ;;
   esac

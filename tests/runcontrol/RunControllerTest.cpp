@@ -87,6 +87,19 @@ void StartLimited(RunController& run, uint64_t frames, bool keepLog = false)
     run.Start();
 }
 
+// Records the reports of a limited run until its end comes, for at most 5 s;
+// true once it came.
+bool TakeReportsUntilTheEnd(RunController& run)
+{
+    const auto until = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < until) {
+        run.WaitForReports(100);
+        if (run.TakeReports())
+            return true;
+    }
+    return false;
+}
+
 class RunControllerTest : public testing::Test {
 protected:
     void SetUp() override { control::Reset(); }
@@ -127,13 +140,7 @@ TEST_F(RunControllerTest, LimitedRunEndsByItself)
     Told told;
     RunController run(HighWaterOrPeriod, told.Callbacks());
     StartLimited(run, 5);
-    bool ended = false;
-    const auto until = std::chrono::steady_clock::now() + 5s;
-    while (!ended && std::chrono::steady_clock::now() < until) {
-        run.WaitForReports(100);
-        ended = run.TakeReports();
-    }
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(TakeReportsUntilTheEnd(run));
     // The stream thread ended the run: the stop finds it over.
     EXPECT_EQ(run.State(), RunState::Running);
     EXPECT_TRUE(run.Stop());
@@ -170,6 +177,41 @@ TEST_F(RunControllerTest, LimitedRunServedToItsEnd)
     // A turn after the end changes nothing.
     EXPECT_EQ(run.Serve(0), RunState::Idle);
     EXPECT_EQ(told.FramesInPeriods, 7u);
+}
+
+// A run of the caller's words sends them in a circle from their own memory,
+// and its summary is a pattern's (no count of empty takes, as for a played
+// input).
+TEST_F(RunControllerTest, CallersWordsGoOutInACircle)
+{
+    std::vector<uint16_t> words(FrameWords + 7);
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = uint16_t(i * 13 + 1);
+    std::vector<std::vector<uint16_t>> sent;
+    control::ScopedFrameHook hook([&](uint32_t, const uint16_t* frame, uint32_t count) {
+        sent.emplace_back(frame, frame + count);
+    });
+    RunController run(HighWaterOrPeriod);
+    RunSetup setup = BoardZero();
+    setup.Pattern = nullptr;
+    setup.Words = words;
+    setup.Limit.Frames = 3;
+    ASSERT_FALSE(run.Prepare(setup, Wording::Command).has_value());
+    EXPECT_EQ(run.Header().PatternWords, words.size());
+    run.Start();
+    ASSERT_TRUE(TakeReportsUntilTheEnd(run));
+    EXPECT_TRUE(run.Stop());
+    run.Finish();
+    ASSERT_EQ(sent.size(), 3u);
+    for (size_t frame = 0; frame < sent.size(); ++frame) {
+        ASSERT_EQ(sent[frame].size(), FrameWords);
+        for (size_t i = 0; i < FrameWords; ++i)
+            ASSERT_EQ(sent[frame][i], words[(frame * FrameWords + i) % words.size()])
+                << "frame " << frame << " word " << i;
+    }
+    EXPECT_FALSE(run.SummaryEmptyTakes().has_value());
+    EXPECT_EQ(run.JsonSummaryText().find("fill_queue_empty"), std::string::npos)
+        << run.JsonSummaryText();
 }
 
 TEST_F(RunControllerTest, KeptLogHoldsTheRunAndItsHeader)

@@ -21,6 +21,7 @@ namespace control = RecordingBoardControl;
 const BoardInfo Board0{0, 0x1234, "Recording board"};
 const RunTable ThreeWords(std::vector<uint16_t>{1, 2, 3});
 const RunTable NoWords;
+const std::vector<uint16_t> FiveWords{1, 2, 3, 4, 5};
 
 // A played input that is never read here.
 struct NoFrames : FrameSource {
@@ -121,7 +122,18 @@ INSTANTIATE_TEST_SUITE_P(
                         s.PatternFile = "dir/\x1b[2Jx.txt";
                     },
                     Wording::Command, StartCheck::PatternEmpty, "",
-                    "dir/\\x1b[2Jx.txt: the pattern table is empty, so no run can start."}),
+                    "dir/\\x1b[2Jx.txt: the pattern table is empty, so no run can start."},
+        RefusalCase{"NoCallersWords",
+                    [](RunSetup& s) {
+                        s.Pattern = nullptr;
+                        s.Words = std::span<const uint16_t>();
+                        s.PatternFile = "<array>";
+                    },
+                    Wording::Command, StartCheck::PatternEmpty, "",
+                    "<array>: the pattern table is empty, so no run can start."},
+        RefusalCase{"NeitherTableNorWords", [](RunSetup& s) { s.Pattern = nullptr; },
+                    Wording::Command, StartCheck::PatternNotLoaded, "",
+                    "DDS.txt: the pattern file could not be loaded, so no run can start."}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.Name); });
 
 // Another lock of this process holds board 0, as another program would.
@@ -222,6 +234,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(HeaderCase{"Pattern", [](RunSetup&) {},
                                Header(0, "0: Recording board[1234]", "Recording board", 0x1234, 0,
                                       "DDS.txt", 3, false, std::nullopt, 10'000'000)},
+                    HeaderCase{"CallersWords",
+                               [](RunSetup& s) {
+                                   s.Pattern = nullptr;
+                                   s.Words = FiveWords;
+                                   s.PatternFile = "<array>";
+                               },
+                               Header(0, "0: Recording board[1234]", "Recording board", 0x1234, 0,
+                                      "<array>", 5, false, std::nullopt, 10'000'000)},
                     HeaderCase{"ClockAndPeriod",
                                [](RunSetup& s) {
                                    s.Board = BoardInfo{7, 0x4D31, "Beta:1[0002]\n"};

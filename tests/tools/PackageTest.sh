@@ -4,8 +4,11 @@
 # control fields, its file list and lintian's verdict, then unpacks it,
 # checks the hardening of its programs and library, and runs the programs
 # from the unpacked tree, ddsgen on the unpacked board library through its
-# run path.
-# Usage: PackageTest.sh CPACK BUILD_DIR SOURCE_DIR LIBDIR VERSION WITH_DDSSTREAM
+# run path. With the Python module built, the same for its package,
+# python3-ddsgen: its fields, files and lintian's verdict, and the module
+# imported from the unpacked tree onto the unpacked board library.
+# Usage: PackageTest.sh CPACK BUILD_DIR SOURCE_DIR LIBDIR VERSION WITH_DDSSTREAM [PYTHON]
+#   PYTHON: the interpreter the module was built for, when it was
 set -euo pipefail
 cpack=$1
 build=$2
@@ -13,6 +16,7 @@ source=$3
 libdir=$4
 version=$5
 with_ddsstream=$6
+python=${7:-}
 
 . "$(dirname "$0")/InstalledTree.sh"
 
@@ -80,3 +84,54 @@ licence=$(awk '/^License: Expat$/ { text = ""; found = 1; next } found { text = 
 [ "$licence" = "$(sed -n '/^Permission/,$p' "$source/LICENSE")" ] || fail "copyright: $licence"
 run_tree "$work/root/usr" "$libdir" "$work"
 echo "built, checked and ran $(basename "$deb"): Depends: $depends"
+[ -n "$python" ] || exit 0
+
+# The Python module's package: the module and its documents, nothing else;
+# Depends on the main package of this version, on the interpreter the module
+# was built for (that minor version only), numpy, and the runtimes its
+# compiled part links.
+pydeb=$work/out/python3-ddsgen_${version}_$architecture.deb
+[ -f "$pydeb" ] || fail "no $(basename "$pydeb") among: $(ls "$work/out")"
+pyfield() { dpkg-deb --field "$pydeb" "$1"; }
+[ "$(pyfield Package)" = python3-ddsgen ] || fail "Package is '$(pyfield Package)'"
+[ "$(pyfield Version)" = "$version" ] || fail "python3-ddsgen's Version is '$(pyfield Version)'"
+[ "$(pyfield Architecture)" = "$architecture" ] || fail "python3-ddsgen's Architecture is '$(pyfield Architecture)'"
+[ "$(pyfield Section)" = python ] || fail "python3-ddsgen's Section is '$(pyfield Section)'"
+pydepends=$(pyfield Depends)
+minor=$("$python" -c 'import sys; print(sys.version_info[1])')
+for wanted in "ddsgen (= $version)" "python3 (>= 3.$minor~)" "python3 (<< 3.$((minor + 1)))" python3-numpy; do
+  sed 's/, /\n/g' <<< "$pydepends" | grep -qxF -- "$wanted" || fail "python3-ddsgen's Depends lacks '$wanted': $pydepends"
+done
+for package in libc6 libstdc++6; do
+  sed 's/, /\n/g' <<< "$pydepends" | awk -v name="$package" '$1 == name && $2 == "(>=" { found = 1 } END { exit !found }' ||
+    fail "python3-ddsgen's Depends lacks $package: $pydepends"
+done
+! grep -qi velmar <<< "$pydepends" || fail "python3-ddsgen's Depends names the board library: $pydepends"
+suffix=$("$python" -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+pylisting=$(dpkg-deb --contents "$pydeb")
+! awk '$2 != "root/root"' <<< "$pylisting" | grep -q . || fail "files not owned by root: $pylisting"
+pyfiles=$(awk '$1 !~ /^d/ { print $6 }' <<< "$pylisting" | sed 's|^\./usr/||' | sort)
+module=lib/python3/dist-packages/ddsgen
+pyexpected=$(printf '%s\n' "$module/__init__.py" "$module/__init__.pyi" "$module/_errors.py" \
+  "$module/_ddsgen$suffix" "$module/py.typed" share/doc/python3-ddsgen/changelog.gz \
+  share/doc/python3-ddsgen/copyright | sort)
+[ "$pyfiles" = "$pyexpected" ] || fail "python3-ddsgen's files differ: $(diff <(echo "$pyexpected") <(echo "$pyfiles") || true)"
+lintian --fail-on error,warning "$pydeb" > "$work/pylintian.log" 2>&1 || fail "lintian: $(cat "$work/pylintian.log")"
+dpkg-deb --extract "$pydeb" "$work/root"
+check_hardening "$work/root/usr/$module/_ddsgen$suffix"
+check_run_paths "$work/root/usr/$module/_ddsgen$suffix"
+# Imported from the unpacked tree, the module reaches the unpacked board
+# library through its run path, not the build tree's.
+listed=$(cd "$work" && env -u LD_LIBRARY_PATH PYTHONPATH="$work/root/usr/lib/python3/dist-packages" \
+  LD_DEBUG=libs LD_DEBUG_OUTPUT="$work/pyld" "$python" -B -c '
+import ddsgen, sys
+print(ddsgen.__file__)
+for board in ddsgen.boards(): print(board)
+print(len(ddsgen.load_pattern(sys.argv[1])))' "$work/root/usr/share/doc/ddsgen/examples/DDS.txt") ||
+  fail "the unpacked module did not run: $listed"
+[ "$(sed -n 1p <<< "$listed")" = "$work/root/usr/$module/__init__.py" ] || fail "imported another module: $listed"
+grep -qxE '0: .*\[[0-9A-F]{4,8}\]' <<< "$(sed -n 2p <<< "$listed")" || fail "boards() said: $listed"
+[ "$(sed -n 3p <<< "$listed")" = 1024 ] || fail "load_pattern of the sample: $listed"
+grep -qsF "calling init: $work/root/usr/$module/../../../../$libdir/ddsgen/libVelmar.so" "$work"/pyld.* ||
+  fail "the module did not load the libVelmar.so of the unpacked tree: $(grep -h 'calling init' "$work"/pyld.* || true)"
+echo "built, checked and ran $(basename "$pydeb"): Depends: $pydepends"

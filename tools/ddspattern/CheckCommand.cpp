@@ -23,8 +23,7 @@ int RunCheck(const Arguments& arguments, std::ostream& out, std::ostream& err)
         << Counted(loaded->Words.size(), "word") << '\n';
     // The window loads an empty table without complaint but cannot run it.
     if (loaded->Words.empty()) {
-        err << "ddspattern: " << Printable(file)
-            << ": the pattern table is empty, so the window cannot start a run.\n";
+        err << "ddspattern: " << Printable(file) << ": " << kEmptyPatternText << '\n';
         return kExitFailed;
     }
     return kExitDone;
