@@ -14,8 +14,9 @@ SANITIZER_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDE
 # test makes its ps_AF.UTF-8 locale from).
 # libsndfile1-dev: ddspattern reads and writes WAV and the other sound files
 # through libsndfile. python3: the check of the includes against the layers
-# (scripts/check-layers.py).
-PACKAGES := cmake make g++ pkgconf qt6-base-dev libcli11-dev nlohmann-json3-dev googletest libgtest-dev clang libclang-rt-14-dev clang-format locales libsndfile1-dev python3
+# (scripts/check-layers.py). lld: the linker of every build (cmake/Linker.cmake),
+# a quarter of GNU ld's processor time for each of the test programs.
+PACKAGES := cmake make g++ pkgconf qt6-base-dev libcli11-dev nlohmann-json3-dev googletest libgtest-dev clang libclang-rt-14-dev clang-format locales libsndfile1-dev python3 lld
 # And those that `make package` and the package test need: dpkg-shlibdeps
 # (dpkg-dev) and file for CPack's Depends, lintian to check the package.
 PACKAGING_PACKAGES := dpkg-dev file lintian
