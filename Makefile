@@ -15,9 +15,11 @@ SANITIZER_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDE
 # libsndfile1-dev: ddspattern reads and writes WAV and the other sound files
 # through libsndfile. python3: the check of the includes against the layers
 # (scripts/check-layers.py). python3-pybind11, python3-dev: the Python module
-# `import ddsgen` (python/), built for Debian's python3.
+# `import ddsgen` (python/), built for Debian's python3. lld: the linker of
+# every build (cmake/Linker.cmake), a quarter of GNU ld's processor time for
+# each of the test programs.
 PACKAGES := cmake make g++ pkgconf qt6-base-dev libcli11-dev nlohmann-json3-dev googletest libgtest-dev clang libclang-rt-14-dev clang-format locales libsndfile1-dev python3 \
-  python3-pybind11 python3-dev
+  python3-pybind11 python3-dev lld
 # And those that `make package` and the package test need: dpkg-shlibdeps
 # (dpkg-dev) and file for CPack's Depends, lintian to check the package.
 PACKAGING_PACKAGES := dpkg-dev file lintian
