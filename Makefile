@@ -7,8 +7,14 @@ JOBS := -j2
 BUILD := build
 
 # Sanitizer builds only run tests: lighter optimisation and line tables only
-# (enough for the sanitizers' stack traces) keep their compile time down.
-SANITIZER_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+# (enough for the sanitizers' stack traces) keep their compile time down, and
+# so do unity builds (each target's files compiled a few at a time, as one:
+# their headers are parsed once per batch, about half the compiler time of
+# the test programs). The plain build stays one file at a time, so that a
+# change recompiles only its file, and so that every test also runs built
+# from its own file alone.
+SANITIZER_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DCMAKE_UNITY_BUILD=ON
 
 # Debian packages the build and the tests need (locales: the sources a read-out
 # test makes its ps_AF.UTF-8 locale from).

@@ -17,21 +17,21 @@
 // The most words a composed table may hold: what the pattern loader takes.
 inline constexpr uint64_t kMaxComposedWords = kMostPatternWords;
 
-// Any thread. Throws ComposeError when there is no signal, or when two
+// Any thread. Throws ComposeError when the port has no signal, or when two
 // signals drive one bit (naming both).
-void CheckSignals(std::span<const PortSignal> signals);
+void CheckSignals(std::span<const PortSignal> port);
 
 // Any thread: the least common multiple of the signals' periods, after
 // which the port repeats; nothing when it exceeds 2^64 - 1.
-std::optional<uint64_t> CommonPeriod(std::span<const PortSignal> signals);
+std::optional<uint64_t> CommonPeriod(std::span<const PortSignal> port);
 
 // Any thread: how many words to write, `words` when given (1 to the
 // limit), else the common period. Throws ComposeError when that exceeds
 // kMaxComposedWords, naming the length.
-uint32_t ComposedLength(std::span<const PortSignal> signals, std::optional<uint64_t> words);
+uint32_t ComposedLength(std::span<const PortSignal> port, std::optional<uint64_t> words);
 
 // Any thread. Generates `count` words of the port from word 0 and hands
 // them to `write` in batches of runs; adjacent runs (within a batch and
 // across batches) hold different words.
-void ComposeRuns(std::span<const PortSignal> signals, uint32_t count,
+void ComposeRuns(std::span<const PortSignal> port, uint32_t count,
                  const std::function<void(std::span<const WordRun>)>& write);

@@ -44,9 +44,9 @@ struct Source {
     int Bit; // -1: the whole word
 };
 
-class Reader {
+class CsvParser {
 public:
-    Reader(std::istream& in, const CsvOptions& options) : In(in), Options(options) {}
+    CsvParser(std::istream& in, const CsvOptions& options) : In(in), Options(options) {}
 
     RunTable Read()
     {
@@ -169,5 +169,5 @@ private:
 
 RunTable ReadCsv(std::istream& in, const CsvOptions& options)
 {
-    return Reader(in, options).Read();
+    return CsvParser(in, options).Read();
 }

@@ -118,9 +118,9 @@ bool EndsWithPart(const std::string& name, const std::string& part)
                && name[name.size() - part.size() - 1] == '.');
 }
 
-class Reader {
+class VcdParser {
 public:
-    Reader(std::istream& in, const VcdOptions& options) : In(in), Options(options) {}
+    VcdParser(std::istream& in, const VcdOptions& options) : In(in), Options(options) {}
 
     VcdResult Read()
     {
@@ -495,5 +495,5 @@ private:
 
 VcdResult ReadVcd(std::istream& in, const VcdOptions& options)
 {
-    return Reader(in, options).Read();
+    return VcdParser(in, options).Read();
 }

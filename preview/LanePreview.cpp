@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kBits = 16;
 constexpr int kWordBand = 40;
 constexpr int kSecondsBand = 30;
 
@@ -47,7 +46,7 @@ public:
 
     void Lanes()
     {
-        for (int bit = 0; bit < kBits; ++bit) {
+        for (int bit = 0; bit < kPortBits; ++bit) {
             const QRect lane = Layout.Lane(bit);
             if (bit != 0)
                 Plot.HorizontalGrid(lane, lane.top());
@@ -82,7 +81,7 @@ public:
         ForEachColumn(Words, Index, Range, static_cast<size_t>(Layout.Columns()),
                       [&](size_t column, const ColumnSpan& span) {
                           const int x = left + static_cast<int>(column);
-                          for (int bit = 0; bit < kBits; ++bit) {
+                          for (int bit = 0; bit < kPortBits; ++bit) {
                               const bool one = (span.AnyOne >> bit) & 1;
                               const bool zero = !((span.AllOne >> bit) & 1);
                               const int top = one ? Layout.HighY(bit) : Layout.LowY(bit);
@@ -106,9 +105,9 @@ private:
 LaneLayout::LaneLayout(QSize size, bool seconds)
 {
     const int band = kWordBand + (seconds ? kSecondsBand : 0);
-    LaneHeight = (size.height() - plot::TitleBand - band) / kBits;
+    LaneHeight = (size.height() - plot::TitleBand - band) / kPortBits;
     Area = QRect(plot::LeftMargin, plot::TitleBand,
-                 size.width() - plot::LeftMargin - plot::RightMargin, LaneHeight * kBits);
+                 size.width() - plot::LeftMargin - plot::RightMargin, LaneHeight * kPortBits);
 }
 
 QRect LaneLayout::Lane(int bit) const

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kBits = 16;
 constexpr unsigned kTopCode = 0xFFFF;
 constexpr int kLeftMargin = plot::LeftMargin;
 constexpr int kRightMargin = plot::RightMargin;
@@ -45,19 +44,19 @@ public:
 
     void Lanes()
     {
-        for (int bit = 0; bit < kBits; ++bit) {
+        for (int bit = 0; bit < kPortBits; ++bit) {
             const QRect lane = Layout.Lane(bit);
             if (bit != 0)
                 Plot.HorizontalGrid(lane, lane.bottom());
             Plot.Label(QRect(0, lane.top(), kLeftMargin - 6, lane.height()),
                        Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("D%1").arg(bit));
         }
-        Plot.Frame(Layout.Lane(kBits - 1).united(Layout.Lane(0)));
+        Plot.Frame(Layout.Lane(kPortBits - 1).united(Layout.Lane(0)));
     }
 
     void WordAxis()
     {
-        const QRect lanes = Layout.Lane(kBits - 1).united(Layout.Lane(0));
+        const QRect lanes = Layout.Lane(kPortBits - 1).united(Layout.Lane(0));
         DrawWordAxis(Plot, Range, Layout.Analog().left(), Layout.Columns(),
                      {Layout.Analog(), lanes}, lanes.bottom());
     }
@@ -77,7 +76,7 @@ private:
         const int high = Layout.ValueY(span.High);
         Plot.Painter().fillRect(x, high, 1, Layout.ValueY(span.Low) - high + 1,
                                 QColor::fromRgb(kAnalogTraceColour));
-        for (int bit = 0; bit < kBits; ++bit) {
+        for (int bit = 0; bit < kPortBits; ++bit) {
             const bool one = (span.AnyOne >> bit) & 1;
             const bool zero = !((span.AllOne >> bit) & 1);
             const int top = one ? Layout.HighY(bit) : Layout.LowY(bit);
@@ -102,13 +101,13 @@ PreviewLayout::PreviewLayout(QSize size)
     AnalogArea =
         QRect(kLeftMargin, kTitleBand, size.width() - kLeftMargin - kRightMargin, analogHeight);
     LanesTop = AnalogArea.bottom() + 1 + kGap;
-    LaneHeight = (available - analogHeight) / kBits;
+    LaneHeight = (available - analogHeight) / kPortBits;
 }
 
 QRect PreviewLayout::Lane(int bit) const
 {
-    return QRect(AnalogArea.left(), LanesTop + (kBits - 1 - bit) * LaneHeight, AnalogArea.width(),
-                 LaneHeight);
+    return QRect(AnalogArea.left(), LanesTop + (kPortBits - 1 - bit) * LaneHeight,
+                 AnalogArea.width(), LaneHeight);
 }
 
 int PreviewLayout::ValueY(unsigned value) const

@@ -23,6 +23,8 @@
 
 #include <cstddef>
 
+// The lanes of a word: the port's bits.
+inline constexpr int kPortBits = 16;
 inline constexpr QRgb kPreviewBackground = 0xFFFFFFFF;
 inline constexpr QRgb kAnalogTraceColour = 0xFF1F5FBF;
 inline constexpr QRgb kLaneTraceColour = 0xFF1E7A32;

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kAxisBand = 34;
-
 int DecadeBelow(long double value)
 {
     return int(std::floor(std::log10(std::max(1.0L, value))));

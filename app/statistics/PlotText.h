@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The band below a run plot for its axis labels, in pixels.
+inline constexpr int kAxisBand = 34;
+
 // 40000000 as "40 M", 2500 as "2.5 k", 7 as "7", 999999 as "1 M".
 QString ScaledCount(uint64_t count);
 // Grouped by threes with a blank, as the read-outs group them.

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kAxisBand = 34;
 // About one time label per this many pixels, and four rate steps.
 constexpr int kPixelsPerTick = 90;
 constexpr uint64_t kRateSteps = 4;

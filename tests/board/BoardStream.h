@@ -15,6 +15,8 @@
 
 inline constexpr uint32_t FrameWords = 30720;
 inline constexpr uint32_t FrameBytes = 61440;
+// The status of a frame the simulated board was told to fail.
+inline constexpr uint32_t Injected = VELMAR_SIM_STATUS_INJECTED_FAILURE;
 
 // What DIO_StreamFrame answered.
 struct Result {

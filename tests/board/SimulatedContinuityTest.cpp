@@ -20,7 +20,6 @@ constexpr uint32_t Whole = FrameBytes;
 constexpr uint32_t Half = FrameBytes / 2;
 constexpr uint32_t Ok = VELMAR_SIM_STATUS_OK;
 constexpr uint32_t Broken = VELMAR_SIM_STATUS_DISCONTINUITY;
-constexpr uint32_t Injected = VELMAR_SIM_STATUS_INJECTED_FAILURE;
 
 // One frame to send: the counter of `length` values from `first`, with an
 // optional word replaced.

@@ -128,8 +128,6 @@ std::ostream& operator<<(std::ostream& out, const FaultCase& c)
     return out << c.label;
 }
 
-constexpr uint32_t Injected = VELMAR_SIM_STATUS_INJECTED_FAILURE;
-
 class Faults : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(Faults, HitTheChosenFrames)

@@ -5,6 +5,7 @@
 #include "../tools/BadPatternFiles.h"
 #include "../tools/ToolsTestSupport.h"
 #include "RunStream.h"
+#include "tests/gtest_header/KeptCases.h"
 #include "tests/recording_board/RecordingBoardControl.h"
 
 #include <gtest/gtest.h>
@@ -121,14 +122,14 @@ TEST_F(DdsStreamChecks, ListWithoutABoard)
 
 // ---- the pattern file: status 3, the window's message, no driver call ----
 
-class BadPatternTest : public testing::TestWithParam<BadPatternFile> {
+class BadPatternTest : public testing::TestWithParam<const BadPatternFile*> {
 protected:
     void SetUp() override { control::Reset(); }
 };
 
 TEST_P(BadPatternTest, ReportsTheWindowsMessageWithTheLine)
 {
-    const BadPatternFile& c = GetParam();
+    const BadPatternFile& c = *GetParam();
     TemporaryFolder folder;
     const std::string file = folder.Write("DDS.txt", c.Bytes);
     const Outcome run = RunStream({"--pattern", file, "--frames", "1"});
@@ -138,9 +139,9 @@ TEST_P(BadPatternTest, ReportsTheWindowsMessageWithTheLine)
     EXPECT_EQ(control::Calls(), Calls());
 }
 
-INSTANTIATE_TEST_SUITE_P(BadFiles, BadPatternTest, testing::ValuesIn(BadPatternFiles()),
-                         [](const testing::TestParamInfo<BadPatternFile>& info) {
-                             return info.param.Name;
+INSTANTIATE_TEST_SUITE_P(BadFiles, BadPatternTest, CasesOf(BadPatternFiles()),
+                         [](const testing::TestParamInfo<const BadPatternFile*>& info) {
+                             return info.param->Name;
                          });
 
 // ---- what both tools write about a pattern file ----

@@ -4,6 +4,7 @@
 
 #include "pattern/Pattern.h"
 #include "pattern/PatternError.h"
+#include "pattern/RunTable.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
+
+inline const std::string kRange = "Range check error";
 
 // A table written as runs of (word, repeat).
 inline PatternTable Runs(std::initializer_list<std::pair<uint16_t, size_t>> runs)
@@ -19,6 +23,12 @@ inline PatternTable Runs(std::initializer_list<std::pair<uint16_t, size_t>> runs
     for (const auto& [word, repeat] : runs)
         table.insert(table.end(), repeat, word);
     return table;
+}
+
+// The runs of a table, to compare with the runs expected.
+inline std::vector<WordRun> RunList(const RunTable& table)
+{
+    return {table.Runs().begin(), table.Runs().end()};
 }
 
 // Runs load(), expecting it to throw a PatternError with `error`, or to

@@ -8,6 +8,7 @@
 #include "pattern/RunTable.h"
 
 #include "PatternTestSupport.h"
+#include "tests/gtest_header/KeptCases.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,13 +18,6 @@
 #include <vector>
 
 namespace {
-
-const std::string kRange = "Range check error";
-
-std::vector<WordRun> RunList(const RunTable& table)
-{
-    return {table.Runs().begin(), table.Runs().end()};
-}
 
 // Cases whose tables are too long to write out (up to 2^30 - 1 words): the
 // runs are compared with the runs expected.
@@ -177,7 +171,7 @@ TEST(RunTableLoad, RandomFilesLoadTheSameWordsAsRuns)
 }
 
 // Tables for the cursor, around a frame's length of 30720 words.
-std::vector<uint16_t> Numbered(size_t length)
+std::vector<uint16_t> NumberedWords(size_t length)
 {
     std::vector<uint16_t> words(length);
     for (size_t i = 0; i < length; ++i)
@@ -209,26 +203,26 @@ struct CursorCase {
     bool chosenFromWords; // what Chosen picks for the table
 };
 
-void PrintTo(const CursorCase& c, std::ostream* os)
+void PrintTo(const CursorCase* c, std::ostream* os)
 {
-    *os << c.name;
+    *os << c->name;
 }
 
-class RunCursorFill : public testing::TestWithParam<CursorCase> {};
+class RunCursorFill : public testing::TestWithParam<const CursorCase*> {};
 
 // Fills of a frame's length and of odd lengths, each from where the last
 // ended, equal the words cut in a circle from the table written out; in
 // every mode.
 TEST_P(RunCursorFill, CutsTheTableInACircle)
 {
-    const RunTable& table = GetParam().table;
+    const RunTable& table = GetParam()->table;
     const size_t size = table.size();
     const RunIndex index(table);
     for (const auto mode :
          {RunCursor::Mode::Chosen, RunCursor::Mode::Runs, RunCursor::Mode::Words}) {
         RunCursor cursor(table, mode);
         if (mode == RunCursor::Mode::Chosen)
-            EXPECT_EQ(cursor.FillsFromWords(), GetParam().chosenFromWords);
+            EXPECT_EQ(cursor.FillsFromWords(), GetParam()->chosenFromWords);
         else
             EXPECT_EQ(cursor.FillsFromWords(), mode == RunCursor::Mode::Words);
         uint64_t next = 0;
@@ -247,23 +241,23 @@ TEST_P(RunCursorFill, CutsTheTableInACircle)
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, RunCursorFill,
-    testing::Values(CursorCase{"OneWord", RunTable(Numbered(1)), true},
-                    CursorCase{"SevenWords", RunTable(Numbered(7)), true},
-                    CursorCase{"FrameLessOne", RunTable(Numbered(30719)), true},
-                    CursorCase{"Frame", RunTable(Numbered(30720)), true},
-                    CursorCase{"FrameAndOne", RunTable(Numbered(30721)), true},
-                    CursorCase{"ManyShortRuns", RandomRuns(40000, 3, 1), true},
-                    CursorCase{"ManyRunsOfAFewWords", RandomRuns(20000, 12, 2), false},
-                    CursorCase{"OneHugeRun", OneHugeRun(), false},
-                    CursorCase{"ThreeFramesOfTwoRuns",
-                               [] {
-                                   RunTable table;
-                                   table.Append(0x00FF, 3 * 30720 + 11);
-                                   table.Append(0xFF00, 30720);
-                                   return table;
-                               }(),
-                               false}),
-    [](const testing::TestParamInfo<CursorCase>& info) { return info.param.name; });
+    KeptCases<CursorCase>({CursorCase{"OneWord", RunTable(NumberedWords(1)), true},
+                           CursorCase{"SevenWords", RunTable(NumberedWords(7)), true},
+                           CursorCase{"FrameLessOne", RunTable(NumberedWords(30719)), true},
+                           CursorCase{"Frame", RunTable(NumberedWords(30720)), true},
+                           CursorCase{"FrameAndOne", RunTable(NumberedWords(30721)), true},
+                           CursorCase{"ManyShortRuns", RandomRuns(40000, 3, 1), true},
+                           CursorCase{"ManyRunsOfAFewWords", RandomRuns(20000, 12, 2), false},
+                           CursorCase{"OneHugeRun", OneHugeRun(), false},
+                           CursorCase{"ThreeFramesOfTwoRuns",
+                                      [] {
+                                          RunTable table;
+                                          table.Append(0x00FF, 3 * 30720 + 11);
+                                          table.Append(0xFF00, 30720);
+                                          return table;
+                                      }(),
+                                      false}}),
+    [](const testing::TestParamInfo<const CursorCase*>& info) { return info.param->name; });
 
 TEST(RunCursorFill, EmptyTableFillsNothing)
 {

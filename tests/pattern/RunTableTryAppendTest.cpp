@@ -4,6 +4,8 @@
 // before a run is added.
 #include "pattern/RunTable.h"
 
+#include "PatternTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,11 +13,6 @@
 namespace {
 
 constexpr uint64_t kMostWords = kMostPatternWords;
-
-std::vector<WordRun> RunList(const RunTable& table)
-{
-    return {table.Runs().begin(), table.Runs().end()};
-}
 
 struct Appended {
     uint16_t Word;

@@ -23,13 +23,13 @@ using namespace std::chrono_literals;
 namespace control = RecordingBoardControl;
 using Calls = std::vector<std::string>;
 
-const RunTable ThreeWords(std::vector<uint16_t>{1, 2, 3});
+const RunTable ThreeWordPattern(std::vector<uint16_t>{1, 2, 3});
 
 RunSetup BoardZero()
 {
     RunSetup setup;
     setup.Board = BoardInfo{0, 0x1234, "Recording board"};
-    setup.Pattern = &ThreeWords;
+    setup.Pattern = &ThreeWordPattern;
     setup.PatternFile = "DDS.txt";
     setup.ClockKhz = 40000;
     return setup;

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Metrics, LabelValueTest,
 
 // Five frames: 4 x 7680 ticks and one of 9000, one failed (1007), one
 // short (20000 words): 142880 words in 39720 ticks.
-RunStatistics SmallRun()
+RunStatistics SmallRunForMetrics()
 {
     RunStatistics statistics;
     statistics.Record(7680, 0, FrameWords);
@@ -105,7 +105,8 @@ MetricsState State(uint64_t emptyTakes, uint64_t rate, bool running)
 INSTANTIATE_TEST_SUITE_P(
     Metrics, MetricsTextTest,
     testing::Values(
-        TextCase{"SmallRunGoingOn", SmallRun, "Recording board", 5, 40000, State(3, 35971803, true),
+        TextCase{"SmallRunGoingOn", SmallRunForMetrics, "Recording board", 5, 40000,
+                 State(3, 35971803, true),
                  "# HELP ddsgen_run_running 1 while the run goes on, 0 once it has ended.\n"
                  "# TYPE ddsgen_run_running gauge\n"
                  "ddsgen_run_running{board=\"Recording board\",board_index=\"5\","

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ struct BadPatternFile {
     size_t Line;       // the failing line, 0 when no line was read
     std::string Text;  // as the window's box shows it, in UTF-8
 };
+
+// A test's parameter, by its name.
+inline void PrintTo(const BadPatternFile* file, std::ostream* os)
+{
+    *os << file->Name;
+}
 
 inline const std::vector<BadPatternFile>& BadPatternFiles()
 {

@@ -3,6 +3,7 @@
 // trips for every kind, check's reports of bad files, usage errors, help.
 #include "BadPatternFiles.h"
 #include "ToolsTestSupport.h"
+#include "tests/gtest_header/KeptCases.h"
 
 #include "pattern/LoadPattern.h"
 #include "waveforms/Waveforms.h"
@@ -85,9 +86,9 @@ TEST_P(RoundTripTest, ExpandWritesEveryWord)
     EXPECT_EQ(rawRun.Out, raw);
 }
 
-waveforms::Parameters With(std::optional<uint32_t> words, unsigned bits = 16,
-                           std::optional<double> offset = {}, std::optional<double> amplitude = {},
-                           std::optional<double> duty = {})
+waveforms::Parameters Params(std::optional<uint32_t> words, unsigned bits = 16,
+                             std::optional<double> offset = {},
+                             std::optional<double> amplitude = {}, std::optional<double> duty = {})
 {
     return {words, amplitude, offset, bits, duty};
 }
@@ -97,28 +98,29 @@ using waveforms::Kind;
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, RoundTripTest,
     testing::Values(
-        MakeCase{"SineDefault", {}, Kind::Sine, With({})},
+        MakeCase{"SineDefault", {}, Kind::Sine, Params({})},
         MakeCase{"SineSmall8Bit",
                  {"--bits", "8", "--words", "300", "--amplitude", "20.5"},
                  Kind::Sine,
-                 With(300, 8, {}, 20.5)},
+                 Params(300, 8, {}, 20.5)},
         MakeCase{"Triangle",
                  {"--words", "100", "--offset", "0x1000", "--amplitude", "0x800"},
                  Kind::Triangle,
-                 With(100, 16, 0x1000, 0x800)},
-        MakeCase{"Sawtooth10Bit", {"--bits=10", "--words", "5000"}, Kind::Sawtooth, With(5000, 10)},
+                 Params(100, 16, 0x1000, 0x800)},
+        MakeCase{
+            "Sawtooth10Bit", {"--bits=10", "--words", "5000"}, Kind::Sawtooth, Params(5000, 10)},
         MakeCase{"SquareDuty",
                  {"--duty", "30", "--words", "50"},
                  Kind::Square,
-                 With(50, 16, {}, {}, 30)},
+                 Params(50, 16, {}, {}, 30)},
         MakeCase{"Constant",
                  {"--offset", "0x1234", "--words", "7"},
                  Kind::Constant,
-                 With(7, 16, 0x1234)},
-        MakeCase{"Counter9Bit", {"--bits", "9"}, Kind::Counter, With({}, 9)},
+                 Params(7, 16, 0x1234)},
+        MakeCase{"Counter9Bit", {"--bits", "9"}, Kind::Counter, Params({}, 9)},
         MakeCase{
-            "GrayLongerThanACycle", {"--bits", "8", "--words", "700"}, Kind::Gray, With(700, 8)},
-        MakeCase{"Walking", {}, Kind::WalkingOne, With({})}),
+            "GrayLongerThanACycle", {"--bits", "8", "--words", "700"}, Kind::Gray, Params(700, 8)},
+        MakeCase{"Walking", {}, Kind::WalkingOne, Params({})}),
     [](const testing::TestParamInfo<MakeCase>& info) { return info.param.Name; });
 
 TEST(MakeTest, DefaultSineIsTheSamplePattern)
@@ -142,11 +144,11 @@ TEST(MakeTest, RunsAreWrittenWithACount)
 
 // ---- check reports what the window would show ----
 
-class CheckBadFileTest : public testing::TestWithParam<BadPatternFile> {};
+class CheckBadFileTest : public testing::TestWithParam<const BadPatternFile*> {};
 
 TEST_P(CheckBadFileTest, ReportsTheWindowsMessageWithTheLine)
 {
-    const BadPatternFile& c = GetParam();
+    const BadPatternFile& c = *GetParam();
     TemporaryFolder folder;
     const std::string file = folder.Write("DDS.txt", c.Bytes);
     const RunResult result = RunTool({"check", file});
@@ -156,9 +158,9 @@ TEST_P(CheckBadFileTest, ReportsTheWindowsMessageWithTheLine)
               "ddspattern: " + file + ":" + std::to_string(c.Line) + ": " + c.Text + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(BadFiles, CheckBadFileTest, testing::ValuesIn(BadPatternFiles()),
-                         [](const testing::TestParamInfo<BadPatternFile>& info) {
-                             return info.param.Name;
+INSTANTIATE_TEST_SUITE_P(BadFiles, CheckBadFileTest, CasesOf(BadPatternFiles()),
+                         [](const testing::TestParamInfo<const BadPatternFile*>& info) {
+                             return info.param->Name;
                          });
 
 TEST(CheckTest, FileThatCannotBeOpenedHasNoLine)

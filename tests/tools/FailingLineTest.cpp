@@ -3,6 +3,7 @@
 // exactly as the plain loads do.
 #include "BadPatternFiles.h"
 #include "ToolsTestSupport.h"
+#include "tests/gtest_header/KeptCases.h"
 
 #include "pattern/LoadPattern.h"
 #include "pattern/PatternError.h"
@@ -19,9 +20,9 @@ struct LineCase {
     size_t Lines; // read, the failing one included
 };
 
-void PrintTo(const LineCase& c, std::ostream* os)
+void PrintTo(const LineCase* c, std::ostream* os)
 {
-    *os << c.Name;
+    *os << c->Name;
 }
 
 // The table and the error (empty when none) of one load.
@@ -43,24 +44,24 @@ Outcome LoadWith(Load load)
     return outcome;
 }
 
-class CountedLoadTest : public testing::TestWithParam<LineCase> {};
+class CountedLoadTest : public testing::TestWithParam<const LineCase*> {};
 
 TEST_P(CountedLoadTest, CountsTheLinesOfTheText)
 {
     size_t lines = 99;
     const Outcome counted =
-        LoadWith([&](PatternTable& t) { LoadPatternText(GetParam().Bytes, t, lines); });
-    EXPECT_EQ(lines, GetParam().Lines);
-    EXPECT_EQ(counted, LoadWith([&](PatternTable& t) { LoadPatternText(GetParam().Bytes, t); }));
+        LoadWith([&](PatternTable& t) { LoadPatternText(GetParam()->Bytes, t, lines); });
+    EXPECT_EQ(lines, GetParam()->Lines);
+    EXPECT_EQ(counted, LoadWith([&](PatternTable& t) { LoadPatternText(GetParam()->Bytes, t); }));
 }
 
 TEST_P(CountedLoadTest, CountsTheLinesOfTheFile)
 {
     TemporaryFolder folder;
-    const std::string file = folder.Write("DDS.txt", GetParam().Bytes);
+    const std::string file = folder.Write("DDS.txt", GetParam()->Bytes);
     size_t lines = 99;
     const Outcome counted = LoadWith([&](PatternTable& t) { LoadPattern(file, t, lines); });
-    EXPECT_EQ(lines, GetParam().Lines);
+    EXPECT_EQ(lines, GetParam()->Lines);
     EXPECT_EQ(counted, LoadWith([&](PatternTable& t) { LoadPattern(file, t); }));
 }
 
@@ -80,9 +81,9 @@ std::vector<LineCase> Cases()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, CountedLoadTest, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<LineCase>& info) {
-                             return info.param.Name;
+INSTANTIATE_TEST_SUITE_P(Texts, CountedLoadTest, KeptCases(Cases()),
+                         [](const testing::TestParamInfo<const LineCase*>& info) {
+                             return info.param->Name;
                          });
 
 TEST(CountedLoadTest, NoLineWhenTheFileCannotBeOpened)

@@ -2,6 +2,7 @@
 // The timing diagram of `ddspattern preview --lanes`: each lane's level at
 // known words, its label, the seconds axis, and when the preview chooses it
 // by itself (never for the waveforms of `ddspattern make`).
+#include "PreviewPixels.h"
 #include "ToolsTestSupport.h"
 
 #include "pattern/LoadPattern.h"
@@ -15,8 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int kBits = 16;
 
 PatternTable Composed(const std::vector<std::pair<std::string, std::string>>& options)
 {
@@ -42,11 +41,6 @@ int MiddleColumn(const LaneLayout& layout, size_t i, size_t count)
 {
     return layout.Lanes().left()
            + static_cast<int>((2 * i + 1) * static_cast<size_t>(layout.Columns()) / (2 * count));
-}
-
-bool IsLaneTrace(const QImage& image, int x, int y)
-{
-    return image.pixel(x, y) == kLaneTraceColour;
 }
 
 // Pixels other than the background in the box.
@@ -85,7 +79,7 @@ TEST_P(LaneLevelTest, EachBitAtItsLevelWithItsLabel)
     EXPECT_LT(layout.Lanes().bottom(), c.Size.height());
     for (size_t i = 0; i < words.size(); ++i) {
         const int x = MiddleColumn(layout, i, words.size());
-        for (int bit = 0; bit < kBits; ++bit) {
+        for (int bit = 0; bit < kPortBits; ++bit) {
             const bool one = (words[i] >> bit) & 1;
             EXPECT_TRUE(IsLaneTrace(image, x, one ? layout.HighY(bit) : layout.LowY(bit)))
                 << "word " << i << " bit " << bit;
@@ -93,7 +87,7 @@ TEST_P(LaneLevelTest, EachBitAtItsLevelWithItsLabel)
                 << "word " << i << " bit " << bit;
         }
     }
-    for (int bit = 0; bit < kBits; ++bit) {
+    for (int bit = 0; bit < kPortBits; ++bit) {
         const QRect lane = layout.Lane(bit);
         EXPECT_GT(Inked(image, QRect(0, lane.top(), 50, lane.height())), 10) << "label D" << bit;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The preview: its traces, sampled pixel by pixel against the words, and the
 // PNG that `ddspattern preview` writes.
+#include "PreviewPixels.h"
 #include "ToolsTestSupport.h"
 
 #include "preview/PatternPreview.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr int kBits = 16;
-
 std::string SizeName(QSize size)
 {
     return std::to_string(size.width()) + "x" + std::to_string(size.height());
@@ -24,16 +23,6 @@ int MiddleColumn(const PreviewLayout& layout, size_t i, size_t count)
 {
     return layout.Analog().left()
            + static_cast<int>((2 * i + 1) * static_cast<size_t>(layout.Columns()) / (2 * count));
-}
-
-bool IsAnalogTrace(const QImage& image, int x, int y)
-{
-    return image.pixel(x, y) == kAnalogTraceColour;
-}
-
-bool IsLaneTrace(const QImage& image, int x, int y)
-{
-    return image.pixel(x, y) == kLaneTraceColour;
 }
 
 // Words far enough apart that a column shows a single word: each is drawn as
@@ -54,7 +43,7 @@ TEST_P(StepPreviewTest, EachWordIsAFlatStepAtItsLevel)
         // A quarter of the scale away, above or below, is no trace.
         EXPECT_FALSE(IsAnalogTrace(image, x, layout.ValueY((word + 0x4000) % 0x10000)))
             << "word " << i;
-        for (int bit = 0; bit < kBits; ++bit) {
+        for (int bit = 0; bit < kPortBits; ++bit) {
             const bool one = (word >> bit) & 1;
             EXPECT_TRUE(IsLaneTrace(image, x, one ? layout.HighY(bit) : layout.LowY(bit)))
                 << "word " << i << " bit " << bit;

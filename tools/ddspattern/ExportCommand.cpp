@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr unsigned kVcd = 1u << unsigned(Format::Vcd);
-constexpr unsigned kSound = 1u << unsigned(Format::Sound);
-constexpr unsigned kRaw = 1u << unsigned(Format::Raw);
-
 const FormatOption kExportOptions[] = {
     {"--clock", kVcd | kSound}, {"--bus", kVcd},        {"--bits", kSound},
     {"--coding", kSound},       {"--big-endian", kRaw},

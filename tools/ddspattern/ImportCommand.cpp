@@ -16,11 +16,6 @@
 
 namespace {
 
-constexpr unsigned kVcd = 1u << unsigned(Format::Vcd);
-constexpr unsigned kCsv = 1u << unsigned(Format::Csv);
-constexpr unsigned kSound = 1u << unsigned(Format::Sound);
-constexpr unsigned kRaw = 1u << unsigned(Format::Raw);
-
 const FormatOption kImportOptions[] = {
     {"--clock", kVcd},  {"--map", kVcd | kCsv}, {"--start", kVcd},      {"--end", kVcd},
     {"--xz", kVcd},     {"--column", kCsv},     {"--repeat", kCsv},     {"--channel", kSound},

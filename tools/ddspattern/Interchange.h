@@ -34,6 +34,10 @@ struct FormatOption {
     std::string_view Name;
     unsigned Formats; // bits: 1 << Format
 };
+inline constexpr unsigned kVcd = 1u << unsigned(Format::Vcd);
+inline constexpr unsigned kCsv = 1u << unsigned(Format::Csv);
+inline constexpr unsigned kSound = 1u << unsigned(Format::Sound);
+inline constexpr unsigned kRaw = 1u << unsigned(Format::Raw);
 void CheckOptionsFit(const Arguments& arguments, std::span<const FormatOption> options,
                      Format format);
 
