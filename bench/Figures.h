@@ -77,7 +77,7 @@ WakeUpFigures LateWakeUps(int64_t periodNs, int64_t toleranceNs, double seconds)
 // 8. The ddsstream program beside the benchmark, run on the simulated board
 // for `seconds` with the pattern file at `clockKhz` (0: unpaced): its
 // frames, the CPU time it used (its threads' and the board's) and its
-// exit status.
+// exit status; quiet (--json -q) unless `intervals`.
 struct StreamProgramFigures {
     uint64_t Frames = 0;
     double RunSeconds = 0;
@@ -89,12 +89,25 @@ struct StreamProgramFigures {
     int ExitStatus = -1;
 };
 StreamProgramFigures RunStreamProgram(const std::string& patternFile, uint32_t clockKhz,
-                                      double seconds);
+                                      double seconds, bool intervals = false);
 // 9. The same with `--play` on a raw file of words from the page cache,
 // played over and over; or, with `fromPipe`, from a pipe that another
 // process feeds (cat /dev/zero; the file is not used then).
 StreamProgramFigures PlayStreamProgram(const std::string& rawFile, bool fromPipe, uint32_t clockKhz,
                                        double seconds);
+
+// 11. The same run driven from Python: a script that runs the pattern file
+// with ddsgen.Run for `seconds`, taking every period from intervals(), and
+// prints the summary. Main thread; FindPythonModule first.
+StreamProgramFigures RunPythonProgram(const std::string& patternFile, uint32_t clockKhz,
+                                      double seconds);
+// Main thread, once: puts the build tree's module (build/python) first on
+// the PYTHONPATH the children inherit.
+void FindPythonModule();
+// 11. The floors: python3 -c "import ddsgen", and ddsstream --list (the
+// program started, its libraries loaded, the boards listed; no run).
+StreamProgramFigures PythonStartUp();
+StreamProgramFigures StreamProgramStartUp();
 
 // 5. The report arithmetic and texts alone: reports per second.
 double ReportArithmeticPerSecond(double seconds);

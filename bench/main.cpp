@@ -34,10 +34,11 @@ struct Options {
     double Seconds = 1.0;
     double BoardSeconds = 10.0;
     double CostSeconds = 10.0;
-    // Figure 8's run of ddsstream at 40000 kHz, and figure 10's.
+    // Figure 8's run of ddsstream at 40000 kHz, figure 10's, and each run
+    // of figure 11's rounds.
     double StreamSeconds = 20.0;
     bool Window = true;
-    // The figures to measure (1 to 10); all when none is named.
+    // The figures to measure (1 to 11); all when none is named.
     std::set<int> Figures;
     bool Wants(int figure) const { return Figures.empty() || Figures.count(figure); }
     std::optional<double> SoakSeconds;
@@ -101,6 +102,40 @@ struct PatternFiles {
     const std::string& Of(size_t words) const { return words == SmallTable ? Small : Large; }
 };
 
+// Figure 11's rows: CPU seconds of each process.
+constexpr const char* StreamRun = "11 ddsstream --json, 40000 kHz";
+constexpr const char* StreamStart = "11 ddsstream --list (its start-up)";
+constexpr const char* PythonRun = "11 python3, Run and intervals(), 40000 kHz";
+constexpr const char* PythonStart = "11 python3 -c \"import ddsgen\"";
+constexpr const char* StreamNet = "11 ddsstream run less its start-up";
+constexpr const char* PythonNet = "11 python3 run less its start-up";
+
+// 11: one round of a paced 40000 kHz run of the 1024-word file, as
+// ddsstream and as a Python script, each a process of its own, and the
+// start-up of each, alike; the CPU each used.
+void PythonRound(const Options& options, const PatternFiles& files, Samples& samples)
+{
+    const StreamProgramFigures stream =
+        RunStreamProgram(files.Paced, 40000, options.StreamSeconds, true);
+    const StreamProgramFigures python = RunPythonProgram(files.Paced, 40000, options.StreamSeconds);
+    const StreamProgramFigures streamStart = StreamProgramStartUp();
+    const StreamProgramFigures pythonStart = PythonStartUp();
+    for (const StreamProgramFigures* run : {&stream, &python, &streamStart, &pythonStart})
+        if (run->ExitStatus != 0)
+            std::fprintf(stderr, "figure 11: a child ended with status %d\n", run->ExitStatus);
+    if (stream.Frames == 0 || python.Frames == 0)
+        std::fprintf(stderr, "figure 11: a run sent no frame (%llu and %llu)\n",
+                     (unsigned long long)stream.Frames, (unsigned long long)python.Frames);
+    samples[StreamRun].push_back(stream.CpuSeconds);
+    samples[PythonRun].push_back(python.CpuSeconds);
+    samples[StreamStart].push_back(streamStart.CpuSeconds);
+    samples[PythonStart].push_back(pythonStart.CpuSeconds);
+    samples[StreamNet].push_back(stream.CpuSeconds - streamStart.CpuSeconds);
+    samples[PythonNet].push_back(python.CpuSeconds - pythonStart.CpuSeconds);
+    samples["11 ddsstream frames"].push_back(double(stream.Frames));
+    samples["11 python3 frames"].push_back(double(python.Frames));
+}
+
 void OneRound(const Options& options, WindowBench* window, const PatternFiles& files,
               Samples& samples)
 {
@@ -151,6 +186,8 @@ void OneRound(const Options& options, WindowBench* window, const PatternFiles& f
                 double(run.PendingAfterStop));
         }
     }
+    if (options.Wants(11))
+        PythonRound(options, files, samples);
     if (options.Wants(5)) {
         samples["5 report arithmetic alone"].push_back(ReportArithmeticPerSecond(seconds));
         if (window)
@@ -197,6 +234,13 @@ void PrintSeconds(const Samples& samples, const std::string& row)
     const auto found = samples.find(row);
     if (found != samples.end())
         std::printf("%-48s %11.2f ms\n", row.c_str(), Median(found->second) * 1e3);
+}
+
+void PrintCpuSeconds(const Samples& samples, const std::string& row)
+{
+    const auto found = samples.find(row);
+    if (found != samples.end())
+        std::printf("%-48s %14.3f\n", row.c_str(), Median(found->second));
 }
 
 void PrintMicroseconds(const Samples& samples, const std::string& row)
@@ -254,6 +298,15 @@ void PrintTable(const Options& options, const Samples& samples,
     std::printf("\n%-48s %14s\n", "Report handler", "reports/s");
     PrintRate(samples, "5 report arithmetic alone", false);
     PrintRate(samples, "5 WMFrameDone on the window", false);
+    if (options.Wants(11)) {
+        std::printf("\n%-48s %14s   (runs of %.0f s)\n", "Run driven from Python", "CPU s",
+                    options.StreamSeconds);
+        for (const char* row :
+             {StreamRun, StreamStart, StreamNet, PythonRun, PythonStart, PythonNet})
+            PrintCpuSeconds(samples, row);
+        PrintRate(samples, "11 ddsstream frames", false);
+        PrintRate(samples, "11 python3 frames", false);
+    }
     std::printf("\n%-48s %14s\n", "Pattern file", "per load");
     PrintSeconds(samples, "6 LoadPattern, 1,000,000 lines");
     PrintSeconds(samples, "6 read the same file");
@@ -307,6 +360,13 @@ void PrintTable(const Options& options, const Samples& samples,
         PrintRatio(samples, Rows("8 ddsstream / 3 consumer thread", words),
                    Rows("8 ddsstream, unpaced", words), Rows("3 pipeline, consumer thread", words),
                    0.9, true);
+    if (options.Wants(11)) {
+        const std::vector<double> gross = Ratios(samples, PythonRun, StreamRun);
+        if (!gross.empty())
+            std::printf("%-48s %10.2f\n", "11 python3 / ddsstream CPU, gross", Median(gross));
+        PrintRatio(samples, "11 python3 / ddsstream CPU, net of start-ups", PythonNet, StreamNet,
+                   1.1, false);
+    }
     if (options.Wants(9))
         PrintRatio(samples, "9 play page cache / table", "9 ddsstream --play, page cache",
                    "9 ddsstream, table", 0.7, true);
@@ -404,6 +464,8 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    if (options.Wants(11))
+        FindPythonModule();
     PatternFiles files;
     for (const auto& [path, words] :
          {std::pair{&files.Small, SmallTable}, std::pair{&files.Large, LargeTable},

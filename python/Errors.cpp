@@ -12,6 +12,13 @@ namespace {
     throw py::error_already_set();
 }
 
+// A module error whose only argument is its text.
+[[noreturn]] void RaiseWithText(const char* type, const std::string& text)
+{
+    const py::object errorType = py::module_::import("ddsgen._errors").attr(type);
+    Raise(type, errorType(TextToPython(text)));
+}
+
 } // namespace
 
 py::str TextToPython(const std::string& text)
@@ -32,6 +39,10 @@ void RaisePatternError(const std::string& text, size_t line, py::handle path)
 
 void RaiseBoardError(const std::string& text)
 {
-    const py::object type = py::module_::import("ddsgen._errors").attr("BoardError");
-    Raise("BoardError", type(TextToPython(text)));
+    RaiseWithText("BoardError", text);
+}
+
+void RaiseStopTimeout(const std::string& text)
+{
+    RaiseWithText("StopTimeout", text);
 }

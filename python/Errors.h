@@ -20,3 +20,6 @@
 // Thread holding the GIL: UTF-8 text as a str, undecodable bytes kept as
 // surrogates (surrogateescape).
 pybind11::str TextToPython(const std::string& text);
+
+// Thread holding the GIL: raises ddsgen.StopTimeout with the text.
+[[noreturn]] void RaiseStopTimeout(const std::string& text);

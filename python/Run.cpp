@@ -4,7 +4,9 @@
 #include "discovery/BoardList.h"
 #include "python/Errors.h"
 #include "python/RunArguments.h"
+#include "python/ScriptStop.h"
 #include "report/runreport/RunReport.h"
+#include "run/StopWait.h"
 #include "runcontrol/RunController.h"
 
 #include <pybind11/stl.h>
@@ -21,6 +23,18 @@ namespace {
 
 // How long a wait goes without looking for a signal (Ctrl+C).
 constexpr std::chrono::milliseconds SignalSlice{50};
+// A signal this soon after the stop it asked for began is a copy of it
+// (`timeout` signals the program, then its process group), as ddsstream
+// takes it.
+constexpr std::chrono::milliseconds SameSignalWindow{250};
+
+std::optional<std::chrono::milliseconds> Milliseconds(std::optional<double> seconds)
+{
+    if (!seconds)
+        return std::nullopt;
+    return std::chrono::ceil<std::chrono::milliseconds>(
+        std::chrono::duration<double>(std::max(0.0, *seconds)));
+}
 
 class PythonRun {
 public:
@@ -29,21 +43,35 @@ public:
     PythonRun(const py::object& device, int64_t clockKhz, const py::object& pattern,
               const py::object& frames, const py::object& words, const py::object& seconds,
               double interval)
-        : controller_(HighWaterOrPeriod)
+        : controller_(std::make_unique<RunController>(HighWaterOrPeriod))
     {
         device_ = TakeSettings(device, clockKhz, frames, words, seconds, interval, setup_);
         pattern_ = TakePattern(pattern, setup_);
         RunCallbacks callbacks;
         callbacks.PeriodEnded = [this](const PeriodFigures& period) { periods_.push_back(period); };
-        controller_.SetCallbacks(std::move(callbacks));
+        callbacks.WaitingForFrame = SayWaitingForFrame;
+        controller_->SetCallbacks(std::move(callbacks));
     }
 
-    // Thread holding the GIL: a run still going gets the whole stop sequence.
+    // Thread holding the GIL: a run still going gets the whole stop sequence
+    // (a signal during its wait for the frame in transfer gives it up, as
+    // stop() does, reported as unraisable). A run left stuck in the board
+    // keeps its session, its pattern and the array it holds for the rest of
+    // the process: the stream thread inside the board's call still uses them.
     ~PythonRun()
     {
         if (Going()) {
-            py::gil_scoped_release release;
-            End();
+            StopGivenUp given;
+            {
+                py::gil_scoped_release release;
+                End(ScriptStopPolicy(given, std::nullopt, 0ms));
+            }
+            if (given.Error)
+                given.Error->discard_as_unraisable("ddsgen.Run: the stop of a run let go");
+        }
+        if (stuck_) {
+            static_cast<void>(controller_.release());
+            static_cast<void>(pattern_.release());
         }
     }
 
@@ -58,9 +86,9 @@ public:
         {
             py::gil_scoped_release release;
             ChooseBoard(setup_, DetectBoards(), device_);
-            refusal = controller_.Prepare(setup_, Wording::Command);
+            refusal = controller_->Prepare(setup_, Wording::Command);
             if (!refusal)
-                controller_.Start();
+                controller_->Start();
         }
         if (refusal) {
             if (refusal->Check == StartCheck::NoBoard || refusal->Check == StartCheck::BoardInUse)
@@ -72,14 +100,24 @@ public:
 
     // The driving thread: the whole stop sequence (the frame in transfer
     // finishes, clocks to 0, stream closed, workers ended); nothing when
-    // the run has ended or never started.
-    void Stop()
+    // the run has ended or never started. A signal's exception during the
+    // wait for the frame in transfer, or `timeout` seconds of it, gives the
+    // wait up: the exception propagates, or StopTimeout is raised, and a
+    // frame still held leaves the run stuck (nothing more reaches the board).
+    void Stop(std::optional<double> timeout)
     {
         if (!Going())
             return;
         CheckOwner();
-        py::gil_scoped_release release;
-        End();
+        StopGivenUp given;
+        {
+            py::gil_scoped_release release;
+            End(ScriptStopPolicy(given, Milliseconds(timeout), 0ms));
+        }
+        if (given.Error)
+            throw std::move(*given.Error);
+        if (given.TimedOut && stuck_)
+            RaiseStopTimeout(StuckText());
     }
 
     // The driving thread: waits, without the GIL, until the run has ended
@@ -135,14 +173,14 @@ public:
         CheckStarted();
         if (Going())
             Pump(0ms);
-        return Json(controller_.JsonSummaryText());
+        return Json(controller_->JsonSummaryText());
     }
 
     // The driving thread, after start(): the start object of ddsstream --json.
     py::object Header()
     {
         CheckStarted();
-        return Json(JsonStart(controller_.Header()));
+        return Json(JsonStart(controller_->Header()));
     }
 
 private:
@@ -163,35 +201,59 @@ private:
     }
 
     // Waits up to `slice` for reports without the GIL and records them; the
-    // end of a limited run brings its stop sequence.
+    // end of a limited run brings its stop sequence, which a signal's
+    // exception gives up as in stop().
     void Pump(std::chrono::steady_clock::duration slice)
     {
-        py::gil_scoped_release release;
-        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(slice);
-        if (controller_.Serve(int(ms.count())) != RunState::Running)
-            ended_ = true;
+        StopGivenUp given;
+        {
+            py::gil_scoped_release release;
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(slice);
+            const RunState state =
+                controller_->Serve(int(ms.count()), ScriptStopPolicy(given, std::nullopt, 0ms));
+            if (state == RunState::Stuck) {
+                stuck_ = true;
+                SayOnStderr(StuckText());
+                controller_->Finish();
+            }
+            ended_ = state != RunState::Running;
+        }
+        if (given.Error)
+            throw std::move(*given.Error);
     }
 
-    // Without the GIL: the stop sequence and the last reports.
-    void End()
+    // Without the GIL: the stop sequence by `policy` and the last reports;
+    // stuck when its wait was given up with the frame still in the board.
+    void End(const StopPolicy& policy)
     {
-        controller_.Stop();
-        controller_.Finish();
+        stuck_ = !controller_->Stop(policy);
+        if (stuck_)
+            SayOnStderr(StuckText());
+        controller_->Finish();
         ended_ = true;
     }
 
     // A signal's exception (KeyboardInterrupt) propagates once the run has
-    // been stopped.
+    // been stopped, or its stop given up by a further one.
     void StopOnSignal()
     {
         if (PyErr_CheckSignals() == 0)
             return;
         py::error_already_set error;
         if (Going()) {
-            py::gil_scoped_release release;
-            End();
+            StopGivenUp given;
+            {
+                py::gil_scoped_release release;
+                End(ScriptStopPolicy(given, std::nullopt, SameSignalWindow));
+            }
         }
         throw error;
+    }
+
+    static std::string StuckText()
+    {
+        return "the board did not finish the frame in transfer; the run is left without the "
+               "rest of the stop sequence.";
     }
 
     static py::object Json(const std::string& text)
@@ -203,11 +265,13 @@ private:
     std::optional<uint32_t> device_;
     // Outlives the controller: its words are the run's.
     std::unique_ptr<RunPattern> pattern_;
-    RunController controller_;
+    // Let go of, not destroyed, once stuck.
+    std::unique_ptr<RunController> controller_;
     std::deque<PeriodFigures> periods_;
     std::thread::id owner_;
     bool started_ = false;
     bool ended_ = false;
+    bool stuck_ = false;
 };
 
 // The iterator of intervals(): holds its run.
@@ -262,8 +326,9 @@ whatever happens inside:
 start() raises BoardError when there is no board (or none at `device`) or
 another program streams to it, and nothing is left running. wait() and
 intervals() wait without holding the GIL; Ctrl+C (KeyboardInterrupt) in them
-runs the whole stop sequence before it propagates. A run is driven from the
-thread that started it.)");
+runs the whole stop sequence before it propagates; a frame the board never
+gives back is waited for until a further Ctrl+C (see stop()). A run is
+driven from the thread that started it.)");
     run.def(py::init<const py::object&, int64_t, const py::object&, const py::object&,
                      const py::object&, const py::object&, double>(),
             py::arg("device") = py::none(), py::arg("clock_khz") = 0,
@@ -274,10 +339,21 @@ thread that started it.)");
              "Starts the run: detects the boards, takes the chosen board's lock,\n"
              "configures it, sets the clock and starts streaming. Once per Run.\n"
              "Raises BoardError (no board, none at the index, in use) or PatternError.")
-        .def("stop", &PythonRun::Stop,
+        .def("stop", &PythonRun::Stop, py::arg("timeout") = py::none(),
              "Stops the run with the whole stop sequence: the frame in transfer\n"
              "finishes, both clocks go to 0, the stream is closed and the board's lock\n"
-             "released. Nothing happens for a run that has ended already.")
+             "released. Nothing happens for a run that has ended already.\n"
+             "\n"
+             "A frame the board does not give back (a missing clock, a hung board) is\n"
+             "waited for without the GIL, with the line \"ddsgen: Waiting for the board\n"
+             "to finish the frame in transfer...\" on sys.stderr after 2 s. Ctrl+C (any\n"
+             "exception a signal handler raises) gives the wait up, as a second Ctrl+C\n"
+             "does for ddsstream, and propagates; so does `timeout` seconds of waiting,\n"
+             "with StopTimeout. The frame then still gets 0.3 s; if it has not come\n"
+             "back, the run is left stuck: nothing more reaches the board, whose clocks\n"
+             "and stream stay as they are and whose lock stays held, and the run's\n"
+             "memory (and pattern array) is kept until the process ends, which it\n"
+             "should do soon. summary() still gives the frames that came back.")
         .def("wait", &PythonRun::Wait, py::arg("timeout") = py::none(),
              "Waits until the run has ended (its limit reached, with the stop sequence\n"
              "run) or `timeout` seconds have passed; True once it has ended. Without a\n"
@@ -314,9 +390,9 @@ thread that started it.)");
         .def(
             "__exit__",
             [](PythonRun& run, const py::args&) {
-                run.Stop();
+                run.Stop(std::nullopt);
                 return false;
             },
-            "Stops the run with the whole stop sequence.");
+            "Stops the run with the whole stop sequence, as stop() does.");
     run.attr("__module__") = "ddsgen";
 }

@@ -22,17 +22,19 @@ A sweep over clocks, printing each run's 99th percentile frame interval::
         print(clock, "kHz:", run.summary()["interval_seconds"]["p99"], "s")
 
 Errors are typed: ``Error`` is the base of ``PatternError`` (a file that does
-not load, with the window's message and the failing line) and ``BoardError``.
+not load, with the window's message and the failing line) and ``BoardError``,
+whose ``StopTimeout`` says that ``Run.stop(timeout=...)`` gave up on a frame
+the board held.
 """
 
 import os
 from typing import List, NamedTuple, Union
 
-from ddsgen._errors import BoardError, Error, PatternError
+from ddsgen._errors import BoardError, Error, PatternError, StopTimeout
 from ddsgen import _ddsgen
 
 __all__ = ["Board", "BoardError", "Error", "PatternCheck", "PatternError", "Run",
-           "boards", "check_pattern", "load_pattern"]
+           "StopTimeout", "boards", "check_pattern", "load_pattern"]
 
 Run = _ddsgen.Run
 

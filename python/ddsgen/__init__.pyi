@@ -22,6 +22,9 @@ class PatternError(Error):
 class BoardError(Error):
     """A board that cannot be used: none, none at the index, or in use."""
 
+class StopTimeout(BoardError):
+    """Run.stop(timeout=...) gave up waiting for a frame the board held."""
+
 class Board(NamedTuple):
     """A board the driver library reports."""
 
@@ -62,8 +65,10 @@ class Run:
     ) -> None: ...
     def start(self) -> None:
         """Starts the run; raises BoardError or PatternError."""
-    def stop(self) -> None:
-        """Stops the run with the whole stop sequence."""
+    def stop(self, timeout: Optional[float] = None) -> None:
+        """Stops the run with the whole stop sequence; Ctrl+C, or timeout
+        seconds of waiting for a frame the board holds (StopTimeout), gives
+        the wait up and leaves the run stuck."""
     def wait(self, timeout: Optional[float] = None) -> bool:
         """Waits until the run has ended or timeout seconds have passed."""
     @property

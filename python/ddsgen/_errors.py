@@ -38,3 +38,13 @@ class BoardError(Error):
     for, or a board in use by another program (str(error) names it)."""
 
     __module__ = "ddsgen"
+
+
+class StopTimeout(BoardError):
+    """Run.stop(timeout=...) gave up waiting for the frame in transfer: the
+    board did not give it back in time. The run is left stuck: nothing more
+    reaches the board (its clocks and stream stay as they are, its lock stays
+    held) and the run's memory is kept until the process ends, which it
+    should do soon."""
+
+    __module__ = "ddsgen"

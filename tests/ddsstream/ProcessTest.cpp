@@ -452,6 +452,52 @@ TEST_F(MetricsFileTest, AReaderAlwaysFindsItWhole)
     EXPECT_EQ(OtherFiles(Folder.Path("")), std::vector<std::string>{"ddsgen.prom"});
 }
 
+// A board that gives no frame back (frame 5 held) ends no period: the file
+// is still rewritten at every interval, with the frames that came back and
+// words per second 0, and the interval lines stay as they were (none).
+TEST_F(MetricsFileTest, AStallIsRewrittenAtEveryInterval)
+{
+    const std::string metrics = Folder.Path("ddsgen.prom");
+    const std::string out = Folder.Path("out");
+    const std::string err = Folder.Path("err");
+    const std::string log = Folder.Path("calls.log");
+    ChildProcess child(HUNG_STREAM_PROGRAM,
+                       {"--pattern", Pattern, "--clock", "40000", "--json", "--interval", "0.1",
+                        "--metrics", metrics},
+                       BoardEnvironment(log), Stream::ToFile(out), Stream::ToFile(err));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Count(LinesOf(ReadFile(log)), "DIO_StreamFrame(0, 30720)") == 5; }, 10s));
+    const std::string series = "{board=\"Recording board\",board_index=\"0\",clock_khz=\"40000\"}";
+    const auto stalled = [&] {
+        std::map<std::string, std::string> samples = MetricsSamples(ReadFile(metrics));
+        return samples["ddsgen_frames_total" + series] == "4"
+               && samples["ddsgen_words_per_second" + series] == "0"
+               && samples["ddsgen_run_running" + series] == "1";
+    };
+    ASSERT_TRUE(WaitUntil(stalled, 2s)) << ReadFile(metrics);
+    // Rewritten at every interval through the stall, whole each time.
+    std::set<std::filesystem::file_time_type> writes;
+    for (int i = 0; i < 6; ++i) {
+        writes.insert(std::filesystem::last_write_time(metrics));
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_GE(writes.size(), 3u);
+    EXPECT_TRUE(stalled()) << ReadFile(metrics);
+    EXPECT_TRUE(WholeMetrics(ReadFile(metrics)));
+    EXPECT_EQ(PromtoolCheck(metrics), 0);
+    // The report has its start line and no interval line: no period ended.
+    const std::vector<std::string> lines = LinesOf(ReadFile(out));
+    ASSERT_EQ(lines.size(), 1u) << ReadFile(out);
+    EXPECT_EQ(json::parse(lines.front())["type"], "start");
+    // Ended as a user does, by two signals.
+    child.Signal(SIGINT);
+    ASSERT_TRUE(WaitUntil([&] { return !ReadFile(err).empty(); }, 5s));
+    child.Signal(SIGINT);
+    const std::optional<int> status = child.Wait(10s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(Describe(*status), "exit 6");
+}
+
 // A rewrite that fails (here: a folder put in the file's place) is said
 // once; the board goes on to the run's end, which says the loss in its
 // exit status.

@@ -14,6 +14,7 @@ import signal
 import subprocess
 import sys
 import textwrap
+import time
 import weakref
 
 import numpy
@@ -285,6 +286,8 @@ def test_ctrl_c_in_wait_stops_the_run_before_it_propagates(tmp_path):
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
         assert child.stdout.readline() == "started\n"
+        # Time to enter wait(): a signal before it would not be wait()'s.
+        time.sleep(0.3)
         child.send_signal(signal.SIGINT)
         out, err = child.communicate(timeout=30)
     finally:

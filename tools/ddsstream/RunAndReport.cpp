@@ -2,6 +2,7 @@
 #include "tools/ddsstream/RunAndReport.h"
 
 #include "platform/Priority.h"
+#include "platform/Ticks.h"
 #include "run/StopWait.h"
 #include "tools/ddsstream/ExitStatus.h"
 #include "tools/ddsstream/MetricsFile.h"
@@ -82,11 +83,14 @@ private:
 };
 
 // Writes what the recorded reports make: periods as they end, every frame
-// to the CSV log, and the metrics file after periods ended.
+// to the CSV log, and the metrics file after periods ended, or once an
+// interval has passed without one (a board that gives no frame back).
 class Recorder {
 public:
     Recorder(const RunRequest& request, RunReport& report, const RunController& run)
-        : run_(run), report_(report), csv_(request.Csv), metrics_(request.Metrics)
+        : run_(run), report_(report), csv_(request.Csv), metrics_(request.Metrics),
+          interval_(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+              platform::Ticks(request.Options.PeriodTicks)))
     {
         if (csv_ != nullptr)
             *csv_ << CsvHeading();
@@ -108,12 +112,27 @@ public:
     }
 
     // Rewrites the metrics file if a period ended since the last time:
-    // once for a batch of reports, however many periods it closed.
-    void MetricsAfterPeriods()
+    // once for a batch of reports, however many periods it closed. The
+    // periods follow the frames, so a stalled board ends none: then the
+    // file is rewritten once an interval has passed since the last write,
+    // with the words per second 0 if no frame came back meanwhile, so that
+    // a collector sees the stall.
+    void MetricsAfterReports()
     {
-        if (periodsEnded_)
-            WriteMetrics(true);
+        if (metrics_ == nullptr)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        const uint64_t frames = run_.Statistics().Frames();
+        if (!periodsEnded_) {
+            if (now - lastWrite_ < interval_)
+                return;
+            if (frames == framesAtWrite_)
+                lastWordsPerSecond_ = 0;
+        }
+        WriteMetrics(true);
         periodsEnded_ = false;
+        lastWrite_ = now;
+        framesAtWrite_ = frames;
     }
 
     // After the run's Finish: the summary and the metrics' final figures;
@@ -152,6 +171,10 @@ private:
     RunReport& report_;
     std::ostream* csv_;
     MetricsFile* metrics_;
+    const std::chrono::steady_clock::duration interval_;
+    // The file was written before the run started.
+    std::chrono::steady_clock::time_point lastWrite_ = std::chrono::steady_clock::now();
+    uint64_t framesAtWrite_ = 0;
     uint64_t lastWordsPerSecond_ = 0;
     bool periodsEnded_ = false;
 };
@@ -245,7 +268,7 @@ int RunAndReport(const RunRequest& request, RunController& run, std::ostream& ou
             break;
         // The reports of a limited run's last frames come before its end.
         const bool ended = run.TakeReports();
-        recorder.MetricsAfterPeriods();
+        recorder.MetricsAfterReports();
         // Output that cannot be written (a closed pipe, a full disk) ends
         // the run as a signal does, with the board stopped.
         stopAsked = ended || ((watch[1].revents & POLLIN) != 0 && signals.Take()) || outputs.Lost();
