@@ -4,6 +4,7 @@
 #include "pattern/IntegerConversion.h"
 #include "pattern/PatternError.h"
 #include "pattern/RunTable.h"
+#include "pattern/ShortLineBlock.h"
 
 #include <algorithm>
 #include <array>
@@ -286,13 +287,40 @@ inline int32_t ShortLineWord(const char* p, const char* end, const char*& next)
 // table then appends in one call: a run table's end, stored and reloaded
 // once a line, would otherwise be the loop's slowest chain.
 constexpr size_t kBatchLines = 256;
+// The fewest bytes a short line takes, read alone or in a block.
+constexpr size_t kShortLineBytes = kValueFieldLength + 1;
+static_assert(kBlockLineBytes == kShortLineBytes);
+static_assert(kBatchLines % kBlockLines == 0);
 
-void AppendRuns(RunTable& table, std::span<const WordRun> runs)
+using Batch = std::array<WordRun, kBatchLines>;
+
+// Where the runs of a batch from p are written: straight into a run table's
+// room when it holds them, where they stay, so that each is written once
+// (the room reserved before the lines usually does); into `spare` otherwise,
+// and for a table written out word by word. Every short line takes at least
+// kShortLineBytes, which bounds the batch's runs.
+WordRun* BatchRuns(RunTable& table, Batch& spare, const char* p, const char* end)
 {
-    table.AppendRuns(runs);
+    const size_t most = std::min(kBatchLines, static_cast<size_t>(end - p) / kShortLineBytes);
+    const std::span<WordRun> room = table.Room();
+    return room.size() >= most ? room.data() : spare.data();
 }
 
-void AppendRuns(PatternTable& table, std::span<const WordRun> runs)
+WordRun* BatchRuns(PatternTable&, Batch& spare, const char*, const char*)
+{
+    return spare.data();
+}
+
+// The batch's runs, `words` words, at the end of the table.
+void AppendRuns(RunTable& table, std::span<const WordRun> runs, size_t words)
+{
+    if (runs.data() == table.Room().data())
+        table.TakeRoom(runs.size(), words);
+    else
+        table.AppendRuns(runs);
+}
+
+void AppendRuns(PatternTable& table, std::span<const WordRun> runs, size_t)
 {
     for (const WordRun& run : runs)
         for (uint32_t i = 0; i < run.Count; ++i)
@@ -308,7 +336,10 @@ void AddShortLines(Table& table, std::span<const WordRun> runs, size_t lines, si
     const size_t before = table.size();
     if (before + lines >= static_cast<size_t>(kMaxTableLength)) {
         // The limit falls in this batch: line by line, to fail at its line.
-        for (const WordRun& run : runs)
+        // From a copy, as the runs may lie in the room that appending fills.
+        Batch copy;
+        std::ranges::copy(runs, copy.begin());
+        for (const WordRun& run : std::span(copy).first(runs.size()))
             for (uint32_t i = 0; i < run.Count; ++i) {
                 ++read;
                 AddWordsChecked(table, run.Word, 1);
@@ -316,7 +347,7 @@ void AddShortLines(Table& table, std::span<const WordRun> runs, size_t lines, si
         return;
     }
     try {
-        AppendRuns(table, runs);
+        AppendRuns(table, runs, lines);
     } catch (...) {
         read += table.size() - before + 1;
         throw;
@@ -332,24 +363,53 @@ void LoadLines(const char* p, const char* const end, Table& table, size_t& lines
 {
     size_t read = 0;
     try {
-        std::array<WordRun, kBatchLines> batch;
+        Batch spare;
         while (p != end) {
+            WordRun* const batch = BatchRuns(table, spare, p, end);
             size_t batched = 0;
             size_t runs = 0;
             int32_t previous = -1;
-            const char* next = p;
-            for (int32_t word = 0;
-                 batched < batch.size() && (word = ShortLineWord(p, end, next)) >= 0; p = next) {
-                ++batched;
+            const auto add = [&](int32_t word) {
                 if (word == previous) {
                     ++batch[runs - 1].Count;
                 } else {
                     batch[runs++] = {static_cast<uint16_t>(word), 1};
                     previous = word;
                 }
+            };
+            bool shortLines = true;
+            while (shortLines && batched + kBlockLines <= kBatchLines) {
+                const BlockForm form = static_cast<size_t>(end - p) >= kBlockReadBytes
+                                           ? ReadBlock(p, previous, batch + runs)
+                                           : BlockForm::Other;
+                if (form == BlockForm::Distinct) {
+                    runs += kBlockLines;
+                    previous = batch[runs - 1].Word;
+                } else if (form == BlockForm::Repeats) {
+                    // Joined in place: a run is never written past the one read.
+                    const size_t first = runs;
+                    for (size_t i = 0; i < kBlockLines; ++i)
+                        add(batch[first + i].Word);
+                }
+                if (form != BlockForm::Other) {
+                    batched += kBlockLines;
+                    p += kBlockBytes;
+                    continue;
+                }
+                // Not a block: as many lines on their own, before the next try.
+                const char* next = p;
+                for (size_t i = 0; i < kBlockLines && shortLines; ++i) {
+                    const int32_t word = ShortLineWord(p, end, next);
+                    shortLines = word >= 0;
+                    if (shortLines) {
+                        add(word);
+                        ++batched;
+                        p = next;
+                    }
+                }
             }
             if (batched > 0) {
-                AddShortLines(table, std::span(batch).first(runs), batched, read);
+                AddShortLines(table, std::span(batch, runs), batched, read);
                 continue;
             }
             ++read;
