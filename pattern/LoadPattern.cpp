@@ -24,6 +24,10 @@
 namespace {
 
 constexpr size_t kValueFieldLength = 4;
+// The fewest bytes a short line (four hex digits and a line end) takes, read
+// alone or in a block.
+constexpr size_t kShortLineBytes = kValueFieldLength + 1;
+static_assert(kBlockLineBytes == kShortLineBytes);
 constexpr int64_t kMaxTableLength = int64_t{kMostPatternWords} + 1; // exclusive
 constexpr int32_t kShortRun = 8;
 
@@ -89,30 +93,14 @@ void DropWords(RunTable& table, size_t count)
     table.DropLast(count);
 }
 
-// The line ends (CR or LF) in the text. Counted in blocks whose count fits
-// a byte, a loop the compiler turns into vector compares: a plain loop over
-// the bytes costs as much as the rest of a load of short lines.
-size_t CountLineEnds(std::string_view bytes)
-{
-    constexpr size_t kBlock = 64;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t size = bytes.size();
-    size_t count = 0;
-    size_t i = 0;
-    for (; i + kBlock <= size; i += kBlock) {
-        uint8_t inBlock = 0;
-        for (size_t j = 0; j < kBlock; ++j)
-            inBlock += (p[i + j] == '\n') | (p[i + j] == '\r');
-        count += inBlock;
-    }
-    for (; i < size; ++i)
-        count += (p[i] == '\n') | (p[i] == '\r');
-    return count;
-}
-
-// Before the lines: a table of runs makes room for one run a line (the
-// most the lines can add), counted from the line ends, so that appending
-// never moves the runs; the words of a table written out are not known yet.
+// Before the lines: a table of runs makes room for one run per short line
+// the text could hold (every kShortLineBytes), so that a file of such lines,
+// the long files, appends without moving its runs; shorter lines grow the
+// table as they come. Room is only reserved, not written, so it costs
+// nothing where the lines are longer, and Finish gives most of it back.
+// Reckoned from the size, not from the line ends: counting those would be a
+// pass over the text as long as the loading. The words of a table written
+// out are not known yet.
 void Prepare(PatternTable&, std::string_view)
 {
 }
@@ -120,7 +108,7 @@ void Prepare(PatternTable&, std::string_view)
 void Prepare(RunTable& table, std::string_view bytes)
 {
     try {
-        table.Reserve(CountLineEnds(bytes) + 1);
+        table.Reserve(bytes.size() / kShortLineBytes + 1);
     } catch (const std::bad_alloc&) {
         // Appending makes room as it goes, and says when there is none.
     } catch (const std::length_error&) {
@@ -287,9 +275,6 @@ inline int32_t ShortLineWord(const char* p, const char* end, const char*& next)
 // table then appends in one call: a run table's end, stored and reloaded
 // once a line, would otherwise be the loop's slowest chain.
 constexpr size_t kBatchLines = 256;
-// The fewest bytes a short line takes, read alone or in a block.
-constexpr size_t kShortLineBytes = kValueFieldLength + 1;
-static_assert(kBlockLineBytes == kShortLineBytes);
 static_assert(kBatchLines % kBlockLines == 0);
 
 using Batch = std::array<WordRun, kBatchLines>;

@@ -13,33 +13,29 @@ namespace {
 
 #ifdef __SSE2__
 
-static_assert(kBlockBytes % 16 == 0);
 // A run is its word widened to 32 bits, then its count.
 static_assert(sizeof(WordRun) == 8 && offsetof(WordRun, Count) == 4);
-
-// Bit i set where byte i of the block is a line's LF, for each 16 bytes.
-constexpr auto kLineEndBits = [] {
-    std::array<int, kBlockBytes / 16> bits{};
-    for (size_t i = 0; i < kBlockBytes; ++i)
-        if (i % kBlockLineBytes == kBlockLineBytes - 1)
-            bits[i / 16] |= 1 << (i % 16);
-    return bits;
-}();
+static_assert(kBlockLines % 4 == 0 && kBlockLineBytes == 5);
 
 __m128i Load(const char* p)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-// The digits of four lines from `first`, four bytes each, in one vector:
-// each line is loaded where it starts, so that every line's digits sit in
-// the same places.
-__m128i FourLinesDigits(const char* first)
+// Four lines from `first`, each loaded where it starts, so that every
+// line's bytes sit in the same places: their digits, four bytes a line, and
+// the four bytes that follow them, each line's LF first.
+struct FourLines {
+    __m128i Digits;
+    __m128i LineEnds;
+};
+
+FourLines ReadFourLines(const char* first)
 {
     const __m128i lines01 = _mm_unpacklo_epi32(Load(first), Load(first + kBlockLineBytes));
     const __m128i lines23 =
         _mm_unpacklo_epi32(Load(first + 2 * kBlockLineBytes), Load(first + 3 * kBlockLineBytes));
-    return _mm_unpacklo_epi64(lines01, lines23);
+    return {_mm_unpacklo_epi64(lines01, lines23), _mm_unpackhi_epi64(lines01, lines23)};
 }
 
 // All sixteen bytes hex digits, upper or lower case.
@@ -72,29 +68,32 @@ __m128i Words(__m128i v)
 }
 
 // The block's sixteen lines are read four at a time, each group's digits
-// gathered into one vector by where the lines start (every line has the same
-// length), then checked and converted in a few vector operations and written
-// out as runs without a branch per line. Fast because nothing is looked up
-// or decided per digit or per line.
+// gathered into one vector and its LFs into another by where the lines
+// start (every line has the same length), then checked and converted in a
+// few vector operations and written out as runs without a branch per line. Fast because nothing is
+// looked up or decided per digit or per line.
 BlockForm ReadBlockSse2(const char* p, int32_t previous, WordRun* runs)
 {
     constexpr size_t kGroups = kBlockLines / 4;
-    int lineEndsWrong = 0;
-    for (size_t k = 0; k < kBlockBytes / 16; ++k)
-        lineEndsWrong |= _mm_movemask_epi8(_mm_cmpeq_epi8(Load(p + 16 * k), _mm_set1_epi8('\n')))
-                         ^ kLineEndBits[k];
+    constexpr int kFirstBytes = 0x1111; // of each 32-bit lane, in a byte mask
     __m128i digits[kGroups];
     __m128i hex = _mm_set1_epi8(-1);
+    __m128i lineEnds = _mm_set1_epi8(-1);
+#pragma GCC unroll 4
     for (size_t g = 0; g < kGroups; ++g) {
-        digits[g] = FourLinesDigits(p + 4 * kBlockLineBytes * g);
-        hex = _mm_and_si128(hex, HexDigits(digits[g]));
+        const FourLines lines = ReadFourLines(p + 4 * kBlockLineBytes * g);
+        digits[g] = lines.Digits;
+        hex = _mm_and_si128(hex, HexDigits(lines.Digits));
+        lineEnds = _mm_and_si128(lineEnds, _mm_cmpeq_epi8(lines.LineEnds, _mm_set1_epi8('\n')));
     }
-    if (lineEndsWrong != 0 || _mm_movemask_epi8(hex) != 0xFFFF)
+    if (_mm_movemask_epi8(hex) != 0xFFFF
+        || (_mm_movemask_epi8(lineEnds) & kFirstBytes) != kFirstBytes)
         return BlockForm::Other;
 
     const __m128i ones = _mm_set1_epi32(1);
     __m128i before = _mm_cvtsi32_si128(previous);
     __m128i repeats = _mm_setzero_si128();
+#pragma GCC unroll 4
     for (size_t g = 0; g < kGroups; ++g) {
         const __m128i words = Words(digits[g]);
         // Each line's word beside the one before it.
