@@ -229,3 +229,39 @@ INSTANTIATE_TEST_SUITE_P(Blocks, NearShortLines, testing::ValuesIn(PlacedCases()
                          });
 
 } // namespace
+
+namespace {
+
+// Lines shorter than short ones (one digit and LF) hold more runs than the
+// room reserved from the text's size: the table grows as they come, before
+// and between blocks of short lines, and keeps every run.
+TEST(NearShortLinesRoom, ShorterLinesOutgrowTheReservedRoom)
+{
+    for (const size_t shorter : {1, 10, 100, 1000, 5000}) {
+        std::string text;
+        PatternTable words;
+        const auto addShorter = [&](size_t count) {
+            for (size_t i = 0; i < count; ++i) {
+                text += "0123456789ABCDEF"[i % 16];
+                text += "\n";
+                words.push_back(static_cast<uint16_t>(i % 16));
+            }
+        };
+        addShorter(shorter);
+        for (size_t i = 0; i < 300; ++i) {
+            text += Hex(Numbered(i)) + "\n";
+            words.push_back(Numbered(i));
+        }
+        addShorter(shorter);
+
+        RunTable runs;
+        size_t lines = 0;
+        LoadPatternText(text, runs, lines);
+        EXPECT_EQ(runs.Expand(), words) << shorter;
+        EXPECT_EQ(runs, RunTable(words)) << shorter;
+        EXPECT_EQ(lines, 2 * shorter + 300) << shorter;
+        EXPECT_LE(runs.HeapBytes(), 2 * runs.Runs().size() * sizeof(WordRun)) << shorter;
+    }
+}
+
+} // namespace
