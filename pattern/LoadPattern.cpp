@@ -340,6 +340,58 @@ void AddShortLines(Table& table, std::span<const WordRun> runs, size_t lines, si
     read += lines;
 }
 
+// The short lines from p, at most kBatchLines, as runs into `batch`:
+// sixteen at a time where they form a block, one by one otherwise. Sets
+// `batched` to the lines read and `runs` to the runs written; returns where
+// the next line starts. Inline: the counts stay in registers.
+inline const char* ReadShortLines(const char* p, const char* const end, WordRun* const batch,
+                                  size_t& batched, size_t& runs)
+{
+    batched = 0;
+    runs = 0;
+    int32_t previous = -1;
+    const auto add = [&](int32_t word) {
+        if (word == previous) {
+            ++batch[runs - 1].Count;
+        } else {
+            batch[runs++] = {static_cast<uint16_t>(word), 1};
+            previous = word;
+        }
+    };
+    bool shortLines = true;
+    while (shortLines && batched + kBlockLines <= kBatchLines) {
+        const BlockForm form = static_cast<size_t>(end - p) >= kBlockReadBytes
+                                   ? ReadBlock(p, previous, batch + runs)
+                                   : BlockForm::Other;
+        if (form == BlockForm::Distinct) {
+            runs += kBlockLines;
+            previous = batch[runs - 1].Word;
+        } else if (form == BlockForm::Repeats) {
+            // Joined in place: a run is never written past the one read.
+            const size_t first = runs;
+            for (size_t i = 0; i < kBlockLines; ++i)
+                add(batch[first + i].Word);
+        }
+        if (form != BlockForm::Other) {
+            batched += kBlockLines;
+            p += kBlockBytes;
+            continue;
+        }
+        // Not a block: as many lines on their own, before the next try.
+        const char* next = p;
+        for (size_t i = 0; i < kBlockLines && shortLines; ++i) {
+            const int32_t word = ShortLineWord(p, end, next);
+            shortLines = word >= 0;
+            if (shortLines) {
+                add(word);
+                ++batched;
+                p = next;
+            }
+        }
+    }
+    return p;
+}
+
 // The lines from p to end; counts them into `lines`, the failing one
 // included. The count stays in a local until the end or an error: through
 // the reference it would be stored once a line.
@@ -353,46 +405,7 @@ void LoadLines(const char* p, const char* const end, Table& table, size_t& lines
             WordRun* const batch = BatchRuns(table, spare, p, end);
             size_t batched = 0;
             size_t runs = 0;
-            int32_t previous = -1;
-            const auto add = [&](int32_t word) {
-                if (word == previous) {
-                    ++batch[runs - 1].Count;
-                } else {
-                    batch[runs++] = {static_cast<uint16_t>(word), 1};
-                    previous = word;
-                }
-            };
-            bool shortLines = true;
-            while (shortLines && batched + kBlockLines <= kBatchLines) {
-                const BlockForm form = static_cast<size_t>(end - p) >= kBlockReadBytes
-                                           ? ReadBlock(p, previous, batch + runs)
-                                           : BlockForm::Other;
-                if (form == BlockForm::Distinct) {
-                    runs += kBlockLines;
-                    previous = batch[runs - 1].Word;
-                } else if (form == BlockForm::Repeats) {
-                    // Joined in place: a run is never written past the one read.
-                    const size_t first = runs;
-                    for (size_t i = 0; i < kBlockLines; ++i)
-                        add(batch[first + i].Word);
-                }
-                if (form != BlockForm::Other) {
-                    batched += kBlockLines;
-                    p += kBlockBytes;
-                    continue;
-                }
-                // Not a block: as many lines on their own, before the next try.
-                const char* next = p;
-                for (size_t i = 0; i < kBlockLines && shortLines; ++i) {
-                    const int32_t word = ShortLineWord(p, end, next);
-                    shortLines = word >= 0;
-                    if (shortLines) {
-                        add(word);
-                        ++batched;
-                        p = next;
-                    }
-                }
-            }
+            p = ReadShortLines(p, end, batch, batched, runs);
             if (batched > 0) {
                 AddShortLines(table, std::span(batch, runs), batched, read);
                 continue;
