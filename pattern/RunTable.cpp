@@ -132,7 +132,7 @@ void RunTable::Reallocate(size_t capacity)
 
 void RunTable::ShrinkToFit()
 {
-    if (count_ >= capacity_ / 2)
+    if (2 * count_ >= capacity_)
         return;
     try {
         Reallocate(count_);

@@ -265,3 +265,31 @@ TEST(NearShortLinesRoom, ShorterLinesOutgrowTheReservedRoom)
 }
 
 } // namespace
+
+namespace {
+
+// Room reserved from the text's size and not used goes back after the load
+// when it is most of the table: the longest table keeps one run's bytes.
+TEST(NearShortLinesRoom, UnusedRoomGoesBack)
+{
+    struct Case {
+        std::string text;
+        size_t heapBytes;
+    };
+    const std::string longLine = "0001 " + std::string(93, '-') + "x2\n"; // 101 bytes
+    std::string longLines;
+    for (int i = 0; i < 50; ++i)
+        longLines += longLine + "0002x2\n";
+    const std::vector<Case> cases = {
+        {"FFFFx$3FFFFFFF", sizeof(WordRun)},
+        {"0001x2\r\n0002x3", 3 * sizeof(WordRun)}, // two of three runs used: kept
+        {longLines, 100 * sizeof(WordRun)},
+    };
+    for (const Case& c : cases) {
+        RunTable runs;
+        LoadPatternText(c.text, runs);
+        EXPECT_EQ(runs.HeapBytes(), c.heapBytes) << c.text.substr(0, 20);
+    }
+}
+
+} // namespace
