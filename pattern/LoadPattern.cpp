@@ -4,6 +4,7 @@
 #include "pattern/IntegerConversion.h"
 #include "pattern/PatternError.h"
 #include "pattern/RunTable.h"
+#include "pattern/ShortLineBlock.h"
 
 #include <algorithm>
 #include <array>
@@ -23,6 +24,10 @@
 namespace {
 
 constexpr size_t kValueFieldLength = 4;
+// The fewest bytes a short line (four hex digits and a line end) takes, read
+// alone or in a block.
+constexpr size_t kShortLineBytes = kValueFieldLength + 1;
+static_assert(kBlockLineBytes == kShortLineBytes);
 constexpr int64_t kMaxTableLength = int64_t{kMostPatternWords} + 1; // exclusive
 constexpr int32_t kShortRun = 8;
 
@@ -88,30 +93,14 @@ void DropWords(RunTable& table, size_t count)
     table.DropLast(count);
 }
 
-// The line ends (CR or LF) in the text. Counted in blocks whose count fits
-// a byte, a loop the compiler turns into vector compares: a plain loop over
-// the bytes costs as much as the rest of a load of short lines.
-size_t CountLineEnds(std::string_view bytes)
-{
-    constexpr size_t kBlock = 64;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t size = bytes.size();
-    size_t count = 0;
-    size_t i = 0;
-    for (; i + kBlock <= size; i += kBlock) {
-        uint8_t inBlock = 0;
-        for (size_t j = 0; j < kBlock; ++j)
-            inBlock += (p[i + j] == '\n') | (p[i + j] == '\r');
-        count += inBlock;
-    }
-    for (; i < size; ++i)
-        count += (p[i] == '\n') | (p[i] == '\r');
-    return count;
-}
-
-// Before the lines: a table of runs makes room for one run a line (the
-// most the lines can add), counted from the line ends, so that appending
-// never moves the runs; the words of a table written out are not known yet.
+// Before the lines: a table of runs makes room for one run per short line
+// the text could hold (every kShortLineBytes), so that a file of such lines,
+// the long files, appends without moving its runs; shorter lines grow the
+// table as they come. Room is only reserved, not written, so it costs
+// nothing where the lines are longer, and Finish gives most of it back.
+// Reckoned from the size, not from the line ends: counting those would be a
+// pass over the text as long as the loading. The words of a table written
+// out are not known yet.
 void Prepare(PatternTable&, std::string_view)
 {
 }
@@ -119,7 +108,7 @@ void Prepare(PatternTable&, std::string_view)
 void Prepare(RunTable& table, std::string_view bytes)
 {
     try {
-        table.Reserve(CountLineEnds(bytes) + 1);
+        table.Reserve(bytes.size() / kShortLineBytes + 1);
     } catch (const std::bad_alloc&) {
         // Appending makes room as it goes, and says when there is none.
     } catch (const std::length_error&) {
@@ -286,13 +275,37 @@ inline int32_t ShortLineWord(const char* p, const char* end, const char*& next)
 // table then appends in one call: a run table's end, stored and reloaded
 // once a line, would otherwise be the loop's slowest chain.
 constexpr size_t kBatchLines = 256;
+static_assert(kBatchLines % kBlockLines == 0);
 
-void AppendRuns(RunTable& table, std::span<const WordRun> runs)
+using Batch = std::array<WordRun, kBatchLines>;
+
+// Where the runs of a batch from p are written: straight into a run table's
+// room when it holds them, where they stay, so that each is written once
+// (the room reserved before the lines usually does); into `spare` otherwise,
+// and for a table written out word by word. Every short line takes at least
+// kShortLineBytes, which bounds the batch's runs.
+WordRun* BatchRuns(RunTable& table, Batch& spare, const char* p, const char* end)
 {
-    table.AppendRuns(runs);
+    const size_t most = std::min(kBatchLines, static_cast<size_t>(end - p) / kShortLineBytes);
+    const std::span<WordRun> room = table.Room();
+    return room.size() >= most ? room.data() : spare.data();
 }
 
-void AppendRuns(PatternTable& table, std::span<const WordRun> runs)
+WordRun* BatchRuns(PatternTable&, Batch& spare, const char*, const char*)
+{
+    return spare.data();
+}
+
+// The batch's runs, `words` words, at the end of the table.
+void AppendRuns(RunTable& table, std::span<const WordRun> runs, size_t words)
+{
+    if (runs.data() == table.Room().data())
+        table.TakeRoom(runs.size(), words);
+    else
+        table.AppendRuns(runs);
+}
+
+void AppendRuns(PatternTable& table, std::span<const WordRun> runs, size_t)
 {
     for (const WordRun& run : runs)
         for (uint32_t i = 0; i < run.Count; ++i)
@@ -308,7 +321,10 @@ void AddShortLines(Table& table, std::span<const WordRun> runs, size_t lines, si
     const size_t before = table.size();
     if (before + lines >= static_cast<size_t>(kMaxTableLength)) {
         // The limit falls in this batch: line by line, to fail at its line.
-        for (const WordRun& run : runs)
+        // From a copy, as the runs may lie in the room that appending fills.
+        Batch copy;
+        std::ranges::copy(runs, copy.begin());
+        for (const WordRun& run : std::span(copy).first(runs.size()))
             for (uint32_t i = 0; i < run.Count; ++i) {
                 ++read;
                 AddWordsChecked(table, run.Word, 1);
@@ -316,12 +332,64 @@ void AddShortLines(Table& table, std::span<const WordRun> runs, size_t lines, si
         return;
     }
     try {
-        AppendRuns(table, runs);
+        AppendRuns(table, runs, lines);
     } catch (...) {
         read += table.size() - before + 1;
         throw;
     }
     read += lines;
+}
+
+// The short lines from p, at most kBatchLines, as runs into `batch`:
+// sixteen at a time where they form a block, one by one otherwise. Sets
+// `batched` to the lines read and `runs` to the runs written; returns where
+// the next line starts. Inline: the counts stay in registers.
+inline const char* ReadShortLines(const char* p, const char* const end, WordRun* const batch,
+                                  size_t& batched, size_t& runs)
+{
+    batched = 0;
+    runs = 0;
+    int32_t previous = -1;
+    const auto add = [&](int32_t word) {
+        if (word == previous) {
+            ++batch[runs - 1].Count;
+        } else {
+            batch[runs++] = {static_cast<uint16_t>(word), 1};
+            previous = word;
+        }
+    };
+    bool shortLines = true;
+    while (shortLines && batched + kBlockLines <= kBatchLines) {
+        const BlockForm form = static_cast<size_t>(end - p) >= kBlockReadBytes
+                                   ? ReadBlock(p, previous, batch + runs)
+                                   : BlockForm::Other;
+        if (form == BlockForm::Distinct) {
+            runs += kBlockLines;
+            previous = batch[runs - 1].Word;
+        } else if (form == BlockForm::Repeats) {
+            // Joined in place: a run is never written past the one read.
+            const size_t first = runs;
+            for (size_t i = 0; i < kBlockLines; ++i)
+                add(batch[first + i].Word);
+        }
+        if (form != BlockForm::Other) {
+            batched += kBlockLines;
+            p += kBlockBytes;
+            continue;
+        }
+        // Not a block: as many lines on their own, before the next try.
+        const char* next = p;
+        for (size_t i = 0; i < kBlockLines && shortLines; ++i) {
+            const int32_t word = ShortLineWord(p, end, next);
+            shortLines = word >= 0;
+            if (shortLines) {
+                add(word);
+                ++batched;
+                p = next;
+            }
+        }
+    }
+    return p;
 }
 
 // The lines from p to end; counts them into `lines`, the failing one
@@ -332,24 +400,14 @@ void LoadLines(const char* p, const char* const end, Table& table, size_t& lines
 {
     size_t read = 0;
     try {
-        std::array<WordRun, kBatchLines> batch;
+        Batch spare;
         while (p != end) {
+            WordRun* const batch = BatchRuns(table, spare, p, end);
             size_t batched = 0;
             size_t runs = 0;
-            int32_t previous = -1;
-            const char* next = p;
-            for (int32_t word = 0;
-                 batched < batch.size() && (word = ShortLineWord(p, end, next)) >= 0; p = next) {
-                ++batched;
-                if (word == previous) {
-                    ++batch[runs - 1].Count;
-                } else {
-                    batch[runs++] = {static_cast<uint16_t>(word), 1};
-                    previous = word;
-                }
-            }
+            p = ReadShortLines(p, end, batch, batched, runs);
             if (batched > 0) {
-                AddShortLines(table, std::span(batch).first(runs), batched, read);
+                AddShortLines(table, std::span(batch, runs), batched, read);
                 continue;
             }
             ++read;

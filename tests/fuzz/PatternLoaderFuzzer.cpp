@@ -13,16 +13,22 @@
 //   anything but the field of the failing line that does not convert (the
 //   count field first, then "$" and the value field);
 // - the loader reads a different number of lines than the file holds, or
-//   leaves a table of 2^30 words or more.
+//   leaves a table of 2^30 words or more;
+// - a file that loads leaves other words than its lines call for, worked
+//   out line by line from the conversions alone;
+// - the vector reader of sixteen short lines and the plain one disagree on
+//   the input's first bytes.
 #include "pattern/IntegerConversion.h"
 #include "pattern/LoadPattern.h"
 #include "pattern/PatternError.h"
+#include "pattern/ShortLineBlock.h"
 
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -154,6 +160,37 @@ void CheckRunsMatchWords(std::string_view bytes, const PatternTable& words, size
     Require(runs == RunTable(words), "runs of the words", bytes);
 }
 
+// The words of lines that all load: each line's value field, added `count`
+// times, or as many words taken off when the count is not positive.
+PatternTable ExpectedWords(const std::vector<std::string_view>& lines)
+{
+    PatternTable words;
+    for (const std::string_view line : lines) {
+        const std::optional<std::string_view> field = CountField(line);
+        const int32_t count = field ? *ConvertInteger(*field) : 1;
+        const auto word =
+            static_cast<uint16_t>(*ConvertInteger("$" + std::string(line.substr(0, 4))));
+        if (count > 0)
+            words.insert(words.end(), size_t(count), word);
+        else
+            words.resize(words.size() - size_t(-int64_t{count}));
+    }
+    return words;
+}
+
+void CheckBlockReaders(std::string_view bytes)
+{
+    if (bytes.size() < kBlockReadBytes)
+        return;
+    const int32_t previous = bytes[0] == 'p' ? 0x1234 : -1;
+    std::array<WordRun, kBlockLines> vector{};
+    std::array<WordRun, kBlockLines> plain{};
+    const BlockForm vectorForm = ReadBlock(bytes.data(), previous, vector.data());
+    const BlockForm plainForm = ReadBlockPlain(bytes.data(), previous, plain.data());
+    Require(vectorForm == plainForm, "forms of the block readers", bytes);
+    Require(vectorForm == BlockForm::Other || vector == plain, "runs of the block readers", bytes);
+}
+
 void CheckLoad(std::string_view bytes)
 {
     const std::vector<std::string_view> lines = SplitLines(bytes);
@@ -164,6 +201,7 @@ void CheckLoad(std::string_view bytes)
     try {
         LoadPatternText(bytes, table, linesRead);
         Require(linesRead == lines.size(), "lines read", bytes);
+        Require(table == ExpectedWords(lines), "words of the lines", bytes);
     } catch (const PatternError& error) {
         Require(linesRead >= 1 && linesRead <= lines.size(), "failing line's number", bytes);
         CheckError(lines[linesRead - 1], error.what());
@@ -181,5 +219,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     CheckConversion(bytes);
     CheckLoad(bytes);
+    CheckBlockReaders(bytes);
     return 0;
 }

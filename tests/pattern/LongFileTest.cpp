@@ -26,18 +26,6 @@ void PrintTo(const LongFileCase& c, std::ostream* os)
     *os << c.name;
 }
 
-uint16_t Numbered(size_t i)
-{
-    return static_cast<uint16_t>(i * 40503u);
-}
-
-std::string Hex(uint16_t word)
-{
-    char digits[5];
-    std::snprintf(digits, sizeof digits, "%04X", word);
-    return digits;
-}
-
 // `count` short lines of the numbered words from `first`, each ended by
 // `lineEnd`, and the words they add.
 struct Lines {

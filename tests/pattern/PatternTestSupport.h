@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -29,6 +31,20 @@ inline PatternTable Runs(std::initializer_list<std::pair<uint16_t, size_t>> runs
 inline std::vector<WordRun> RunList(const RunTable& table)
 {
     return {table.Runs().begin(), table.Runs().end()};
+}
+
+// The words of the numbered lines of long test files: neighbours differ.
+inline uint16_t Numbered(size_t i)
+{
+    return static_cast<uint16_t>(i * 40503u);
+}
+
+// A word as a line's four upper-case hex digits.
+inline std::string Hex(uint16_t word)
+{
+    char digits[5];
+    std::snprintf(digits, sizeof digits, "%04X", word);
+    return digits;
 }
 
 // Runs load(), expecting it to throw a PatternError with `error`, or to
