@@ -3,17 +3,14 @@
 // place, and the table copied and moved as a value.
 #include "pattern/RunTable.h"
 
+#include "PatternTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
 namespace {
-
-std::vector<WordRun> RunList(const RunTable& table)
-{
-    return {table.Runs().begin(), table.Runs().end()};
-}
 
 struct RoomCase {
     const char* name;
