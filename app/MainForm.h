@@ -29,6 +29,7 @@ class QSocketNotifier;
 class QTimer;
 class TStatisticsWindow;
 
+// The main window: builds its controls, starts and stops runs, shows their read-outs.
 class TMainForm : public QWidget {
 public:
     // Builds the controls in their idle state, then runs FormCreate; an error

@@ -18,6 +18,7 @@ struct PendingReadouts {
     std::optional<std::string> Title, RepLabel0, RepLabel1, RepLabel2, RepLabel3;
 };
 
+// Turns frame reports into the smoothed read-out texts the window shows next.
 class TReadoutModel {
 public:
     // Owner's thread (all below). Start-up: the counter's ticks per second,

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+// Sends each filled frame to the board, times it and reports it to the outlet.
 class TStreamThread : public platform::TThread {
 public:
     // The queues and the outlet must outlive the thread.
