@@ -5,7 +5,7 @@
 // is woken is the queue's wake policy.
 #pragma once
 
-#include "stream/FrameOutlet.h"
+#include "stream/FrameReportSink.h"
 
 #include <chrono>
 #include <cstddef>
@@ -48,7 +48,7 @@ inline constexpr ReportWakePolicy DisplayFrameBatches{1, std::chrono::millisecon
 inline constexpr ReportWakePolicy HighWaterOrPeriod{16384, std::chrono::milliseconds(50),
                                                     size_t(1) << 16};
 
-class ReportQueue : public FrameOutlet {
+class ReportQueue : public FrameReportSink {
 public:
     explicit ReportQueue(const ReportWakePolicy& policy);
     ~ReportQueue() override;

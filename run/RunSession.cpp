@@ -6,13 +6,13 @@
 #include "stream/StreamThread.h"
 #include "stream/WriteThread.h"
 
-RunSession::RunSession(const RunTable& pattern, const RunSettings& settings, FrameOutlet& outlet)
-    : pattern_(&pattern), settings_(settings), outlet_(outlet)
+RunSession::RunSession(const RunTable& pattern, const RunSettings& settings, FrameReportSink& sink)
+    : pattern_(&pattern), settings_(settings), sink_(sink)
 {
 }
 
-RunSession::RunSession(FrameSource& source, const RunSettings& settings, FrameOutlet& outlet)
-    : source_(&source), settings_(settings), outlet_(outlet)
+RunSession::RunSession(FrameSource& source, const RunSettings& settings, FrameReportSink& sink)
+    : source_(&source), settings_(settings), sink_(sink)
 {
 }
 
@@ -129,7 +129,7 @@ void RunSession::CreateWorkers()
                                       : std::make_unique<TWriteThread>(*pattern_);
     readThread_ = std::make_unique<TReadThread>();
     streamThread_ = std::make_unique<TStreamThread>(settings_.DeviceIndex, writeThread_->Queue(),
-                                                    readThread_->Queue(), outlet_, settings_.Limit);
+                                                    readThread_->Queue(), sink_, settings_.Limit);
 }
 
 void RunSession::ResumeWriteThread()

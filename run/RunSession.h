@@ -7,7 +7,7 @@
 
 #include "pattern/RunTable.h"
 #include "run/BoardLock.h"
-#include "stream/FrameOutlet.h"
+#include "stream/FrameReportSink.h"
 #include "stream/FrameSource.h"
 #include "stream/StreamLimit.h"
 
@@ -41,13 +41,13 @@ using StreamEndWait = std::function<bool()>;
 class RunSession {
 public:
     // A run of the pattern's runs cut in a circle, until it is stopped or
-    // reaches its limit. The pattern and the outlet must outlive the
+    // reaches its limit. The pattern and the sink must outlive the
     // session. Nothing starts yet.
-    RunSession(const RunTable& pattern, const RunSettings& settings, FrameOutlet& outlet);
+    RunSession(const RunTable& pattern, const RunSettings& settings, FrameReportSink& sink);
     // A run of the frames `source` gives, which also ends (as a limit does)
-    // after its last frame. The source and the outlet must outlive the
+    // after its last frame. The source and the sink must outlive the
     // session. Nothing starts yet.
-    RunSession(FrameSource& source, const RunSettings& settings, FrameOutlet& outlet);
+    RunSession(FrameSource& source, const RunSettings& settings, FrameReportSink& sink);
     // Abandons the run if it was neither stopped nor abandoned.
     ~RunSession();
     RunSession(const RunSession&) = delete;
@@ -122,7 +122,7 @@ private:
     const RunTable* pattern_ = nullptr;
     FrameSource* source_ = nullptr;
     const RunSettings settings_;
-    FrameOutlet& outlet_;
+    FrameReportSink& sink_;
     // Held from OpenBoard to CloseBoard (or to the session's end).
     std::optional<BoardLock> lock_;
     // The stream thread is declared last so that it is destroyed first: it
