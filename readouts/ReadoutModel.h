@@ -29,7 +29,7 @@ public:
     // One frame report's texts, merged into those pending: a later text
     // replaces an earlier one, an absent one leaves it. decimalSeparator is
     // the user's, in UTF-8.
-    void Take(const FrameReport& report, std::string_view decimalSeparator);
+    void AddReport(const FrameReport& report, std::string_view decimalSeparator);
     // The texts pending, which are then forgotten.
     PendingReadouts TakeTexts();
 
