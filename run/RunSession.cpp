@@ -6,12 +6,13 @@
 #include "stream/StreamThread.h"
 #include "stream/WriteThread.h"
 
-RunSession::RunSession(const RunTable& pattern, const RunSettings& settings, FrameReportSink& sink)
+RunSession::RunSession(const RunTable& pattern, const SessionSettings& settings,
+                       FrameReportSink& sink)
     : pattern_(&pattern), settings_(settings), sink_(sink)
 {
 }
 
-RunSession::RunSession(FrameSource& source, const RunSettings& settings, FrameReportSink& sink)
+RunSession::RunSession(FrameSource& source, const SessionSettings& settings, FrameReportSink& sink)
     : source_(&source), settings_(settings), sink_(sink)
 {
 }
@@ -37,7 +38,7 @@ void RunSession::Start()
     ResumeStreamThread();
 }
 
-bool RunSession::StartUnless(const std::function<bool()>& stopAsked)
+bool RunSession::StartUnlessStopped(const std::function<bool()>& stopAsked)
 {
     OpenBoard();
     CreateWorkers();
