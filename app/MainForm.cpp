@@ -51,7 +51,7 @@ Control* Named(Control* control, const char* name)
 
 } // namespace
 
-TMainForm::TMainForm() : run_(DisplayFrameBatches, StopLogLines())
+TMainForm::TMainForm() : run_(DisplayFrameBatches, StopStatusCallbacks())
 {
     CreateControls();
     ConnectHandlers();

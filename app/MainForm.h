@@ -29,6 +29,7 @@ class QSocketNotifier;
 class QTimer;
 class TStatisticsWindow;
 
+// The main window: builds its controls, starts and stops runs, shows their read-outs.
 class TMainForm : public QWidget {
 public:
     // Builds the controls in their idle state, then runs FormCreate; an error
@@ -82,10 +83,10 @@ public:
     // Main thread: the read-outs' smoothing state and the texts not yet shown.
     TReadoutModel& Readouts() { return readouts_; }
     // Main thread: the current run, or nullptr while idle.
-    RunSession* Run() const { return run_.Session(); }
+    RunSession* Session() const { return run_.Session(); }
     // Main thread: the current or last run's statistics, fed with its frame
     // reports; not Started() before the first run.
-    const RunLog& RunRecord() const { return run_.Log(); }
+    const RunLog& LastRunLog() const { return run_.Log(); }
     // Main thread: the statistics window, nullptr until it first opens.
     TStatisticsWindow* StatisticsWindow() const { return statisticsWindow_; }
     // Main thread, once the window has closed: ends a run's workers, as
@@ -121,10 +122,10 @@ private:
     void TakeHeldBackReports();
     void EndWorkers();
     // The status lines of a stop: each step, and the waiting line.
-    RunCallbacks StopLogLines();
+    RunCallbacks StopStatusCallbacks();
     // How Stop waits for the frame in transfer: a quiet moment, then with
     // the event loop running until the frame comes or the window closes.
-    StopPolicy FrameInTransferWait();
+    StopPolicy StopWaitPolicy();
     // While Stop waits with the event loop running, no report is handed
     // over and neither action can open a dialog.
     void HoldReportsForStop(bool hold);

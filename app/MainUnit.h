@@ -8,6 +8,7 @@
 
 #include "pattern/RunTable.h"
 
+// Holds the selected board and the loaded pattern that the window's handlers share.
 struct TMainUnit {
     int32_t DeviceIndex = 0; // selected board's driver index, -1 for none
     RunTable Pattern;        // words every run sends, cyclically

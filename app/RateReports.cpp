@@ -13,7 +13,7 @@ void TMainForm::WMFrameDone(const FrameReport& Report)
 
 void TMainForm::TakeFrameReport(const FrameReport& Report)
 {
-    readouts_.Take(Report, DecimalSeparator());
+    readouts_.AddReport(Report, DecimalSeparator());
     run_.Record(Report);
 }
 

@@ -72,7 +72,7 @@ void TMainForm::StartButtonClick(QObject*)
     Log(QStringLiteral("Started."));
 }
 
-RunCallbacks TMainForm::StopLogLines()
+RunCallbacks TMainForm::StopStatusCallbacks()
 {
     RunCallbacks callbacks;
     callbacks.BeforeStopStep = [this](StopStep step) {
@@ -100,7 +100,7 @@ void TMainForm::StopButtonClick(QObject*)
     Log(QStringLiteral("Stopping..."));
     StopButton->setEnabled(false);
 
-    const bool stopped = run_.Stop(FrameInTransferWait());
+    const bool stopped = run_.Stop(StopWaitPolicy());
     HoldReportsForStop(false);
     // Closed while the board still held the frame: nothing more may reach
     // the board, and the program ends without this run.
@@ -118,7 +118,7 @@ void TMainForm::StopButtonClick(QObject*)
 // gives the wait up, as the program told to quit does. Reports stay queued
 // until Stop has ended, as in a quick Stop, so a failed last frame still
 // shows in the title that Stop clears.
-StopPolicy TMainForm::FrameInTransferWait()
+StopPolicy TMainForm::StopWaitPolicy()
 {
     StopPolicy policy;
     policy.QuietWait = QuietWait;

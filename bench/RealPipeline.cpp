@@ -19,7 +19,7 @@ public:
 
     void Start(ReportQueue& reports, double clockHz) override
     {
-        RunSettings settings;
+        SessionSettings settings;
         settings.ClockHz = clockHz;
         session_ = std::make_unique<RunSession>(pattern_, settings, reports);
         session_->Start();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // 5 without the window: the arithmetic and the texts of one report.
-#include "report/readout/FrameReport.h"
+#include "report/readout/ReadoutTexts.h"
 #include "report/readout/RateScale.h"
 #include "bench/Figures.h"
 #include "bench/Measure.h"
@@ -12,12 +12,12 @@ double ReportArithmeticPerSecond(double seconds)
 {
     const int64_t frequency = platform::TicksPerSecond;
     const float scale = ComputeRateScale(frequency);
-    ReportState state{true, 0.0f};
+    ReadoutSmoothing state{true, 0.0f};
     uint32_t report = 0;
     size_t length = 0;
     const double rate = ItemsPerSecond(seconds, 1, [&] {
         const uint32_t interval = UnpacedInterval(report++);
-        const ReportTexts texts = HandleFrameReport(interval, 0, frequency, scale, ".", state);
+        const ReportTexts texts = MakeReadoutTexts(interval, 0, frequency, scale, ".", state);
         length += texts.RepLabel0.size() + texts.RepLabel2.size();
     });
     asm volatile("" : : "r"(length));

@@ -14,6 +14,7 @@
 
 namespace platform {
 
+// Runs a worker's body on its own std::jthread, with a stop request and a wait.
 class TThread {
 public:
     virtual ~TThread();

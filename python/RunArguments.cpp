@@ -159,7 +159,7 @@ std::optional<uint32_t> TakeSettings(const py::object& device, int64_t clockKhz,
         const double time = seconds.cast<double>();
         if (!(time > 0 && time <= MostSeconds))
             throw py::value_error("seconds: more than 0, at most 10^9");
-        setup.Limit.Ticks = std::max<int64_t>(1, std::llround(time * platform::TicksPerSecond));
+        setup.Limit.MaxTicks = std::max<int64_t>(1, std::llround(time * platform::TicksPerSecond));
     }
     if (!(interval >= LeastInterval && interval <= MostInterval))
         throw py::value_error("interval: 0.001 to 86400 seconds");

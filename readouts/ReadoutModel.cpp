@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "readouts/ReadoutModel.h"
 
-#include "report/readout/FrameReport.h"
+#include "report/readout/ReadoutTexts.h"
 #include "report/readout/RateScale.h"
 
 #include <utility>
@@ -12,11 +12,11 @@ void TReadoutModel::SetTimerFrequency(int64_t ticksPerSecond)
     RateScale = ComputeRateScale(TimerFrequency);
 }
 
-void TReadoutModel::Take(const FrameReport& report, std::string_view decimalSeparator)
+void TReadoutModel::AddReport(const FrameReport& report, std::string_view decimalSeparator)
 {
-    ReportState state{FirstReport, SmoothedInterval};
-    ReportTexts texts = HandleFrameReport(report.Interval, report.Status, TimerFrequency, RateScale,
-                                          decimalSeparator, state);
+    ReadoutSmoothing state{FirstReport, SmoothedInterval};
+    ReportTexts texts = MakeReadoutTexts(report.Interval, report.Status, TimerFrequency, RateScale,
+                                         decimalSeparator, state);
     FirstReport = state.FirstReport;
     SmoothedInterval = state.SmoothedInterval;
     if (texts.Title)

@@ -18,6 +18,7 @@ struct PendingReadouts {
     std::optional<std::string> Title, RepLabel0, RepLabel1, RepLabel2, RepLabel3;
 };
 
+// Turns frame reports into the smoothed read-out texts the window shows next.
 class TReadoutModel {
 public:
     // Owner's thread (all below). Start-up: the counter's ticks per second,
@@ -28,7 +29,7 @@ public:
     // One frame report's texts, merged into those pending: a later text
     // replaces an earlier one, an absent one leaves it. decimalSeparator is
     // the user's, in UTF-8.
-    void Take(const FrameReport& report, std::string_view decimalSeparator);
+    void AddReport(const FrameReport& report, std::string_view decimalSeparator);
     // The texts pending, which are then forgotten.
     PendingReadouts TakeTexts();
 

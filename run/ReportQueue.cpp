@@ -42,7 +42,7 @@ int NewEventFd()
 } // namespace
 
 ReportQueue::ReportQueue(const ReportWakePolicy& policy)
-    : policy_(policy), room_(std::max<size_t>(policy.FirstRoom, 1)), wakeFd_(NewEventFd())
+    : policy_(policy), room_(std::max<size_t>(policy.InitialCapacity, 1)), wakeFd_(NewEventFd())
 {
     waiting_.reserve(room_);
 }
@@ -55,7 +55,7 @@ ReportQueue::~ReportQueue()
 void ReportQueue::PostLocked(const QueuedReport& report, bool wakes)
 {
     if (waiting_.size() == waiting_.capacity())
-        ++posterGrowths_;
+        ++streamThreadGrowths_;
     waiting_.push_back(report);
     // The fd changes state under the lock, so it is readable exactly while
     // a report waits that has asked for the reader.
@@ -95,8 +95,8 @@ void ReportQueue::TakeAll(std::vector<QueuedReport>& taken)
     // A batch larger than the room given means the stream thread had to
     // grow the queue: give it more room now, before the next batch needs it.
     const size_t given = room_;
-    room_ = std::clamp(2 * taken.size(), std::max<size_t>(policy_.FirstRoom, 1),
-                       std::max(MaximumRoom, policy_.FirstRoom));
+    room_ = std::clamp(2 * taken.size(), std::max<size_t>(policy_.InitialCapacity, 1),
+                       std::max(MaximumRoom, policy_.InitialCapacity));
     if (room_ > given) {
         std::vector<QueuedReport> larger;
         larger.reserve(room_);
@@ -146,8 +146,8 @@ size_t ReportQueue::Pending() const
     return waiting_.size();
 }
 
-uint64_t ReportQueue::PosterGrowths() const
+uint64_t ReportQueue::StreamThreadGrowths() const
 {
     std::lock_guard guard(lock_);
-    return posterGrowths_;
+    return streamThreadGrowths_;
 }

@@ -5,7 +5,7 @@
 // is woken is the queue's wake policy.
 #pragma once
 
-#include "stream/FrameOutlet.h"
+#include "stream/FrameReportSink.h"
 
 #include <chrono>
 #include <cstddef>
@@ -34,7 +34,7 @@ struct ReportWakePolicy {
     // waking it.
     std::chrono::milliseconds Period;
     // Reports the queue holds without allocating before the first take.
-    size_t FirstRoom;
+    size_t InitialCapacity;
 };
 
 // The window's: the first report wakes it, and while it takes them in
@@ -48,7 +48,7 @@ inline constexpr ReportWakePolicy DisplayFrameBatches{1, std::chrono::millisecon
 inline constexpr ReportWakePolicy HighWaterOrPeriod{16384, std::chrono::milliseconds(50),
                                                     size_t(1) << 16};
 
-class ReportQueue : public FrameOutlet {
+class ReportQueue : public FrameReportSink {
 public:
     explicit ReportQueue(const ReportWakePolicy& policy);
     ~ReportQueue() override;
@@ -83,7 +83,7 @@ public:
     size_t Pending() const;
     // Any thread: how often the stream thread had to grow the queue (a
     // reader that stalled longer than the room it made covers).
-    uint64_t PosterGrowths() const;
+    uint64_t StreamThreadGrowths() const;
 
 private:
     void PostLocked(const QueuedReport& report, bool wakes);
@@ -95,6 +95,6 @@ private:
     size_t room_;
     bool signalled_ = false; // the fd is readable
     bool deferred_ = false;
-    uint64_t posterGrowths_ = 0;
+    uint64_t streamThreadGrowths_ = 0;
     int wakeFd_;
 };

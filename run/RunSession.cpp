@@ -6,13 +6,14 @@
 #include "stream/StreamThread.h"
 #include "stream/WriteThread.h"
 
-RunSession::RunSession(const RunTable& pattern, const RunSettings& settings, FrameOutlet& outlet)
-    : pattern_(&pattern), settings_(settings), outlet_(outlet)
+RunSession::RunSession(const RunTable& pattern, const SessionSettings& settings,
+                       FrameReportSink& sink)
+    : pattern_(&pattern), settings_(settings), sink_(sink)
 {
 }
 
-RunSession::RunSession(FrameSource& source, const RunSettings& settings, FrameOutlet& outlet)
-    : source_(&source), settings_(settings), outlet_(outlet)
+RunSession::RunSession(FrameSource& source, const SessionSettings& settings, FrameReportSink& sink)
+    : source_(&source), settings_(settings), sink_(sink)
 {
 }
 
@@ -37,7 +38,7 @@ void RunSession::Start()
     ResumeStreamThread();
 }
 
-bool RunSession::StartUnless(const std::function<bool()>& stopAsked)
+bool RunSession::StartUnlessStopped(const std::function<bool()>& stopAsked)
 {
     OpenBoard();
     CreateWorkers();
@@ -129,7 +130,7 @@ void RunSession::CreateWorkers()
                                       : std::make_unique<TWriteThread>(*pattern_);
     readThread_ = std::make_unique<TReadThread>();
     streamThread_ = std::make_unique<TStreamThread>(settings_.DeviceIndex, writeThread_->Queue(),
-                                                    readThread_->Queue(), outlet_, settings_.Limit);
+                                                    readThread_->Queue(), sink_, settings_.Limit);
 }
 
 void RunSession::ResumeWriteThread()

@@ -7,7 +7,7 @@
 
 #include "pattern/RunTable.h"
 #include "run/BoardLock.h"
-#include "stream/FrameOutlet.h"
+#include "stream/FrameReportSink.h"
 #include "stream/FrameSource.h"
 #include "stream/StreamLimit.h"
 
@@ -21,7 +21,7 @@ class TWriteThread;
 class TReadThread;
 class TStreamThread;
 
-struct RunSettings {
+struct SessionSettings {
     // The board's driver index, 0 to 31.
     int32_t DeviceIndex = 0;
     // Both stream clocks in Hz; 0 selects the board's external clock.
@@ -41,13 +41,13 @@ using StreamEndWait = std::function<bool()>;
 class RunSession {
 public:
     // A run of the pattern's runs cut in a circle, until it is stopped or
-    // reaches its limit. The pattern and the outlet must outlive the
+    // reaches its limit. The pattern and the sink must outlive the
     // session. Nothing starts yet.
-    RunSession(const RunTable& pattern, const RunSettings& settings, FrameOutlet& outlet);
+    RunSession(const RunTable& pattern, const SessionSettings& settings, FrameReportSink& sink);
     // A run of the frames `source` gives, which also ends (as a limit does)
-    // after its last frame. The source and the outlet must outlive the
+    // after its last frame. The source and the sink must outlive the
     // session. Nothing starts yet.
-    RunSession(FrameSource& source, const RunSettings& settings, FrameOutlet& outlet);
+    RunSession(FrameSource& source, const SessionSettings& settings, FrameReportSink& sink);
     // Abandons the run if it was neither stopped nor abandoned.
     ~RunSession();
     RunSession(const RunSession&) = delete;
@@ -67,7 +67,7 @@ public:
     // (a played input may be slow, or silent) it asks `stopAsked` every few
     // milliseconds; once that says true it returns false without starting
     // the stream thread, and Stop ends the rest. True once the stream runs.
-    bool StartUnless(const std::function<bool()>& stopAsked);
+    bool StartUnlessStopped(const std::function<bool()>& stopAsked);
     // Owner's thread: the stop sequence. The stream thread ends (the frame in
     // transfer finishes), both clocks go to 0, the stream is closed and the
     // board's lock released; the
@@ -96,7 +96,7 @@ public:
     // filled frame waiting (the source, or the write thread, was late).
     uint64_t EmptyTakes() const;
 
-    const RunSettings& Settings() const { return settings_; }
+    const SessionSettings& Settings() const { return settings_; }
 
     // The steps that Start and Stop are made of, for tests that hold a run
     // part-way (a read thread kept back, a stream thread ended early). Owner's
@@ -121,8 +121,8 @@ private:
     // Where the frames come from: one of the two.
     const RunTable* pattern_ = nullptr;
     FrameSource* source_ = nullptr;
-    const RunSettings settings_;
-    FrameOutlet& outlet_;
+    const SessionSettings settings_;
+    FrameReportSink& sink_;
     // Held from OpenBoard to CloseBoard (or to the session's end).
     std::optional<BoardLock> lock_;
     // The stream thread is declared last so that it is destroyed first: it

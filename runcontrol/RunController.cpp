@@ -41,7 +41,7 @@ bool RunController::Start(const std::function<bool()>& stopAsked)
     started_ = true;
     emptyTakesAtStop_.reset();
 
-    RunSettings settings;
+    SessionSettings settings;
     settings.DeviceIndex = int32_t(setup_.Board->Index);
     settings.ClockHz = ClockHzOfKhz(setup_.ClockKhz);
     settings.Limit = setup_.Limit;
@@ -58,7 +58,7 @@ bool RunController::Start(const std::function<bool()>& stopAsked)
     lock_.reset();
     SetState(RunState::Running);
     if (setup_.Play != nullptr && stopAsked)
-        return session_->StartUnless(stopAsked);
+        return session_->StartUnlessStopped(stopAsked);
     session_->Start();
     return true;
 }
@@ -136,7 +136,7 @@ void RunController::Abandon()
     SetState(RunState::Idle);
 }
 
-bool RunController::TakeReports()
+bool RunController::RecordWaitingReports()
 {
     queue_.TakeAll(taken_);
     bool ended = false;
@@ -172,7 +172,7 @@ void RunController::Record(const FrameReport& report)
 
 void RunController::Finish()
 {
-    TakeReports();
+    RecordWaitingReports();
     if (!started_)
         return;
     Statistics().Finish([this](const PeriodFigures& period) {
@@ -191,7 +191,7 @@ RunState RunController::Serve(int timeoutMs, const StopPolicy& policy)
     if (state_ != RunState::Running)
         return state_;
     WaitForReports(timeoutMs);
-    if (TakeReports() && Stop(policy))
+    if (RecordWaitingReports() && Stop(policy))
         Finish();
     return state_;
 }

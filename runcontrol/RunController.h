@@ -4,8 +4,9 @@
 // the run session, the report queue its stream thread posts to, the
 // statistics (or the window's run log) fed with its reports, and the stop
 // with its wait for the frame in transfer. A front end watches WakeFd (a
-// socket notifier, a poll), takes the reports with TakeReports or Record,
-// and learns of the rest through the callbacks. One controller serves run
+// socket notifier, a poll), records the reports with RecordWaitingReports
+// (or takes them with TakeReports and records each with Record), and learns
+// of the rest through the callbacks. One controller serves run
 // after run; what it recorded stays until the next Start.
 #pragma once
 
@@ -85,7 +86,7 @@ public:
 
     // Owner's thread: records every report waiting; true when the run's end
     // (a limit, the played input's end) came among them.
-    bool TakeReports();
+    bool RecordWaitingReports();
     // Owner's thread: every report waiting into `taken`, unrecorded, for a
     // front end that handles them one by one (Record each frame).
     void TakeReports(std::vector<QueuedReport>& taken);

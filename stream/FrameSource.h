@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Where the write thread takes the words of its frames from: the runs of a
-// pattern table cut in a circle (RunsSource), or a byte stream read once
-// (DescriptorSource). One call per frame.
+// pattern table cut in a circle (PatternSource), or a byte stream read once
+// (PlayedInputSource). One call per frame.
 #pragma once
 
 #include <cstddef>

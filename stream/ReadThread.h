@@ -6,6 +6,7 @@
 #include "platform/Thread.h"
 #include "stream/FrameQueue.h"
 
+// Frees the buffers the stream thread has sent, a batch at a time.
 class TReadThread : public platform::TThread {
 public:
     // The thread sleeps until this many sent frames wait and frees them in

@@ -15,5 +15,5 @@ struct StreamLimit {
     uint64_t Words = 0;
     // Ends after the first frame that ends more than this many counter ticks
     // after the run's first frame started.
-    int64_t Ticks = 0;
+    int64_t MaxTicks = 0;
 };

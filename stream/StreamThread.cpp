@@ -8,9 +8,9 @@
 #include <utility>
 
 TStreamThread::TStreamThread(int32_t DeviceIndex, FrameQueue& FillQueue, FrameQueue& ReleaseQueue,
-                             FrameOutlet& Outlet, const StreamLimit& Limit)
-    : deviceIndex_(DeviceIndex), fillQueue_(FillQueue), releaseQueue_(ReleaseQueue),
-      outlet_(Outlet), limit_(Limit)
+                             FrameReportSink& Sink, const StreamLimit& Limit)
+    : deviceIndex_(DeviceIndex), fillQueue_(FillQueue), releaseQueue_(ReleaseQueue), sink_(Sink),
+      limit_(Limit)
 {
 }
 
@@ -22,7 +22,7 @@ TStreamThread::~TStreamThread()
 void TStreamThread::EndRun()
 {
     Terminate();
-    outlet_.StreamDone();
+    sink_.StreamDone();
 }
 
 bool TStreamThread::LimitReached(uint32_t words, platform::Ticks end)
@@ -38,8 +38,8 @@ bool TStreamThread::LimitReached(uint32_t words, platform::Ticks end)
         words_ += words;
         reached = reached || words_ >= limit_.Words;
     }
-    if (limit_.Ticks != 0)
-        reached = reached || (end - first_).count() > limit_.Ticks;
+    if (limit_.MaxTicks != 0)
+        reached = reached || (end - first_).count() > limit_.MaxTicks;
     return reached;
 }
 
@@ -72,7 +72,7 @@ void TStreamThread::Execute(std::stop_token stop)
         releaseQueue_.ClaimSlot();
         releaseQueue_.Put(std::move(frame));
         const uint32_t words = bytes >> 1;
-        outlet_.FrameDone(interval, FrameStatus(result, bytes, asked), words);
+        sink_.FrameDone(interval, FrameStatus(result, bytes, asked), words);
         // Both counted: a limit's totals see every frame.
         const bool limitReached = LimitReached(words, last);
         if (limitReached || sourceEnded)

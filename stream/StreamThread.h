@@ -1,21 +1,22 @@
 // SPDX-License-Identifier: MIT
 // The stream thread: hands each filled buffer to the board, times it, passes
-// it on for freeing and reports every frame to the run's outlet.
+// it on for freeing and reports every frame to the run's sink.
 #pragma once
 
 #include "platform/Thread.h"
 #include "platform/Ticks.h"
-#include "stream/FrameOutlet.h"
+#include "stream/FrameReportSink.h"
 #include "stream/FrameQueue.h"
 #include "stream/StreamLimit.h"
 
 #include <cstdint>
 
+// Sends each filled frame to the board, times it and reports it to the sink.
 class TStreamThread : public platform::TThread {
 public:
-    // The queues and the outlet must outlive the thread.
+    // The queues and the sink must outlive the thread.
     TStreamThread(int32_t DeviceIndex, FrameQueue& FillQueue, FrameQueue& ReleaseQueue,
-                  FrameOutlet& Outlet, const StreamLimit& Limit);
+                  FrameReportSink& Sink, const StreamLimit& Limit);
     // Lets the frame in progress finish, then waits for the thread.
     ~TStreamThread() override;
 
@@ -23,7 +24,7 @@ protected:
     void Execute(std::stop_token stop) override;
 
 private:
-    // Ends the run by itself: no further frame, the outlet told.
+    // Ends the run by itself: no further frame, the sink told.
     void EndRun();
     // True once the frame just reported has reached the run's limit.
     bool LimitReached(uint32_t words, platform::Ticks end);
@@ -31,7 +32,7 @@ private:
     const int32_t deviceIndex_;
     FrameQueue& fillQueue_;
     FrameQueue& releaseQueue_;
-    FrameOutlet& outlet_;
+    FrameReportSink& sink_;
     const StreamLimit limit_;
     // The stream thread's own running totals for the limit.
     // Kept unsigned so the sum wraps like a 32-bit register; compared signed.

@@ -4,7 +4,7 @@
 #include "platform/Sleep.h"
 #include "stream/FrameBuffer.h"
 #include "stream/FrameConstants.h"
-#include "stream/RunsSource.h"
+#include "stream/PatternSource.h"
 
 #include <algorithm>
 #include <array>
@@ -47,7 +47,7 @@ void TWriteThread::Execute(std::stop_token stop)
     }
     if (pattern_->empty())
         return;
-    RunsSource runs(*pattern_);
+    PatternSource runs(*pattern_);
     Produce(runs, stop);
 }
 

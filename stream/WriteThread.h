@@ -9,6 +9,7 @@
 #include "stream/FrameSource.h"
 #include "stream/FrameQueue.h"
 
+// Fills frame buffers from the run's source and queues them for the stream thread.
 class TWriteThread : public platform::TThread {
 public:
     // Keeps a reference: the pattern must outlive the thread.

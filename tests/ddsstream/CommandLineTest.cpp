@@ -52,7 +52,7 @@ TEST_P(OptionsTest, SetWhatTheySay)
     EXPECT_EQ(o.Pattern, e.Pattern);
     EXPECT_EQ(o.Limit.Frames, e.Limit.Frames);
     EXPECT_EQ(o.Limit.Words, e.Limit.Words);
-    EXPECT_EQ(o.Limit.Ticks, e.Limit.Ticks);
+    EXPECT_EQ(o.Limit.MaxTicks, e.Limit.MaxTicks);
     EXPECT_EQ(o.Limit.StopAtLimit, e.Limit.StopAtLimit);
     EXPECT_EQ(o.PeriodTicks, e.PeriodTicks);
     EXPECT_EQ(o.Json, e.Json);
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                     })},
         OptionsCase{"OneMt", {"--1mt"}, With([](StreamOptions& o) { o.Limit.StopAtLimit = true; })},
         OptionsCase{"TenSeconds", {"--seconds", "10"}, With([](StreamOptions& o) {
-                        o.Limit.Ticks = 100000000;
+                        o.Limit.MaxTicks = 100000000;
                     })},
         OptionsCase{"ExternalClockExplicit", {"--clock", "0"}, StreamOptions()},
         OptionsCase{"LongestInterval", {"--interval", "86400"}, With([](StreamOptions& o) {
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                     })},
         OptionsCase{
             "ShortOptionsAsIperf3", {"-t", "2.5", "-i", "0.25", "-J"}, With([](StreamOptions& o) {
-                o.Limit.Ticks = 25000000;
+                o.Limit.MaxTicks = 25000000;
                 o.PeriodTicks = 2500000;
                 o.Json = true;
             })},

@@ -30,7 +30,7 @@ std::vector<PendingReadouts> OneByOne(const std::vector<FrameReport>& reports)
     TReadoutModel model = Started();
     std::vector<PendingReadouts> texts;
     for (const FrameReport& report : reports) {
-        model.Take(report, ".");
+        model.AddReport(report, ".");
         texts.push_back(model.TakeTexts());
     }
     return texts;
@@ -56,7 +56,7 @@ TEST_P(ReadoutBatchTest, LeavesWhatOneByOneWould)
     const std::vector<PendingReadouts> alone = OneByOne(c.Reports);
     TReadoutModel model = Started();
     for (const FrameReport& report : c.Reports)
-        model.Take(report, ".");
+        model.AddReport(report, ".");
     const PendingReadouts batch = model.TakeTexts();
     using Field = std::optional<std::string> PendingReadouts::*;
     const std::pair<Field, int> fields[] = {{&PendingReadouts::Title, c.Title},
@@ -100,16 +100,16 @@ TEST(ReadoutModel, FirstIntervalSeedsTheSmoothingAfterRestart)
     model.SetTimerFrequency(TicksPerSecond);
     EXPECT_EQ(double(model.RateScale), double(FrameWords) * TicksPerSecond);
     model.Restart();
-    model.Take({IntervalTooLong, 0, 0}, ".");
+    model.AddReport({IntervalTooLong, 0, 0}, ".");
     EXPECT_TRUE(model.FirstReport);
-    model.Take({1000, 0, 0}, ".");
+    model.AddReport({1000, 0, 0}, ".");
     EXPECT_FALSE(model.FirstReport);
     EXPECT_EQ(model.SmoothedInterval, 1000.0f);
-    model.Take({2000, 0, 0}, ".");
+    model.AddReport({2000, 0, 0}, ".");
     EXPECT_GT(model.SmoothedInterval, 1000.0f);
     EXPECT_LT(model.SmoothedInterval, 2000.0f);
     model.Restart();
-    model.Take({3000, 0, 0}, ".");
+    model.AddReport({3000, 0, 0}, ".");
     EXPECT_EQ(model.SmoothedInterval, 3000.0f);
 }
 

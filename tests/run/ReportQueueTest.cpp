@@ -204,13 +204,13 @@ TEST(ReportQueue, PostersGrowTheQueueOnlyAfterAStall)
     };
     for (int batch = 0; batch < 100; ++batch)
         ASSERT_EQ(postAndTake(50), 50u);
-    EXPECT_EQ(queue.PosterGrowths(), 0u);
+    EXPECT_EQ(queue.StreamThreadGrowths(), 0u);
 
     EXPECT_EQ(postAndTake(1000), 1000u); // a stall: the poster grows the queue
-    const uint64_t grown = queue.PosterGrowths();
+    const uint64_t grown = queue.StreamThreadGrowths();
     EXPECT_GT(grown, 0u);
     EXPECT_EQ(postAndTake(1000), 1000u); // the reader has made room for it since
-    EXPECT_EQ(queue.PosterGrowths(), grown);
+    EXPECT_EQ(queue.StreamThreadGrowths(), grown);
 }
 
 } // namespace

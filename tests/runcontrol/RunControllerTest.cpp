@@ -89,12 +89,12 @@ void StartLimited(RunController& run, uint64_t frames, bool keepLog = false)
 
 // Records the reports of a limited run until its end comes, for at most 5 s;
 // true once it came.
-bool TakeReportsUntilTheEnd(RunController& run)
+bool RecordReportsUntilTheEnd(RunController& run)
 {
     const auto until = std::chrono::steady_clock::now() + 5s;
     while (std::chrono::steady_clock::now() < until) {
         run.WaitForReports(100);
-        if (run.TakeReports())
+        if (run.RecordWaitingReports())
             return true;
     }
     return false;
@@ -140,7 +140,7 @@ TEST_F(RunControllerTest, LimitedRunEndsByItself)
     Told told;
     RunController run(HighWaterOrPeriod, told.Callbacks());
     StartLimited(run, 5);
-    ASSERT_TRUE(TakeReportsUntilTheEnd(run));
+    ASSERT_TRUE(RecordReportsUntilTheEnd(run));
     // The stream thread ended the run: the stop finds it over.
     EXPECT_EQ(run.State(), RunState::Running);
     EXPECT_TRUE(run.Stop());
@@ -199,7 +199,7 @@ TEST_F(RunControllerTest, CallersWordsGoOutInACircle)
     ASSERT_FALSE(run.Prepare(setup, Wording::Command).has_value());
     EXPECT_EQ(run.Header().PatternWords, words.size());
     run.Start();
-    ASSERT_TRUE(TakeReportsUntilTheEnd(run));
+    ASSERT_TRUE(RecordReportsUntilTheEnd(run));
     EXPECT_TRUE(run.Stop());
     run.Finish();
     ASSERT_EQ(sent.size(), 3u);

@@ -12,7 +12,7 @@ PipelineDriver::PipelineDriver(const std::vector<uint16_t>& pattern, int32_t dev
 
 void PipelineDriver::NewSession(const StreamLimit& limit)
 {
-    RunSettings settings;
+    SessionSettings settings;
     settings.DeviceIndex = deviceIndex_;
     settings.Limit = limit;
     Session = std::make_unique<RunSession>(pattern_, settings, Reports);

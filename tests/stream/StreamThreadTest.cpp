@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   4200000u + 0x7FFFFFFFu,
                   {.Words = 0x100000000}},
-        LimitCase{"TimePassedDuringTheSlowFrame", {}, 2, {}, 0, {.Ticks = 500'000}, 2}),
+        LimitCase{"TimePassedDuringTheSlowFrame", {}, 2, {}, 0, {.MaxTicks = 500'000}, 2}),
     [](const testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
 
 class StreamThread : public OnRecordingBoard<> {};

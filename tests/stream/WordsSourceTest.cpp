@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// WordsSource against RunsSource: the same words give the same frames, lap
+// WordsSource against PatternSource: the same words give the same frames, lap
 // after lap, whichever way the runs source fills; and the frames come from
 // the caller's array as it is at each fill, not from a copy.
 #include "pattern/RunTable.h"
 #include "stream/FrameConstants.h"
-#include "stream/RunsSource.h"
+#include "stream/PatternSource.h"
 #include "stream/WordsSource.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ TEST_P(WordsSourceTest, SameFramesAsTheRunsOfTheSameWords)
     const std::vector<uint16_t> words = GetParam().Words();
     const RunTable table(words);
     ASSERT_EQ(table.size(), words.size());
-    RunsSource runs(table);
+    PatternSource runs(table);
     WordsSource source(words);
     // At least two laps of the table and a few frames more, so that every
     // frame's start falls at another place of the table.

@@ -148,14 +148,14 @@ private slots:
             QCOMPARE(form->Unit().DeviceIndex, int32_t(board.Index));
 
             Click(*form, "StartOutButton");
-            QVERIFY(form->Run() != nullptr);
-            const RunHeader& header = form->RunRecord().Header();
+            QVERIFY(form->Session() != nullptr);
+            const RunHeader& header = form->LastRunLog().Header();
             QCOMPARE(header.Device, board.Index);
             QCOMPARE(header.Name, board.Name);
             QCOMPARE(header.ProductId, board.ProductId);
             QCOMPARE(header.BoardText, BoardItemText(board));
             Click(*form, "StopButton");
-            QVERIFY(form->Run() == nullptr);
+            QVERIFY(form->Session() == nullptr);
         }
     }
 };

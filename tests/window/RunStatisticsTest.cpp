@@ -117,7 +117,7 @@ void RunFrames(TMainForm& form, uint32_t frames)
     Click(form, "StartOutButton");
     QVERIFY(WaitForFrames(frames));
     Click(form, "StopButton");
-    QTRY_COMPARE(form.RunRecord().Statistics().Frames(), uint64_t(RecordingBoard().FrameCount()));
+    QTRY_COMPARE(form.LastRunLog().Statistics().Frames(), uint64_t(RecordingBoard().FrameCount()));
 }
 
 } // namespace
@@ -203,7 +203,7 @@ private slots:
         RunFrames(*form, 50);
 
         const uint64_t frames = RecordingBoard().FrameCount();
-        const RunStatistics& statistics = form->RunRecord().Statistics();
+        const RunStatistics& statistics = form->LastRunLog().Statistics();
         QCOMPARE(statistics.Failed(), uint64_t(2));
         QCOMPARE(statistics.Short(), uint64_t(2));
         QCOMPARE(statistics.Words(), (frames - 4) * FrameWords + 100 + 20000);
@@ -226,8 +226,8 @@ private slots:
         RecordingBoard().Reset();
         RunFrames(*form, 20);
         QVERIFY(window->isVisible());
-        QCOMPARE(form->RunRecord().Statistics().Frames(), uint64_t(RecordingBoard().FrameCount()));
-        QCOMPARE(form->RunRecord().Statistics().Failed(), uint64_t(0));
+        QCOMPARE(form->LastRunLog().Statistics().Frames(), uint64_t(RecordingBoard().FrameCount()));
+        QCOMPARE(form->LastRunLog().Statistics().Failed(), uint64_t(0));
         QTRY_VERIFY(window->Text->Text().contains(
             QStringLiteral("Frames:          %1\n").arg(Grouped(RecordingBoard().FrameCount()))));
     }
@@ -256,17 +256,17 @@ private slots:
         const uint32_t framesBefore = RecordingBoard().FrameCount();
         start->click();
         QTest::qWait(100);
-        const uint64_t framesBeforeTheFirst = form->RunRecord().Statistics().Frames();
+        const uint64_t framesBeforeTheFirst = form->LastRunLog().Statistics().Frames();
         const bool seedsSmoothing = form->Readouts().FirstReport;
         hold = false;
         stop->click();
-        QTRY_COMPARE(form->RunRecord().Statistics().Frames(),
+        QTRY_COMPARE(form->LastRunLog().Statistics().Frames(),
                      uint64_t(RecordingBoard().FrameCount() - framesBefore));
 
         QCOMPARE(framesBeforeTheFirst, uint64_t(0));
         QVERIFY(seedsSmoothing);
-        QCOMPARE(form->RunRecord().Statistics().Failed(), uint64_t(0));
-        QVERIFY(form->RunRecord().Statistics().Statuses().empty());
+        QCOMPARE(form->LastRunLog().Statistics().Failed(), uint64_t(0));
+        QVERIFY(form->LastRunLog().Statistics().Statuses().empty());
     }
 
     void saveRunLog_data()
@@ -346,7 +346,7 @@ private slots:
         }
         QCOMPARE(framesInPeriods, frames);
         const std::string summary = lines[lines.size() - 2].toStdString() + "\n";
-        QCOMPARE(summary, JsonSummary(form->RunRecord().Statistics()));
+        QCOMPARE(summary, JsonSummary(form->LastRunLog().Statistics()));
         QVERIFY(json::parse(summary)["frames"] == json(frames));
         QVERIFY(json::parse(summary)["failed"] == json(1));
         QVERIFY(json::parse(summary)["statuses"] == json::parse(R"({"1007": 1})"));

@@ -189,7 +189,7 @@ private slots:
             reportTimer->start(0);
             QTimer::singleShot(50, form.get(), [&] {
                 titleInTheWait = form->windowTitle();
-                framesInTheWait = form->RunRecord().Statistics().Frames();
+                framesInTheWait = form->LastRunLog().Statistics().Frames();
             });
         });
         Click(*form, "StopButton");
@@ -200,8 +200,8 @@ private slots:
 
         QCOMPARE(form->windowTitle(), QString());
         QTRY_COMPARE(form->windowTitle(), QStringLiteral("77"));
-        QTRY_COMPARE(form->RunRecord().Statistics().Frames(), uint64_t(HeldFrame::Number));
-        QCOMPARE(form->RunRecord().Statistics().Failed(), uint64_t(1));
+        QTRY_COMPARE(form->LastRunLog().Statistics().Frames(), uint64_t(HeldFrame::Number));
+        QCOMPARE(form->LastRunLog().Statistics().Failed(), uint64_t(1));
     }
 
     // Run statistics and Save run log cannot open while Stop waits (a
@@ -325,7 +325,7 @@ private slots:
         QVERIFY(!form->EndWorkersWithin(50ms));
         QVERIFY(form->EndWorkersWithin(2000ms));
         QVERIFY(held.Back);
-        QCOMPARE(form->Run(), nullptr);
+        QCOMPARE(form->Session(), nullptr);
         QCOMPARE(RecordingBoard().FrameCount(), HeldFrame::Number);
     }
 };

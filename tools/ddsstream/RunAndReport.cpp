@@ -267,7 +267,7 @@ int RunAndReport(const RunRequest& request, RunController& run, std::ostream& ou
         if (poll(watch, 2, int(queue.Policy().Period.count())) < 0 && errno != EINTR)
             break;
         // The reports of a limited run's last frames come before its end.
-        const bool ended = run.TakeReports();
+        const bool ended = run.RecordWaitingReports();
         recorder.MetricsAfterReports();
         // Output that cannot be written (a closed pipe, a full disk) ends
         // the run as a signal does, with the board stopped.

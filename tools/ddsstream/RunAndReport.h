@@ -4,7 +4,7 @@
 #pragma once
 
 #include "runcontrol/RunController.h"
-#include "stream/DescriptorSource.h"
+#include "stream/PlayedInputSource.h"
 #include "tools/ddsstream/StreamOptions.h"
 
 #include <iosfwd>
@@ -17,7 +17,7 @@ class MetricsFile;
 
 struct RunRequest {
     StreamOptions Options;
-    DescriptorSource* Play = nullptr;   // the played input, with --play
+    PlayedInputSource* Play = nullptr;  // the played input, with --play
     std::ostream* Csv = nullptr;        // the CSV log, when asked for
     std::string CsvName;                // its file, for messages
     MetricsFile* Metrics = nullptr;     // the metrics file, when asked for

@@ -4,7 +4,7 @@
 #include "discovery/BoardList.h"
 #include "platform/DescriptorOutput.h"
 #include "runcontrol/RunController.h"
-#include "stream/DescriptorSource.h"
+#include "stream/PlayedInputSource.h"
 #include "tools/ddsstream/ExitStatus.h"
 #include "tools/ddsstream/MetricsFile.h"
 #include "tools/ddsstream/OutputWatch.h"
@@ -132,8 +132,8 @@ int Run(RunRequest& request, std::ostream& out, std::ostream& err);
 // The input to play, open, with its length when it is a file; or the exit
 // status: ExitPattern for an input that cannot be opened, ExitUsage for
 // --loop on what cannot be rewound.
-std::variant<std::unique_ptr<DescriptorSource>, int> OpenPlay(const StreamOptions& options,
-                                                              RunSetup& setup, std::ostream& err)
+std::variant<std::unique_ptr<PlayedInputSource>, int> OpenPlay(const StreamOptions& options,
+                                                               RunSetup& setup, std::ostream& err)
 {
     const std::string& path = *options.Play;
     const int fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
@@ -141,7 +141,7 @@ std::variant<std::unique_ptr<DescriptorSource>, int> OpenPlay(const StreamOption
         err << "ddsstream: " << Printable(path) << ": " << platform::ErrorText(errno) << '\n';
         return ExitPattern;
     }
-    auto source = std::make_unique<DescriptorSource>(fd, options.Loop);
+    auto source = std::make_unique<PlayedInputSource>(fd, options.Loop);
     struct stat input;
     const bool file = fstat(fd, &input) == 0 && S_ISREG(input.st_mode);
     if (options.Loop > 1 && !file) {
@@ -216,12 +216,12 @@ int Run(RunRequest& request, std::ostream& out, std::ostream& err)
     // The pattern (or the input) before the boards, in the order the window
     // takes them.
     std::optional<LoadedPattern> loaded;
-    std::unique_ptr<DescriptorSource> play;
+    std::unique_ptr<PlayedInputSource> play;
     if (options.Play) {
         auto opened = OpenPlay(options, setup, err);
         if (const int* status = std::get_if<int>(&opened))
             return *status;
-        play = std::move(std::get<std::unique_ptr<DescriptorSource>>(opened));
+        play = std::move(std::get<std::unique_ptr<PlayedInputSource>>(opened));
         request.Play = play.get();
         setup.Play = play.get();
         setup.PatternFile = *options.Play;

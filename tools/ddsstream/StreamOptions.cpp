@@ -255,7 +255,7 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
     if (*wordsOption)
         options.Limit.Words = *WholeNumber(words, 1, MostCount);
     if (*secondsOption)
-        options.Limit.Ticks = *SecondsToTicks(seconds);
+        options.Limit.MaxTicks = *SecondsToTicks(seconds);
     if (*csvOption)
         options.CsvFile = csvFile;
     if (*metricsOption)

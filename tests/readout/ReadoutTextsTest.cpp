@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "report/readout/FrameReport.h"
+#include "report/readout/ReadoutTexts.h"
 #include "report/readout/RateScale.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ struct ReportSequence {
     const char* Name;
     int64_t TimerFrequency;
     const char* DecimalSeparator; // UTF-8
-    ReportState Initial;
+    ReadoutSmoothing Initial;
     std::vector<ReportRow> Rows;
 };
 
@@ -40,7 +40,7 @@ void PrintTo(const ReportSequence& s, std::ostream* os)
     *os << s.Name;
 }
 
-constexpr ReportState AfterStart{true, 0.0f};
+constexpr ReadoutSmoothing AfterStart{true, 0.0f};
 constexpr uint32_t TooLong = 0xFFFFFFFF;
 const std::nullopt_t Unchanged = std::nullopt;
 
@@ -130,7 +130,7 @@ const std::vector<ReportSequence> Sequences = {
     {"BlendFromZero",
      10000000,
      ".",
-     ReportState{false, 0.0f},
+     ReadoutSmoothing{false, 0.0f},
      {{1536100, 0, Unchanged, "Throughput: 199 987 T/s", "Interval: 0.15361s",
        "(Smoothed): 19 998 698 T/s", "(Smoothed): 0.0015361s", false, 15361.0f}}},
     // Blends whose exact value is a float midpoint: with the extended weights
@@ -139,7 +139,7 @@ const std::vector<ReportSequence> Sequences = {
     {"BlendTieFromZero",
      10000000,
      ".",
-     ReportState{false, 0.0f},
+     ReadoutSmoothing{false, 0.0f},
      {{1677721700, 0, Unchanged, "Throughput: 183 T/s", "Interval: 167.77217s",
        "(Smoothed): 18 311 T/s", "(Smoothed): 1.6777216s", false, 16777216.0f}}},
     {"BlendTieAfterSeed",
@@ -157,7 +157,7 @@ const std::vector<ReportSequence> Sequences = {
     {"BlendNarrowedOnce",
      10000000,
      ".",
-     ReportState{false, 1536012.75f},
+     ReadoutSmoothing{false, 1536012.75f},
      {{1536019, 0, Unchanged, "Throughput: 199 998 T/s", "Interval: 0.1536019s",
        "(Smoothed): 199 998 T/s", "(Smoothed): 0.15360129s", false, 1536012.875f}}},
     // 36,940,109 / 2,000,000,000 is exactly 0.0184700545: its extended
@@ -214,21 +214,21 @@ const std::vector<ReportSequence> Sequences = {
 
 // Every sequence runs under each rounding mode the caller might have left
 // set: the results must not change and the caller's mode must survive.
-class FrameReportTest : public testing::TestWithParam<std::tuple<ReportSequence, int>> {};
+class ReadoutTextsTest : public testing::TestWithParam<std::tuple<ReportSequence, int>> {};
 
-TEST_P(FrameReportTest, ProducesReadOutsAndSmoothing)
+TEST_P(ReadoutTextsTest, ProducesReadOutsAndSmoothing)
 {
     const auto& [Sequence, Mode] = GetParam();
     const float RateScale = ComputeRateScale(Sequence.TimerFrequency);
-    ReportState State = Sequence.Initial;
+    ReadoutSmoothing State = Sequence.Initial;
     for (std::size_t Row = 0; Row < Sequence.Rows.size(); ++Row) {
         const ReportRow& Expected = Sequence.Rows[Row];
         SCOPED_TRACE(testing::Message() << "row " << Row << ", Interval " << Expected.Interval);
 
         ASSERT_EQ(std::fesetround(Mode), 0);
         const ReportTexts Texts =
-            HandleFrameReport(Expected.Interval, Expected.Status, Sequence.TimerFrequency,
-                              RateScale, Sequence.DecimalSeparator, State);
+            MakeReadoutTexts(Expected.Interval, Expected.Status, Sequence.TimerFrequency, RateScale,
+                             Sequence.DecimalSeparator, State);
         const int ModeAfter = std::fegetround();
         std::fesetround(FE_TONEAREST);
 
@@ -257,11 +257,11 @@ std::string ModeName(int Mode)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Reports, FrameReportTest,
+INSTANTIATE_TEST_SUITE_P(Reports, ReadoutTextsTest,
                          testing::Combine(testing::ValuesIn(Sequences),
                                           testing::Values(FE_TONEAREST, FE_DOWNWARD, FE_UPWARD,
                                                           FE_TOWARDZERO)),
-                         [](const testing::TestParamInfo<FrameReportTest::ParamType>& Info) {
+                         [](const testing::TestParamInfo<ReadoutTextsTest::ParamType>& Info) {
                              return std::string(std::get<0>(Info.param).Name) + "_"
                                     + ModeName(std::get<1>(Info.param));
                          });

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "report/readout/FrameReport.h"
+#include "report/readout/ReadoutTexts.h"
 
 #include "report/readout/FormatG8.h"
 #include "report/readout/GroupDigits.h"
@@ -82,9 +82,9 @@ const std::string& SecondsText(long double Ticks, long double Frequency,
 
 } // namespace
 
-ReportTexts HandleFrameReport(uint32_t Interval, uint32_t Status, int64_t TimerFrequency,
-                              float RateScale, std::string_view DecimalSeparator,
-                              ReportState& state)
+ReportTexts MakeReadoutTexts(uint32_t Interval, uint32_t Status, int64_t TimerFrequency,
+                             float RateScale, std::string_view DecimalSeparator,
+                             ReadoutSmoothing& state)
 {
     NearestRounding Nearest;
     ReportTexts Texts;

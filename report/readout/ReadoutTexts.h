@@ -11,7 +11,7 @@
 // Smoothing state of the rate read-outs. Start sets FirstReport; the next
 // report that carries an interval seeds SmoothedInterval (in ticks) and
 // clears it.
-struct ReportState {
+struct ReadoutSmoothing {
     bool FirstReport = false;
     float SmoothedInterval = 0.0f;
 };
@@ -31,6 +31,6 @@ struct ReportTexts {
 // DecimalSeparator (UTF-8) from DecimalSymbol. An Interval of 0 counts as one
 // tick and a TimerFrequency below 1 as 1, so that neither divides by zero.
 // Any thread may call it; each thread keeps the texts it made for reuse.
-ReportTexts HandleFrameReport(uint32_t Interval, uint32_t Status, int64_t TimerFrequency,
-                              float RateScale, std::string_view DecimalSeparator,
-                              ReportState& state);
+ReportTexts MakeReadoutTexts(uint32_t Interval, uint32_t Status, int64_t TimerFrequency,
+                             float RateScale, std::string_view DecimalSeparator,
+                             ReadoutSmoothing& state);

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Where the stream thread reports each frame and the end of a limited run.
-// A run's owner hands its report queue in as the outlet.
+// A run's owner hands its report queue in as the sink.
 #pragma once
 
 #include <cstdint>
 
-class FrameOutlet {
+class FrameReportSink {
 public:
-    virtual ~FrameOutlet() = default;
+    virtual ~FrameReportSink() = default;
 
     // Stream thread, once per frame, in sending order: the frame's interval
     // in counter ticks, its status (0, the driver's result, or

@@ -9,15 +9,15 @@
 
 #include <cstdint>
 
-class DescriptorSource final : public FrameSource {
+class PlayedInputSource final : public FrameSource {
 public:
     // Owner's thread. Takes `fd` over (closed with the source) unless it is
     // standard input. `passes` above 1 rewinds the input at its end that
     // many times over: only for a file that can seek.
-    DescriptorSource(int fd, uint64_t passes = 1);
-    ~DescriptorSource() override;
-    DescriptorSource(const DescriptorSource&) = delete;
-    DescriptorSource& operator=(const DescriptorSource&) = delete;
+    PlayedInputSource(int fd, uint64_t passes = 1);
+    ~PlayedInputSource() override;
+    PlayedInputSource(const PlayedInputSource&) = delete;
+    PlayedInputSource& operator=(const PlayedInputSource&) = delete;
 
     // Write thread: reads until the frame is full, the input ends or a read
     // fails; a pipe is waited for with poll, so that WakeForStop ends the

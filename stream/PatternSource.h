@@ -6,11 +6,11 @@
 #include "stream/FrameConstants.h"
 #include "stream/FrameSource.h"
 
-class RunsSource final : public FrameSource {
+class PatternSource final : public FrameSource {
 public:
     // Write thread (the cursor copies the table out here). The table must
     // outlive the source and hold at least one word.
-    explicit RunsSource(const RunTable& table) : cursor_(table) {}
+    explicit PatternSource(const RunTable& table) : cursor_(table) {}
 
     // Write thread: the next FrameWords words of the circle.
     FrameFill Fill(uint16_t* frame) override

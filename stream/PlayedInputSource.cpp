@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "stream/DescriptorSource.h"
+#include "stream/PlayedInputSource.h"
 
 #include "stream/FrameConstants.h"
 
@@ -39,7 +39,7 @@ void WidenPipe(int fd)
 
 } // namespace
 
-DescriptorSource::DescriptorSource(int fd, uint64_t passes)
+PlayedInputSource::PlayedInputSource(int fd, uint64_t passes)
     : fd_(fd), regular_(IsRegular(fd)), passesLeft_(passes),
       wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
@@ -49,7 +49,7 @@ DescriptorSource::DescriptorSource(int fd, uint64_t passes)
         posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
-DescriptorSource::~DescriptorSource()
+PlayedInputSource::~PlayedInputSource()
 {
     if (wake_ >= 0)
         close(wake_);
@@ -57,13 +57,13 @@ DescriptorSource::~DescriptorSource()
         close(fd_);
 }
 
-void DescriptorSource::WakeForStop()
+void PlayedInputSource::WakeForStop()
 {
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(wake_, &one, sizeof one);
 }
 
-bool DescriptorSource::WaitForInput()
+bool PlayedInputSource::WaitForInput()
 {
     // A file is always ready; poll only what can keep a read waiting.
     if (regular_)
@@ -76,7 +76,7 @@ bool DescriptorSource::WaitForInput()
     return (watch[1].revents & POLLIN) == 0;
 }
 
-bool DescriptorSource::NextPass()
+bool PlayedInputSource::NextPass()
 {
     passBytes_ = 0;
     if (passesLeft_ <= 1)
@@ -89,14 +89,14 @@ bool DescriptorSource::NextPass()
     return true;
 }
 
-FrameFill DescriptorSource::Fill(uint16_t* frame)
+FrameFill PlayedInputSource::Fill(uint16_t* frame)
 {
     FrameFill fill;
     FillFrames(std::span(&frame, 1), std::span(&fill, 1));
     return fill;
 }
 
-size_t DescriptorSource::FillFrames(std::span<uint16_t* const> frames, std::span<FrameFill> fills)
+size_t PlayedInputSource::FillFrames(std::span<uint16_t* const> frames, std::span<FrameFill> fills)
 {
     constexpr size_t FrameBytes = size_t(FrameWords) * 2;
     constexpr size_t MostParts = 64;

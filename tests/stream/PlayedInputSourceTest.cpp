@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// DescriptorSource alone: the frames a byte stream makes, passes of odd
+// PlayedInputSource alone: the frames a byte stream makes, passes of odd
 // length with --loop's rewinds, a read that fails, and a Fill waiting on a
 // silent pipe woken by the stop.
-#include "stream/DescriptorSource.h"
+#include "stream/PlayedInputSource.h"
 #include "stream/FrameConstants.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ class FillTest : public testing::TestWithParam<FillCase> {};
 TEST_P(FillTest, FramesOfTheStreamAndItsEnd)
 {
     const FillCase& c = GetParam();
-    DescriptorSource source(FileOf(c.Bytes), c.Passes);
+    PlayedInputSource source(FileOf(c.Bytes), c.Passes);
     std::vector<uint16_t> frame(FrameWords);
     std::vector<uint32_t> words;
     uint16_t firstOfLast = 0;
@@ -77,7 +77,7 @@ struct Played {
     std::vector<std::vector<uint16_t>> Frames;
 };
 
-Played PlayFrameByFrame(DescriptorSource& source, size_t most)
+Played PlayFrameByFrame(PlayedInputSource& source, size_t most)
 {
     Played played;
     std::vector<uint16_t> frame(FrameWords);
@@ -96,11 +96,11 @@ Played PlayFrameByFrame(DescriptorSource& source, size_t most)
 TEST_P(FillTest, BatchesMakeTheSameFrames)
 {
     const FillCase& c = GetParam();
-    DescriptorSource single(FileOf(c.Bytes), c.Passes);
+    PlayedInputSource single(FileOf(c.Bytes), c.Passes);
     const Played expected = PlayFrameByFrame(single, c.Frames.size() + 1);
-    for (const size_t batch : {size_t{2}, size_t{3}, DescriptorSource::FileBatchFrames}) {
-        DescriptorSource source(FileOf(c.Bytes), c.Passes);
-        EXPECT_EQ(source.BatchFrames(), DescriptorSource::FileBatchFrames);
+    for (const size_t batch : {size_t{2}, size_t{3}, PlayedInputSource::FileBatchFrames}) {
+        PlayedInputSource source(FileOf(c.Bytes), c.Passes);
+        EXPECT_EQ(source.BatchFrames(), PlayedInputSource::FileBatchFrames);
         std::vector<std::vector<uint16_t>> blocks(batch, std::vector<uint16_t>(FrameWords));
         std::vector<uint16_t*> frames;
         for (auto& block : blocks)
@@ -138,9 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                              true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(DescriptorSource, ReadErrorEndsWithItsErrno)
+TEST(PlayedInputSource, ReadErrorEndsWithItsErrno)
 {
-    DescriptorSource source(open("/", O_RDONLY | O_CLOEXEC));
+    PlayedInputSource source(open("/", O_RDONLY | O_CLOEXEC));
     std::vector<uint16_t> frame(FrameWords);
     const FrameFill got = source.Fill(frame.data());
     EXPECT_TRUE(got.Last);
@@ -148,11 +148,11 @@ TEST(DescriptorSource, ReadErrorEndsWithItsErrno)
     EXPECT_EQ(source.Error(), EISDIR);
 }
 
-TEST(DescriptorSource, StopWakesAFillWaitingOnASilentPipe)
+TEST(PlayedInputSource, StopWakesAFillWaitingOnASilentPipe)
 {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
-    DescriptorSource source(pipeEnds[0]);
+    PlayedInputSource source(pipeEnds[0]);
     ASSERT_EQ(write(pipeEnds[1], "\x01\x02", 2), 2);
     std::vector<uint16_t> frame(FrameWords);
     auto fill = std::async(std::launch::async, [&] { return source.Fill(frame.data()); });
