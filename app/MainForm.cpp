@@ -113,7 +113,15 @@ void TMainForm::CreateControls()
         auto* label = new QLabel(Panel5);
         label->setObjectName(QStringLiteral("RepLabel%1").arg(i));
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setGeometry(0, i * ReadoutHeight, ReadoutColumnWidth, ReadoutHeight);
+        // A run changes four of these some 60 times a second, so each is
+        // kept cheap to change: plain text (no look for markup), a fixed
+        // size (no layout request), and its own background in the window's
+        // colour, which makes it opaque, so that the window and the panel
+        // beneath are not painted again with it.
+        label->setTextFormat(Qt::PlainText);
+        label->setFixedSize(ReadoutColumnWidth, ReadoutHeight);
+        label->move(0, i * ReadoutHeight);
+        label->setAutoFillBackground(true);
         *readouts[i] = label;
     }
 

@@ -2,6 +2,8 @@
 // Frame reports reaching the window: read-outs, title and their order.
 #include <clocale>
 
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QTest>
@@ -24,6 +26,22 @@ void Report(TMainForm& form, uint32_t interval, uint32_t status)
     QTRY_VERIFY(form.Reports().Pending() == 0);
     QCoreApplication::processEvents();
 }
+// Counts the paint events of the widgets it watches.
+class PaintCount : public QObject {
+public:
+    int Of(QObject* widget) const { return counts_.value(widget); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++counts_[watched];
+        return false;
+    }
+
+private:
+    QHash<QObject*, int> counts_;
+};
 } // namespace
 
 class RateReportsTest : public QObject {
@@ -142,6 +160,30 @@ private slots:
         QCOMPARE(Text(*form, "RepLabel2"), seconds);
         QCOMPARE(Text(*form, "RepLabel3"), QStringLiteral("(Smoothed): ") + seconds.mid(10));
         QCOMPARE(Text(*form, "RepLabel0"), throughput);
+    }
+
+    // A report repaints the read-outs it changes and nothing beneath them,
+    // and each keeps the window's background colour.
+    void readoutsRepaintOnlyThemselves()
+    {
+        WorkingFolder folder(&SamplePattern);
+        const auto form = CreateShownForm();
+        form->Readouts().FirstReport = true;
+        Report(*form, 1536000, 0);
+        QCoreApplication::processEvents();
+        PaintCount paints;
+        QWidget* const panel = ControlNamed<QWidget>(*form, "Panel5");
+        QWidget* const label = ControlNamed<QLabel>(*form, "RepLabel0");
+        for (QWidget* widget : {static_cast<QWidget*>(form.get()), panel, label})
+            widget->installEventFilter(&paints);
+        Report(*form, 1536100, 0);
+        QTRY_VERIFY(paints.Of(label) > 0);
+        QCOMPARE(paints.Of(panel), 0);
+        QCOMPARE(paints.Of(form.get()), 0);
+
+        const QImage window = form->grab().toImage();
+        const QPoint corner = label->mapTo(form.get(), QPoint(1, 1));
+        QCOMPARE(window.pixelColor(corner), form->palette().color(QPalette::Window));
     }
 
     void reportsAreHandledInPostingOrder()
