@@ -129,8 +129,8 @@ private:
     // While Stop waits with the event loop running, no report is handed
     // over and neither action can open a dialog.
     void HoldReportsForStop(bool hold);
-    // WMFrameDone in two halves: every report's arithmetic and texts, then
-    // the labels. The dispatch runs the first for each report of a batch and
+    // WMFrameDone in two halves: every report's arithmetic, then the texts
+    // and the labels. The dispatch runs the first for each report of a batch and
     // the second once, so the labels end up exactly as report-by-report
     // handling would leave them, at a fraction of the widget work.
     void TakeFrameReport(const FrameReport& Report);

@@ -13,13 +13,13 @@ void TMainForm::WMFrameDone(const FrameReport& Report)
 
 void TMainForm::TakeFrameReport(const FrameReport& Report)
 {
-    readouts_.AddReport(Report, DecimalSeparator());
+    readouts_.AddReport(Report);
     run_.Record(Report);
 }
 
 void TMainForm::ShowReadouts()
 {
-    const PendingReadouts texts = readouts_.TakeTexts();
+    const PendingReadouts texts = readouts_.TakeTexts(DecimalSeparator());
     // Both setters return at once when the text is what they already show.
     if (texts.Title)
         setWindowTitle(QString::fromStdString(*texts.Title));

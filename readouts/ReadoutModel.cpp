@@ -4,7 +4,7 @@
 #include "report/readout/ReadoutTexts.h"
 #include "report/readout/RateScale.h"
 
-#include <utility>
+#include <string>
 
 void TReadoutModel::SetTimerFrequency(int64_t ticksPerSecond)
 {
@@ -12,24 +12,35 @@ void TReadoutModel::SetTimerFrequency(int64_t ticksPerSecond)
     RateScale = ComputeRateScale(TimerFrequency);
 }
 
-void TReadoutModel::AddReport(const FrameReport& report, std::string_view decimalSeparator)
+void TReadoutModel::AddReport(const FrameReport& report)
 {
+    if (report.Status != 0)
+        status_ = report.Status;
+    const uint32_t ticks = ReadoutTicks(report.Interval);
+    ticks_ = ticks;
     ReadoutSmoothing state{FirstReport, SmoothedInterval};
-    ReportTexts texts = MakeReadoutTexts(report.Interval, report.Status, TimerFrequency, RateScale,
-                                         decimalSeparator, state);
+    if (AdvanceSmoothing(ticks, state))
+        smoothedInterval_ = state.SmoothedInterval;
     FirstReport = state.FirstReport;
     SmoothedInterval = state.SmoothedInterval;
-    if (texts.Title)
-        pending_.Title = std::move(texts.Title);
-    pending_.RepLabel0 = std::move(texts.RepLabel0);
-    pending_.RepLabel2 = std::move(texts.RepLabel2);
-    if (texts.RepLabel1)
-        pending_.RepLabel1 = std::move(texts.RepLabel1);
-    if (texts.RepLabel3)
-        pending_.RepLabel3 = std::move(texts.RepLabel3);
 }
 
-PendingReadouts TReadoutModel::TakeTexts()
+PendingReadouts TReadoutModel::TakeTexts(std::string_view decimalSeparator)
 {
-    return std::exchange(pending_, PendingReadouts());
+    PendingReadouts texts;
+    if (status_)
+        texts.Title = std::to_string(*status_);
+    if (ticks_) {
+        texts.RepLabel0 = ThroughputText(RateScale, *ticks_);
+        texts.RepLabel2 = IntervalText(*ticks_, TimerFrequency, decimalSeparator);
+    }
+    if (smoothedInterval_) {
+        texts.RepLabel1 = SmoothedThroughputText(RateScale, *smoothedInterval_);
+        texts.RepLabel3 =
+            SmoothedIntervalText(*smoothedInterval_, TimerFrequency, decimalSeparator);
+    }
+    status_.reset();
+    ticks_.reset();
+    smoothedInterval_.reset();
+    return texts;
 }

@@ -26,12 +26,14 @@ public:
     void SetTimerFrequency(int64_t ticksPerSecond);
     // A run starts: the next report with an interval seeds the smoothing.
     void Restart() { FirstReport = true; }
-    // One frame report's texts, merged into those pending: a later text
-    // replaces an earlier one, an absent one leaves it. decimalSeparator is
-    // the user's, in UTF-8.
-    void AddReport(const FrameReport& report, std::string_view decimalSeparator);
-    // The texts pending, which are then forgotten.
-    PendingReadouts TakeTexts();
+    // One frame report: advances the smoothing and keeps what the texts are
+    // made of. A later report replaces what an earlier one left for the same
+    // text; one without it leaves it.
+    void AddReport(const FrameReport& report);
+    // The texts of the reports added since the last call, which are then
+    // forgotten. Only the texts that are shown are made, once per batch
+    // rather than once per report. decimalSeparator is the user's, in UTF-8.
+    PendingReadouts TakeTexts(std::string_view decimalSeparator);
 
     int64_t TimerFrequency = 0;    // counter ticks per second, 0 until start-up set it
     float RateScale = 0.0f;        // FrameWords * TimerFrequency, rounded once to single
@@ -39,5 +41,8 @@ public:
     float SmoothedInterval = 0.0f; // smoothed frame interval in ticks
 
 private:
-    PendingReadouts pending_;
+    // What the pending texts are made of; absent: that text is not pending.
+    std::optional<uint32_t> status_;        // the title (last status not 0)
+    std::optional<uint32_t> ticks_;         // RepLabel0 and RepLabel2
+    std::optional<float> smoothedInterval_; // RepLabel1 and RepLabel3
 };

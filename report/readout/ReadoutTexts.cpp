@@ -80,7 +80,64 @@ const std::string& SecondsText(long double Ticks, long double Frequency,
                     [&] { return FormatG8(Ticks / Frequency, DecimalSeparator); });
 }
 
+// A TimerFrequency below 1 counts as 1: Start refuses a zero frequency, but
+// the texts stay defined.
+long double Frequency(int64_t TimerFrequency)
+{
+    return TimerFrequency > 0 ? static_cast<long double>(TimerFrequency) : 1.0L;
+}
+
 } // namespace
+
+uint32_t ReadoutTicks(uint32_t Interval)
+{
+    // A frame quicker than one tick still took some time.
+    return Interval == 0 ? 1 : Interval;
+}
+
+bool AdvanceSmoothing(uint32_t Ticks, ReadoutSmoothing& state)
+{
+    NearestRounding Nearest;
+    if (Ticks == IntervalTooLong)
+        return false;
+    if (state.FirstReport) {
+        state.FirstReport = false;
+        state.SmoothedInterval = static_cast<float>(Ticks);
+    } else {
+        // Both products and the sum in extended precision, narrowed once.
+        const long double Blend = OldWeight * state.SmoothedInterval + Ticks * NewWeight;
+        state.SmoothedInterval = static_cast<float>(Blend);
+    }
+    return true;
+}
+
+std::string ThroughputText(float RateScale, uint32_t Ticks)
+{
+    NearestRounding Nearest;
+    return "Throughput: " + RateText(RateScale, Ticks) + " T/s";
+}
+
+std::string IntervalText(uint32_t Ticks, int64_t TimerFrequency, std::string_view DecimalSeparator)
+{
+    NearestRounding Nearest;
+    if (Ticks == IntervalTooLong)
+        return "Interval too long";
+    return "Interval: " + SecondsText(Ticks, Frequency(TimerFrequency), DecimalSeparator) + "s";
+}
+
+std::string SmoothedThroughputText(float RateScale, float SmoothedInterval)
+{
+    NearestRounding Nearest;
+    return "(Smoothed): " + RateText(RateScale, SmoothedInterval) + " T/s";
+}
+
+std::string SmoothedIntervalText(float SmoothedInterval, int64_t TimerFrequency,
+                                 std::string_view DecimalSeparator)
+{
+    NearestRounding Nearest;
+    return "(Smoothed): "
+           + SecondsText(SmoothedInterval, Frequency(TimerFrequency), DecimalSeparator) + "s";
+}
 
 ReportTexts MakeReadoutTexts(uint32_t Interval, uint32_t Status, int64_t TimerFrequency,
                              float RateScale, std::string_view DecimalSeparator,
@@ -88,34 +145,15 @@ ReportTexts MakeReadoutTexts(uint32_t Interval, uint32_t Status, int64_t TimerFr
 {
     NearestRounding Nearest;
     ReportTexts Texts;
-
     if (Status != 0)
         Texts.Title = std::to_string(Status);
-
-    // A frame quicker than one tick still took some time; one tick avoids the
-    // division by zero. Start refuses a zero frequency, but stay defined.
-    const uint32_t W = Interval == 0 ? 1 : Interval;
-    const long double Frequency =
-        TimerFrequency > 0 ? static_cast<long double>(TimerFrequency) : 1.0L;
-
-    Texts.RepLabel0 = "Throughput: " + RateText(RateScale, W) + " T/s";
-    if (W == IntervalTooLong) {
-        Texts.RepLabel2 = "Interval too long";
+    const uint32_t W = ReadoutTicks(Interval);
+    Texts.RepLabel0 = ThroughputText(RateScale, W);
+    Texts.RepLabel2 = IntervalText(W, TimerFrequency, DecimalSeparator);
+    if (!AdvanceSmoothing(W, state))
         return Texts;
-    }
-    Texts.RepLabel2 = "Interval: " + SecondsText(W, Frequency, DecimalSeparator) + "s";
-
-    if (state.FirstReport) {
-        state.FirstReport = false;
-        state.SmoothedInterval = static_cast<float>(W);
-    } else {
-        // Both products and the sum in extended precision, narrowed once.
-        const long double Blend = OldWeight * state.SmoothedInterval + W * NewWeight;
-        state.SmoothedInterval = static_cast<float>(Blend);
-    }
-
-    Texts.RepLabel1 = "(Smoothed): " + RateText(RateScale, state.SmoothedInterval) + " T/s";
+    Texts.RepLabel1 = SmoothedThroughputText(RateScale, state.SmoothedInterval);
     Texts.RepLabel3 =
-        "(Smoothed): " + SecondsText(state.SmoothedInterval, Frequency, DecimalSeparator) + "s";
+        SmoothedIntervalText(state.SmoothedInterval, TimerFrequency, DecimalSeparator);
     return Texts;
 }

@@ -25,6 +25,24 @@ struct ReportTexts {
     std::optional<std::string> RepLabel3; // smoothed interval
 };
 
+// The steps of one report, for a caller that advances the smoothing for
+// every report but makes the texts only of the last one it shows. Any thread.
+//
+// The ticks a report's Interval counts as: 0 counts as one tick, so that no
+// rate divides by zero.
+uint32_t ReadoutTicks(uint32_t Interval);
+// Advances the smoothing by an interval of Ticks (from ReadoutTicks). False,
+// and the state unchanged, for IntervalTooLong.
+bool AdvanceSmoothing(uint32_t Ticks, ReadoutSmoothing& state);
+// RepLabel0: the throughput of a frame of Ticks.
+std::string ThroughputText(float RateScale, uint32_t Ticks);
+// RepLabel2: the interval of a frame of Ticks, or that it was too long.
+std::string IntervalText(uint32_t Ticks, int64_t TimerFrequency, std::string_view DecimalSeparator);
+// RepLabel1 and RepLabel3: the same two of the smoothed interval.
+std::string SmoothedThroughputText(float RateScale, float SmoothedInterval);
+std::string SmoothedIntervalText(float SmoothedInterval, int64_t TimerFrequency,
+                                 std::string_view DecimalSeparator);
+
 // Turns one frame report into the read-out texts and advances the smoothing.
 // Interval is the frame interval in ticks (IntervalTooLong when it
 // overflowed), Status the frame status. RateScale comes from ComputeRateScale, and

@@ -5,6 +5,7 @@
 // by the first report with an interval after Restart, and taken texts are
 // forgotten.
 #include "readouts/ReadoutModel.h"
+#include "report/readout/ReadoutTexts.h"
 #include "stream/FrameConstants.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@ std::vector<PendingReadouts> OneByOne(const std::vector<FrameReport>& reports)
     TReadoutModel model = Started();
     std::vector<PendingReadouts> texts;
     for (const FrameReport& report : reports) {
-        model.AddReport(report, ".");
-        texts.push_back(model.TakeTexts());
+        model.AddReport(report);
+        texts.push_back(model.TakeTexts("."));
     }
     return texts;
 }
@@ -56,8 +57,8 @@ TEST_P(ReadoutBatchTest, LeavesWhatOneByOneWould)
     const std::vector<PendingReadouts> alone = OneByOne(c.Reports);
     TReadoutModel model = Started();
     for (const FrameReport& report : c.Reports)
-        model.AddReport(report, ".");
-    const PendingReadouts batch = model.TakeTexts();
+        model.AddReport(report);
+    const PendingReadouts batch = model.TakeTexts(".");
     using Field = std::optional<std::string> PendingReadouts::*;
     const std::pair<Field, int> fields[] = {{&PendingReadouts::Title, c.Title},
                                             {&PendingReadouts::RepLabel0, c.RepLabel0},
@@ -73,7 +74,7 @@ TEST_P(ReadoutBatchTest, LeavesWhatOneByOneWould)
         }
     }
     // Taken texts are forgotten.
-    const PendingReadouts again = model.TakeTexts();
+    const PendingReadouts again = model.TakeTexts(".");
     EXPECT_FALSE(again.Title || again.RepLabel0 || again.RepLabel1 || again.RepLabel2
                  || again.RepLabel3);
 }
@@ -94,22 +95,45 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{"LaterStatusWins", {{1536000, 5, 0}, {IntervalTooLong, 9, 0}}, 1, 1, 0, 1, 0}),
     [](const testing::TestParamInfo<BatchCase>& info) { return std::string(info.param.Name); });
 
+// The model makes its texts apart from the smoothing; they must be those
+// the one-report function makes, report by report.
+TEST(ReadoutModel, TextsMatchTheOneReportFunction)
+{
+    const std::vector<FrameReport> reports = {{1536000, 0, 0},         {0, 0, 0},
+                                              {IntervalTooLong, 3, 0}, {21000, 0, 0},
+                                              {1536001, 0, 0},         {7, 12, 0}};
+    TReadoutModel model = Started();
+    ReadoutSmoothing state{true, 0.0f};
+    for (const FrameReport& report : reports) {
+        model.AddReport(report);
+        const PendingReadouts texts = model.TakeTexts(",");
+        const ReportTexts expected = MakeReadoutTexts(report.Interval, report.Status,
+                                                      TicksPerSecond, model.RateScale, ",", state);
+        EXPECT_EQ(texts.Title, expected.Title);
+        EXPECT_EQ(texts.RepLabel0, expected.RepLabel0);
+        EXPECT_EQ(texts.RepLabel2, expected.RepLabel2);
+        EXPECT_EQ(texts.RepLabel1, expected.RepLabel1);
+        EXPECT_EQ(texts.RepLabel3, expected.RepLabel3);
+        EXPECT_EQ(model.SmoothedInterval, state.SmoothedInterval);
+    }
+}
+
 TEST(ReadoutModel, FirstIntervalSeedsTheSmoothingAfterRestart)
 {
     TReadoutModel model;
     model.SetTimerFrequency(TicksPerSecond);
     EXPECT_EQ(double(model.RateScale), double(FrameWords) * TicksPerSecond);
     model.Restart();
-    model.AddReport({IntervalTooLong, 0, 0}, ".");
+    model.AddReport({IntervalTooLong, 0, 0});
     EXPECT_TRUE(model.FirstReport);
-    model.AddReport({1000, 0, 0}, ".");
+    model.AddReport({1000, 0, 0});
     EXPECT_FALSE(model.FirstReport);
     EXPECT_EQ(model.SmoothedInterval, 1000.0f);
-    model.AddReport({2000, 0, 0}, ".");
+    model.AddReport({2000, 0, 0});
     EXPECT_GT(model.SmoothedInterval, 1000.0f);
     EXPECT_LT(model.SmoothedInterval, 2000.0f);
     model.Restart();
-    model.AddReport({3000, 0, 0}, ".");
+    model.AddReport({3000, 0, 0});
     EXPECT_EQ(model.SmoothedInterval, 3000.0f);
 }
 
