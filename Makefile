@@ -213,3 +213,10 @@ soak-asan: deps
 .PHONY: bench
 bench: build
 	$(BUILD)/bin/ddsgen_bench
+
+# Figure 7 with the window on a virtual X server (Xvfb) instead of
+# offscreen; the server's own CPU is counted beside the program's.
+.PHONY: bench-x
+bench-x: build
+	@$(MAKE) --no-print-directory deps PACKAGES="xvfb"
+	scripts/bench-on-xvfb.sh $(BUILD)/bin/ddsgen_bench --figure 7

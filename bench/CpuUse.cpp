@@ -37,6 +37,20 @@ bool ReadThreadStat(const std::filesystem::path& stat, std::string& name, double
 
 } // namespace
 
+double ThisThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double ProcessCpuSeconds(int pid)
+{
+    std::string name;
+    double seconds = 0;
+    return ReadThreadStat("/proc/" + std::to_string(pid) + "/stat", name, seconds) ? seconds : 0;
+}
+
 CpuUse SampleCpuUse()
 {
     CpuUse use;

@@ -16,6 +16,13 @@ struct CpuUse {
     double ProcessSeconds = 0;
 };
 
+// The calling thread's CPU seconds so far, to the nanosecond.
+double ThisThreadCpuSeconds();
+
+// Another process's CPU seconds so far (in ticks of 10 ms); 0 when it is
+// gone.
+double ProcessCpuSeconds(int pid);
+
 // Now, for every thread that is alive.
 CpuUse SampleCpuUse();
 // What was used from `before` to `after`; threads that ended meanwhile

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace bench {
@@ -58,6 +59,8 @@ RunFigures RunWithConsumer(PipelineUnderTest& pipeline, double clockHz, double s
 // `clockHz` on the simulated board, counted from one second after Start.
 struct PacedCost {
     CpuUse Used;
+    bool OnXServer = false;    // the window's, not offscreen
+    double XServerSeconds = 0; // the X server's CPU meanwhile
     double Seconds = 0;
     uint64_t Frames = 0;
 };
@@ -73,6 +76,10 @@ struct WakeUpFigures {
     double CpuSeconds = 0; // what the sleeping thread itself cost
 };
 WakeUpFigures LateWakeUps(int64_t periodNs, int64_t toleranceNs, double seconds);
+// Beside 7 and 8: the CPU seconds a thread spends copying frames from
+// `table` at one frame per `periodNs` for `seconds`, as the write thread
+// does (a batch at a time, into as many buffers as a run holds at once).
+double PacedCopyCpuSeconds(const RunTable& table, int64_t periodNs, double seconds);
 
 // 8. The ddsstream program beside the benchmark, run on the simulated board
 // for `seconds` with the pattern file at `clockKhz` (0: unpaced): its
@@ -130,7 +137,9 @@ LongestTableFigures LoadLongestTable(double seconds);
 // The window variants; the one application object lives inside.
 class WindowBench {
 public:
-    WindowBench(int& argc, char** argv);
+    // Offscreen; or, given the X server's process id, on the X server that
+    // DISPLAY names, whose CPU the paced runs then count too.
+    WindowBench(int& argc, char** argv, std::optional<int> xServerPid = std::nullopt);
     ~WindowBench();
 
     struct Run {
@@ -147,6 +156,10 @@ public:
     // with the "Run statistics" window open throughout or not.
     PacedCost PacedRunCost(const PatternTable& pattern, int clockKHz, double seconds,
                            bool statisticsOpen = false);
+    // Beside 7: the CPU seconds of the window's thread over `seconds` while,
+    // with no run, its four read-outs are given texts such as a run shows
+    // every `periodMs`.
+    double ReadoutRepaintCpuSeconds(const PatternTable& pattern, int periodMs, double seconds);
     // An unpaced run of `seconds`: resident memory sampled once a second.
     void SoakMemory(const PatternTable& pattern, double seconds);
 

@@ -36,6 +36,26 @@ double ItemsPerSecond(double seconds, double itemsPerCall, Work work)
     return items / elapsed;
 }
 
+// CLOCK_MONOTONIC in nanoseconds.
+int64_t MonotonicNs();
+// Sleeps until CLOCK_MONOTONIC reaches `deadlineNs`, as a driver waiting for
+// its FIFO sleeps.
+void SleepUntilNs(int64_t deadlineNs);
+
+// Calls `work(deadlineNs)` after each of the deadlines `periodNs` apart that
+// fall within `seconds` from now, sleeping to each one.
+template <typename Work>
+void AtPace(int64_t periodNs, double seconds, Work work)
+{
+    int64_t deadline = MonotonicNs();
+    const int64_t end = deadline + int64_t(seconds * 1e9);
+    while (deadline < end) {
+        deadline += periodNs;
+        SleepUntilNs(deadline);
+        work(deadline);
+    }
+}
+
 // The interval in ticks of the n-th report of an unpaced run: about 10 us
 // with a jitter of 64 ticks, as the window sees them on this kind of machine.
 inline uint32_t UnpacedInterval(uint32_t n)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// 3, 5, 7 and the memory check with the real window, offscreen: runs are
+// 3, 5, 7 and the memory check with the real window, offscreen (or on an X
+// server for 7): runs are
 // started and stopped by clicking its buttons, and its event loop handles
 // every report as the program does.
 #include "app/Application.h"
@@ -7,6 +8,8 @@
 #include "bench/Figures.h"
 #include "bench/Measure.h"
 #include "board/tally/BoardTally.h"
+#include "report/readout/RateScale.h"
+#include "report/readout/ReadoutTexts.h"
 #include "stream/FrameConstants.h"
 
 #include <QAction>
@@ -14,6 +17,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -27,7 +31,11 @@ namespace bench {
 struct WindowBench::State {
     int argc;
     QApplication application;
-    State(int& argc, char** argv) : argc(argc), application(this->argc, argv) {}
+    std::optional<int> xServerPid;
+    State(int& argc, char** argv, std::optional<int> xServerPid)
+        : argc(argc), application(this->argc, argv), xServerPid(xServerPid)
+    {
+    }
 };
 
 namespace {
@@ -84,10 +92,10 @@ struct OpenWindow {
 
 } // namespace
 
-WindowBench::WindowBench(int& argc, char** argv)
+WindowBench::WindowBench(int& argc, char** argv, std::optional<int> xServerPid)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    state_ = std::make_unique<State>(argc, argv);
+    qputenv("QT_QPA_PLATFORM", xServerPid ? "xcb" : "offscreen");
+    state_ = std::make_unique<State>(argc, argv, xServerPid);
     InitialiseApplication();
 }
 
@@ -167,6 +175,8 @@ PacedCost WindowBench::PacedRunCost(const PatternTable& pattern, int clockKHz, d
     window.form->StartOutButton->click();
     window.RunEventLoop(1.0, [] {});
     PacedCost cost;
+    const int xServer = state_->xServerPid.value_or(0);
+    const double xServerBefore = xServer ? ProcessCpuSeconds(xServer) : 0;
     const CpuUse before = SampleCpuUse();
     const uint64_t firstFrames = BoardTallySoFar().Frames;
     const Clock::time_point start = Clock::now();
@@ -174,10 +184,47 @@ PacedCost WindowBench::PacedRunCost(const PatternTable& pattern, int clockKHz, d
     QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
     cost.Used = CpuUsedBetween(before, SampleCpuUse());
+    cost.OnXServer = xServer != 0;
+    if (xServer)
+        cost.XServerSeconds = ProcessCpuSeconds(xServer) - xServerBefore;
     cost.Seconds = SecondsSince(start);
     cost.Frames = BoardTallySoFar().Frames - firstFrames;
     window.StopAndDrain();
     return cost;
+}
+
+double WindowBench::ReadoutRepaintCpuSeconds(const PatternTable& pattern, int periodMs,
+                                             double seconds)
+{
+    OpenWindow window(pattern);
+    constexpr int64_t TicksPerSecond = 10'000'000;
+    const float rateScale = ComputeRateScale(TicksPerSecond);
+    // Intervals within a few ticks of a 40000 kHz frame (7680 ticks), as a
+    // paced run reports them, so that the texts change as a run's do.
+    const uint32_t intervals[] = {7680, 7679, 7682, 7680, 7677, 7681, 7683, 7680};
+    ReadoutSmoothing smoothing{true, 0.0f};
+    size_t next = 0;
+    QTimer timer;
+    timer.setInterval(periodMs);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const uint32_t ticks = intervals[next++ % std::size(intervals)];
+        AdvanceSmoothing(ticks, smoothing);
+        const float smoothed = smoothing.SmoothedInterval;
+        window.form->RepLabel0->setText(QString::fromStdString(ThroughputText(rateScale, ticks)));
+        window.form->RepLabel2->setText(
+            QString::fromStdString(IntervalText(ticks, TicksPerSecond, ".")));
+        window.form->RepLabel1->setText(
+            QString::fromStdString(SmoothedThroughputText(rateScale, smoothed)));
+        window.form->RepLabel3->setText(
+            QString::fromStdString(SmoothedIntervalText(smoothed, TicksPerSecond, ".")));
+    });
+    timer.start();
+    window.RunEventLoop(1.0, [] {});
+    const double cpuBefore = ThisThreadCpuSeconds();
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    return ThisThreadCpuSeconds() - cpuBefore;
 }
 
 } // namespace bench

@@ -4,7 +4,7 @@
 // taken round by round, so that a machine's drift hits both sides alike.
 //
 //   ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] [--cost-seconds S]
-//                [--stream-seconds S] [--no-window] [--figure N]...
+//                [--stream-seconds S] [--no-window] [--x-server PID] [--figure N]...
 //   ddsgen_bench --soak-memory S
 #include "bench/Figures.h"
 #include "bench/Measure.h"
@@ -38,6 +38,10 @@ struct Options {
     // of figure 11's rounds.
     double StreamSeconds = 20.0;
     bool Window = true;
+    // The window on the X server DISPLAY names, whose process this is,
+    // instead of offscreen.
+    std::optional<int> XServer;
+    const char* WindowPlace() const { return XServer ? "on the X server" : "offscreen"; }
     // The figures to measure (1 to 11); all when none is named.
     std::set<int> Figures;
     bool Wants(int figure) const { return Figures.empty() || Figures.count(figure); }
@@ -64,12 +68,14 @@ Options Parse(int argc, char** argv)
             options.SoakSeconds = std::atof(argv[++i]);
         else if (option == "--figure" && hasValue)
             options.Figures.insert(std::atoi(argv[++i]));
+        else if (option == "--x-server" && hasValue)
+            options.XServer = std::atoi(argv[++i]);
         else if (option == "--no-window")
             options.Window = false;
         else {
             std::fprintf(stderr, "usage: ddsgen_bench [--runs N] [--seconds S] [--board-seconds S] "
                                  "[--cost-seconds S] [--stream-seconds S] "
-                                 "[--no-window] [--figure N]...\n"
+                                 "[--no-window] [--x-server PID] [--figure N]...\n"
                                  "       ddsgen_bench --soak-memory S\n");
             std::exit(2);
         }
@@ -400,9 +406,91 @@ void PrintPacedCost(const char* how, const PacedCost& cost, double ceilingFrames
     const double total = percent(cost.Used.ProcessSeconds);
     std::printf("  %-46s %8.2f   goal <= 3   %s\n", "the whole process", total,
                 total <= 3 ? "met" : "NOT MET");
+    if (cost.OnXServer) {
+        const double xServer = percent(cost.XServerSeconds);
+        std::printf("  %-46s %8.2f   goal < 1    %s\n", "the X server, another process", xServer,
+                    xServer < 1 ? "met" : "NOT MET");
+    }
     std::printf("  %-46s %8.2f\n", "the floor: the ceiling's copies of those frames", floor);
     std::printf("  %-46s %8.1f\n", "ratio to the floor", total / floor);
     std::printf("  %-46s %8.2f\n", "a bare thread woken at the frame pace", wakeFloorPercent);
+}
+
+// Beside 7 and 8: what a paced run cannot spend less than here, each part
+// measured alone, in turns with the runs of 7 so that what else the machine
+// does falls on both alike.
+struct PacedFloors {
+    double Seconds = 0;          // each part's measuring time, summed over the turns
+    double WakeUpSeconds = 0;    // a bare thread woken at the frame pace
+    double PacedCopySeconds = 0; // the write thread's copies, paced, into a run's buffers
+    double ReadoutSeconds = 0;   // the window's four read-outs set every batch
+    bool Readouts = false;       // whether the last was measured
+    double HotCopies = 0;        // the ceiling's copies of the same frames, % of one core
+    double Percent(double cpuSeconds) const { return 100.0 * cpuSeconds / Seconds; }
+};
+
+// Adds one turn of `seconds` for each part.
+void MeasurePacedFloors(PacedFloors& floors, double seconds, WindowBench* window)
+{
+    std::fprintf(stderr, "the floors at 40000 kHz for %.0f s each...\n", seconds);
+    const PatternTable pattern = NumberedPattern(1024);
+    floors.Seconds += seconds;
+    floors.WakeUpSeconds += LateWakeUps(FramePeriodNs, FifoSlackNs, seconds).CpuSeconds;
+    floors.PacedCopySeconds += PacedCopyCpuSeconds(RunTable(pattern), FramePeriodNs, seconds);
+    if (window) {
+        floors.ReadoutSeconds += window->ReadoutRepaintCpuSeconds(
+            pattern, int(DisplayFrameBatches.Period.count()), seconds);
+        floors.Readouts = true;
+    }
+    floors.HotCopies = 100.0 * (1e9 / double(FramePeriodNs)) / CeilingFramesPerSecond(1.0);
+}
+
+void PrintFloorRatios(const PacedFloors& floors, const std::optional<PacedCost>& windowCost,
+                      const std::optional<PacedCost>& consumerCost,
+                      const std::optional<StreamProgramFigures>& paced)
+{
+    const double wakeUps = floors.Percent(floors.WakeUpSeconds);
+    const double pacedCopies = floors.Percent(floors.PacedCopySeconds);
+    const double readouts = floors.Percent(floors.ReadoutSeconds);
+    std::printf("\nFloors at 40000 kHz, each measured alone (%% of one core)\n");
+    std::printf("  %-58s %8.2f\n", "a: a bare thread woken at the frame pace", wakeUps);
+    std::printf("  %-58s %8.2f\n", "b: the ceiling's copies of those frames, one hot buffer",
+                floors.HotCopies);
+    std::printf("  %-58s %8.2f\n", "c: the same copies paced as the write thread makes them",
+                pacedCopies);
+    if (floors.Readouts)
+        std::printf("  %-58s %8.2f\n", "d: the window's four read-outs set every 16 ms, no run",
+                    readouts);
+    const double ab = wakeUps + floors.HotCopies;
+    const double ac = wakeUps + pacedCopies;
+    std::printf("\n%-42s %8s %8s %8s %9s   %s\n", "Paced cost against its floors", "% core",
+                "/ (a+b)", "/ (a+c)", "/ (a+c+d)", "goal");
+    // The goals are the front ends': the consumer thread stands in for
+    // none, and is shown for comparison.
+    const auto row = [&](const char* name, double cost, bool window, double goal) {
+        std::printf("%-42s %8.2f %8.2f %8.2f", name, cost, cost / ab, cost / ac);
+        const double floor = window ? ac + readouts : ac;
+        if (window)
+            std::printf(" %9.2f", cost / floor);
+        else
+            std::printf(" %9s", "");
+        if (goal > 0)
+            std::printf("   <= %-4g %s", goal, cost / floor <= goal ? "met" : "NOT MET");
+        std::printf("\n");
+    };
+    const auto percent = [](const PacedCost& cost) {
+        return 100.0 * cost.Used.ProcessSeconds / cost.Seconds;
+    };
+    if (windowCost && floors.Readouts) {
+        const bool onXServer = windowCost->OnXServer;
+        row(onXServer ? "7 the window on the X server" : "7 the window (offscreen)",
+            percent(*windowCost), true, onXServer ? 1.5 : 1.2);
+    }
+    if (consumerCost)
+        row("7 a consumer thread", percent(*consumerCost), false, 0);
+    if (paced)
+        row("8 ddsstream", 100.0 * paced->CpuSeconds / std::max(paced->WallSeconds, 1e-9), false,
+            1.2);
 }
 
 // 7 with the window, as it is and with the "Run statistics" window open,
@@ -420,6 +508,7 @@ void Add(std::optional<PacedCost>& total, const PacedCost& part)
     total->Used.ProcessSeconds += part.Used.ProcessSeconds;
     total->Seconds += part.Seconds;
     total->Frames += part.Frames;
+    total->XServerSeconds += part.XServerSeconds;
 }
 
 // 7 with the window both ways in one bench run, thread by thread; the
@@ -429,9 +518,10 @@ void PrintStatisticsCost(const PacedCost& plain, const PacedCost& open)
     const auto percent = [](const PacedCost& cost, double seconds) {
         return 100.0 * seconds / cost.Seconds;
     };
-    std::printf("\n7 paced run at 40000 kHz through the window (offscreen), %d turns of "
+    std::printf("\n7 paced run at 40000 kHz through the window (%s), %d turns of "
                 "%.0f s each way: %.0f and %.0f frames/s\n",
-                StatisticsTurns, plain.Seconds / StatisticsTurns, plain.Frames / plain.Seconds,
+                plain.OnXServer ? "on the X server" : "offscreen", StatisticsTurns,
+                plain.Seconds / StatisticsTurns, plain.Frames / plain.Seconds,
                 open.Frames / open.Seconds);
     std::printf("  %-36s %8s %28s\n", "thread", "window", "window + Run statistics open");
     std::map<std::string, std::pair<double, double>> threads;
@@ -486,7 +576,7 @@ int main(int argc, char** argv)
     }
     std::optional<WindowBench> window;
     if (options.Window)
-        window.emplace(argc, argv);
+        window.emplace(argc, argv, options.XServer);
 
     Samples samples;
     for (int round = 1; round <= options.Runs; ++round) {
@@ -504,16 +594,18 @@ int main(int argc, char** argv)
         wakeUps = LateWakeUps(FramePeriodNs, FifoSlackNs, options.BoardSeconds);
     }
     std::optional<PacedCost> windowCost, statisticsCost, consumerCost;
+    PacedFloors floors;
     if (options.Wants(7)) {
         std::fprintf(stderr, "paced runs at 40000 kHz for %.0f s...\n", options.CostSeconds);
         const PatternTable pattern = NumberedPattern(1024);
         if (window) {
             // In turns, so that what else the machine does meanwhile falls
-            // on both alike.
+            // on each alike.
             for (int turn = 0; turn < StatisticsTurns; ++turn) {
                 Add(windowCost, window->PacedRunCost(pattern, 40000, options.CostSeconds));
                 Add(statisticsCost,
                     window->PacedRunCost(pattern, 40000, options.CostSeconds, true));
+                MeasurePacedFloors(floors, options.CostSeconds, &*window);
             }
         }
         consumerCost = PacedCostWithConsumer(pattern, 40'000'000.0, options.CostSeconds);
@@ -533,18 +625,25 @@ int main(int argc, char** argv)
     for (const std::string* path : {&files.Small, &files.Large, &files.Paced, &files.Raw})
         std::filesystem::remove(*path);
 
+    // The simulated board, like a driver waiting for its FIFO, puts the
+    // stream thread to sleep once per frame; that and the rest of the work
+    // a run cannot do without, each alone, unless the turns of 7 measured it.
+    if ((options.Wants(7) || options.Wants(8)) && floors.Seconds == 0)
+        MeasurePacedFloors(floors, options.CostSeconds, nullptr);
+
     PrintTable(options, samples, board, wakeUps, paced, pacedPlay);
     if (options.Wants(7)) {
         const double ceiling = CeilingFramesPerSecond(1.0);
-        // The simulated board, like a driver waiting for its FIFO, puts the
-        // stream thread to sleep once per frame; what that alone costs here:
-        const WakeUpFigures pace = LateWakeUps(FramePeriodNs, FifoSlackNs, options.CostSeconds);
-        const double wakeFloor = 100.0 * pace.CpuSeconds / options.CostSeconds;
         if (windowCost) {
-            PrintPacedCost("through the window (offscreen)", *windowCost, ceiling, wakeFloor);
+            PrintPacedCost(options.XServer ? "through the window on the X server"
+                                           : "through the window (offscreen)",
+                           *windowCost, ceiling, floors.Percent(floors.WakeUpSeconds));
             PrintStatisticsCost(*windowCost, *statisticsCost);
         }
-        PrintPacedCost("through a consumer thread", *consumerCost, ceiling, wakeFloor);
+        PrintPacedCost("through a consumer thread", *consumerCost, ceiling,
+                       floors.Percent(floors.WakeUpSeconds));
     }
+    if (floors.Seconds > 0)
+        PrintFloorRatios(floors, windowCost, consumerCost, paced);
     return 0;
 }

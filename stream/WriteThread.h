@@ -23,11 +23,14 @@ public:
     // Once the fill queue is full, the thread sleeps until this many frames
     // have gone out and then refills them in one go: at a set clock it wakes
     // once per batch instead of once per frame, and the queue never holds
-    // fewer than 30 - RefillBatch frames while it keeps up.
+    // fewer than QueueSlots - RefillBatch frames while it keeps up.
     static constexpr int32_t RefillBatch = 8;
 
-    // The fill queue. 30 free slots keep the ring from lapping; the maximum
-    // of 32 leaves room for the wake-up that stops the thread.
+    // The fill queue's slots. 30 keep the ring from lapping.
+    static constexpr int32_t QueueSlots = 30;
+
+    // The fill queue. The maximum of QueueSlots + 2 leaves room for the
+    // wake-up that stops the thread.
     FrameQueue& Queue() { return fillQueue_; }
     const FrameQueue& Queue() const { return fillQueue_; }
 
@@ -48,5 +51,5 @@ private:
     // One of the two is set.
     const RunTable* pattern_ = nullptr;
     FrameSource* source_ = nullptr;
-    FrameQueue fillQueue_{30, 32};
+    FrameQueue fillQueue_{QueueSlots, QueueSlots + 2};
 };
