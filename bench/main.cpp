@@ -420,12 +420,12 @@ void PrintPacedCost(const char* how, const PacedCost& cost, double ceilingFrames
 // measured alone, in turns with the runs of 7 so that what else the machine
 // does falls on both alike.
 struct PacedFloors {
-    double Seconds = 0;          // each part's measuring time, summed over the turns
-    double WakeUpSeconds = 0;    // a bare thread woken at the frame pace
-    double PacedCopySeconds = 0; // the write thread's copies, paced, into a run's buffers
-    double ReadoutSeconds = 0;   // the window's four read-outs set every batch
-    bool Readouts = false;       // whether the last was measured
-    double HotCopies = 0;        // the ceiling's copies of the same frames, % of one core
+    double Seconds = 0;                // each part's measuring time, summed over the turns
+    double WakeUpSeconds = 0;          // a bare thread woken at the frame pace
+    double PacedCopySeconds = 0;       // the write thread's copies, paced, into a run's buffers
+    double ReadoutSeconds = 0;         // the window's four read-outs set every batch
+    bool Readouts = false;             // whether the last was measured
+    double CeilingFramesPerSecond = 0; // figure 1's one copying thread, measured once
     double Percent(double cpuSeconds) const { return 100.0 * cpuSeconds / Seconds; }
 };
 
@@ -442,7 +442,8 @@ void MeasurePacedFloors(PacedFloors& floors, double seconds, WindowBench* window
             pattern, int(DisplayFrameBatches.Period.count()), seconds);
         floors.Readouts = true;
     }
-    floors.HotCopies = 100.0 * (1e9 / double(FramePeriodNs)) / CeilingFramesPerSecond(1.0);
+    if (floors.CeilingFramesPerSecond == 0)
+        floors.CeilingFramesPerSecond = CeilingFramesPerSecond(1.0);
 }
 
 void PrintFloorRatios(const PacedFloors& floors, const std::optional<PacedCost>& windowCost,
@@ -452,16 +453,18 @@ void PrintFloorRatios(const PacedFloors& floors, const std::optional<PacedCost>&
     const double wakeUps = floors.Percent(floors.WakeUpSeconds);
     const double pacedCopies = floors.Percent(floors.PacedCopySeconds);
     const double readouts = floors.Percent(floors.ReadoutSeconds);
+    // What the ceiling's thread spends on the frames of the frame pace.
+    const double hotCopies = 100.0 * (1e9 / double(FramePeriodNs)) / floors.CeilingFramesPerSecond;
     std::printf("\nFloors at 40000 kHz, each measured alone (%% of one core)\n");
     std::printf("  %-58s %8.2f\n", "a: a bare thread woken at the frame pace", wakeUps);
     std::printf("  %-58s %8.2f\n", "b: the ceiling's copies of those frames, one hot buffer",
-                floors.HotCopies);
+                hotCopies);
     std::printf("  %-58s %8.2f\n", "c: the same copies paced as the write thread makes them",
                 pacedCopies);
     if (floors.Readouts)
         std::printf("  %-58s %8.2f\n", "d: the window's four read-outs set every 16 ms, no run",
                     readouts);
-    const double ab = wakeUps + floors.HotCopies;
+    const double ab = wakeUps + hotCopies;
     const double ac = wakeUps + pacedCopies;
     std::printf("\n%-42s %8s %8s %8s %9s   %s\n", "Paced cost against its floors", "% core",
                 "/ (a+b)", "/ (a+c)", "/ (a+c+d)", "goal");
@@ -633,7 +636,7 @@ int main(int argc, char** argv)
 
     PrintTable(options, samples, board, wakeUps, paced, pacedPlay);
     if (options.Wants(7)) {
-        const double ceiling = CeilingFramesPerSecond(1.0);
+        const double ceiling = floors.CeilingFramesPerSecond;
         if (windowCost) {
             PrintPacedCost(options.XServer ? "through the window on the X server"
                                            : "through the window (offscreen)",

@@ -5,6 +5,7 @@
 # process id so that the server's CPU is counted beside the program's.
 set -euo pipefail
 
+# Xvfb writes the display it took to this pipe once it accepts clients.
 exec {displayfd}<> <(:)
 Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 server=$!
