@@ -104,8 +104,8 @@ SoundResult ReadSound(const std::string& path, const SoundOptions& options)
     return result;
 }
 
-void WriteSound(const std::string& path, const std::string& kindName, std::span<const WordRun> runs,
-                int sampleRate, const SoundOptions& options)
+void WriteSound(int fd, const std::string& kindName, std::span<const WordRun> runs, int sampleRate,
+                const SoundOptions& options)
 {
     const auto kind = std::find_if(std::begin(kKinds), std::end(kKinds),
                                    [&](const Kind& k) { return Lower(kindName) == k.Extension; });
@@ -115,7 +115,7 @@ void WriteSound(const std::string& path, const std::string& kindName, std::span<
     info.samplerate = sampleRate;
     info.channels = 1;
     info.format = kind->Format;
-    const SoundHandle file(sf_open(path.c_str(), SFM_WRITE, &info));
+    const SoundHandle file(sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE));
     if (!file)
         throw FormatError({}, std::string("cannot write the sound: ") + sf_strerror(nullptr));
     std::vector<short> block;

@@ -32,11 +32,12 @@ struct SoundResult {
 // not there.
 SoundResult ReadSound(const std::string& path, const SoundOptions& options);
 
-// Any thread. Writes a mono file of 16-bit samples at `sampleRate`, the
-// kind the name's extension says (.wav, .flac, .aiff, .au), each code made
-// back into the sample ReadSound takes to it. Throws FormatError.
-void WriteSound(const std::string& path, const std::string& kindName, std::span<const WordRun> runs,
-                int sampleRate, const SoundOptions& options);
+// Any thread. Writes a mono file of 16-bit samples at `sampleRate` to `fd`
+// (open for writing, at its start; it stays open), of the kind the name's
+// extension says (.wav, .flac, .aiff, .au), each code made back into the
+// sample ReadSound takes to it. Throws FormatError.
+void WriteSound(int fd, const std::string& kindName, std::span<const WordRun> runs, int sampleRate,
+                const SoundOptions& options);
 
 // Whether WriteSound knows the extension (".wav"). Any thread.
 bool IsSoundExtension(const std::string& extension);

@@ -2,10 +2,11 @@
 #include "app/statistics/RunLogFile.h"
 
 #include <QFileDialog>
-#include <QSaveFile>
 
+#include <ostream>
 #include <stdexcept>
 
+#include "platform/WholeFile.h"
 #include "report/runreport/RunLog.h"
 
 bool SaveRunLogAs(QWidget* parent, const RunLog& log)
@@ -29,11 +30,14 @@ void WriteRunLog(const QString& fileName, const RunLog& log)
     const std::string text = fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
                                  ? CsvPeriodLog(log)
                                  : JsonLog(log);
-    // Written whole or not at all: a failed save leaves an earlier file.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
+    // Written whole or not at all, as the tools write their files: a failed
+    // save leaves an earlier file, a device or a link is written through.
+    const std::string problem =
+        platform::WriteWholeFile(fileName.toLocal8Bit().toStdString(), [&](int, std::ostream& out) {
+            out.write(text.data(), std::streamsize(text.size()));
+        });
+    if (!problem.empty())
         throw std::runtime_error(QStringLiteral("Cannot write the run log to %1: %2")
-                                     .arg(fileName, file.errorString())
+                                     .arg(fileName, QString::fromLocal8Bit(problem.c_str()))
                                      .toStdString());
 }

@@ -542,3 +542,38 @@ TEST_F(MetricsFileTest, ALostRewriteIsSaidOnceAndTheRunGoesOn)
 }
 
 } // namespace
+
+namespace {
+
+// ---- a file written whole, and a signal during the write ----
+
+// A signal that ends ddspattern while it writes a long export takes the
+// temporary with it: the old file stays, and nothing else is left.
+TEST(WholeFileSignalTest, TakesTheTemporaryAlong)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const TemporaryFolder folder;
+        // The longest table, as CSV: minutes of writing.
+        const std::string pattern = folder.Write("DDS.txt", "FFFFx$3FFFFFFF\n");
+        const std::string output = folder.Write("out.csv", "old");
+        ChildProcess child(DDSPATTERN_PROGRAM, {"export", pattern, "-o", output}, {},
+                           Stream::ToFile(folder.Path("stdout")),
+                           Stream::ToFile(folder.Path("stderr")));
+        const auto temporaries = [&] {
+            size_t count = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(folder.Folder()))
+                count += entry.path().filename().string().starts_with("out.csv.") ? 1 : 0;
+            return count;
+        };
+        ASSERT_TRUE(WaitUntil([&] { return temporaries() == 1; }, 10s));
+        child.Signal(signal);
+        const std::optional<int> status = child.Wait(10s);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(Describe(*status), "killed by signal " + std::to_string(signal));
+        EXPECT_EQ(temporaries(), 0u);
+        EXPECT_EQ(ReadFile(output), "old");
+    }
+}
+
+} // namespace

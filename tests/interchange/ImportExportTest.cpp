@@ -278,3 +278,56 @@ TEST(Import, UsageErrors)
 }
 
 } // namespace
+
+namespace {
+
+// Every command that writes a file refuses one that is its own input, under
+// any of its names, and leaves it as it was.
+TEST(Output, ThatIsTheInputIsRefusedUnderAnyName)
+{
+    TemporaryFolder folder;
+    const std::string pattern = "0001\n0002x3\n";
+    const std::string raw = std::string("\1\0\2\0", 4);
+    const std::string txt = folder.Write("in.txt", pattern);
+    const std::string bin = folder.Write("in.raw", raw);
+    std::filesystem::create_hard_link(txt, folder.Path("hard.txt"));
+    std::filesystem::create_symlink("in.raw", folder.Path("soft.raw"));
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Output;
+    };
+    const std::string dotted = folder.Path("") + "./in.txt";
+    for (const Case& c : std::vector<Case>{
+             {{"export", txt, "-o", txt, "--format", "raw"}, txt},
+             {{"export", txt, "-o", dotted, "--format", "raw"}, dotted},
+             {{"export", txt, "-o", folder.Path("hard.txt"), "--format", "csv"},
+              folder.Path("hard.txt")},
+             {{"import", bin, "-o", bin}, bin},
+             {{"import", bin, "-o", folder.Path("soft.raw"), "--format", "raw"},
+              folder.Path("soft.raw")},
+             {{"preview", txt, "-o", txt}, txt},
+         }) {
+        const RunResult result = RunTool(c.Args);
+        EXPECT_EQ(result.Status, 2) << c.Args[0] << " " << c.Output;
+        const std::string input = c.Args[1];
+        EXPECT_EQ(result.Err, "ddspattern: -o " + c.Output + " is the input " + input
+                                  + "; it is not overwritten.\n");
+        EXPECT_EQ(ReadFile(txt), pattern);
+        EXPECT_EQ(ReadFile(bin), raw);
+    }
+}
+
+// A symbolic link named as the output is followed: the file it points to
+// gets the words, and the link stays.
+TEST(Output, ThroughASymbolicLinkReachesItsTarget)
+{
+    TemporaryFolder folder;
+    const std::string txt = folder.Write("in.txt", "0001\n0002x3\n");
+    std::filesystem::create_symlink("words.raw", folder.Path("link.raw"));
+    const RunResult result = RunTool({"export", txt, "-o", folder.Path("link.raw")});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("link.raw")));
+    EXPECT_EQ(ReadFile(folder.Path("words.raw")), std::string("\1\0\2\0\2\0\2\0", 8));
+}
+
+} // namespace

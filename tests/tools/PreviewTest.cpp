@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 namespace {
 
 std::string SizeName(QSize size)
@@ -152,7 +158,26 @@ TEST(PreviewCommandTest, UnwritableOutputFails)
     const std::string png = folder.Path("no/such/folder/out.png");
     const RunResult result = RunTool({"preview", file, "-o", png});
     EXPECT_EQ(result.Status, 1);
-    EXPECT_EQ(result.Err, "ddspattern: cannot write " + png + "\n");
+    EXPECT_EQ(result.Err, "ddspattern: cannot write " + png + ": No such file or directory\n");
+}
+
+// The picture is encoded before it is written: a full disk is said in the
+// program's own words, with no line of the PNG library's, and leaves
+// nothing behind.
+TEST(PreviewCommandTest, FullDiskIsSaidInOneLine)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mknod needs root";
+    TemporaryFolder folder;
+    const std::string file = folder.Write("DDS.txt", "1234\n");
+    const std::string full = folder.Path("full.png");
+    ASSERT_EQ(mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    const RunResult result = RunTool({"preview", file, "-o", full});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, "ddspattern: cannot write " + full + ": No space left on device\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Folder()),
+                            std::filesystem::directory_iterator()),
+              2);
 }
 
 TEST(PreviewCommandTest, EmptyTableHasNothingToDraw)

@@ -4,25 +4,10 @@
 #pragma once
 
 #include "pattern/Pattern.h"
+#include "tests/support/TemporaryFolder.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
-
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    // Writes the bytes to a file in the folder; returns its path.
-    std::string Write(const std::string& name, const std::string& bytes) const;
-    std::string Path(const std::string& name) const;
-
-private:
-    std::filesystem::path Folder;
-};
 
 struct RunResult {
     int Status = -1;
@@ -32,9 +17,6 @@ struct RunResult {
 
 // ddspattern with these arguments (after the program's name).
 RunResult RunTool(const std::vector<std::string>& args);
-
-// A file's bytes, or the empty string when it cannot be read.
-std::string ReadFile(const std::string& path);
 
 // How many runs of equal words the table holds.
 size_t CountRuns(const PatternTable& words);

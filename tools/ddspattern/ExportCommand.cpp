@@ -40,7 +40,7 @@ std::vector<WordRun> RunsOf(const RunTable& table, uint64_t periods)
 }
 
 void Write(const Arguments& arguments, Format format, const std::vector<WordRun>& runs,
-           const std::string& output, const std::string& temporary, std::ostream& out)
+           const std::string& output, int fd, std::ostream& out)
 {
     const uint64_t clock = WholeOption(arguments, "--clock", 1, kLargestClockKhz, 1000);
     switch (format) {
@@ -51,8 +51,9 @@ void Write(const Arguments& arguments, Format format, const std::vector<WordRun>
         WriteCsv(runs, out);
         break;
     case Format::Sound:
-        WriteSound(temporary, std::filesystem::path(output).extension().string(), runs,
-                   int(clock * 1000), SoundOptionsOf(arguments));
+        out.flush();
+        WriteSound(fd, std::filesystem::path(output).extension().string(), runs, int(clock * 1000),
+                   SoundOptionsOf(arguments));
         break;
     case Format::Raw:
         WriteRawWords(runs, arguments.Has("--big-endian"), out);
@@ -76,6 +77,8 @@ int RunExport(const Arguments& arguments, std::ostream&, std::ostream& err)
     if (format == Format::Sound)
         SoundOptionsOf(arguments);
 
+    if (RefuseOutputThatIsInput(arguments.Operands()[0], *output, err))
+        return kExitUsage;
     const auto loaded = LoadForTool(arguments.Operands()[0], "ddspattern", err);
     if (!loaded)
         return kExitFailed;
@@ -86,8 +89,8 @@ int RunExport(const Arguments& arguments, std::ostream&, std::ostream& err)
     const std::vector<WordRun> runs = RunsOf(loaded->Words, periods);
     try {
         const std::string problem =
-            platform::WriteWholeFile(*output, [&](const std::string& temporary, std::ostream& out) {
-                Write(arguments, format, runs, *output, temporary, out);
+            platform::WriteWholeFile(*output, [&](int fd, std::ostream& out) {
+                Write(arguments, format, runs, *output, fd, out);
             });
         if (problem.empty())
             return kExitDone;

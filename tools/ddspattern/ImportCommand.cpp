@@ -146,14 +146,15 @@ int RunImport(const Arguments& arguments, std::ostream& out, std::ostream& err)
     else if (format == Format::Sound)
         SoundOptionsOf(arguments);
 
+    if (const std::string* output = arguments.Value("--output");
+        output != nullptr && RefuseOutputThatIsInput(file, *output, err))
+        return kExitUsage;
     const std::optional<RunTable> table = Read(arguments, format, file, err);
     if (!table)
         return kExitFailed;
     if (const std::string* output = arguments.Value("--output")) {
-        const std::string problem =
-            platform::WriteWholeFile(*output, [&](const std::string&, std::ostream& file) {
-                WritePattern(table->Runs(), file);
-            });
+        const std::string problem = platform::WriteWholeFile(
+            *output, [&](int, std::ostream& file) { WritePattern(table->Runs(), file); });
         if (!problem.empty()) {
             err << "ddspattern: cannot write " << Printable(*output) << ": " << problem << '\n';
             return kExitFailed;

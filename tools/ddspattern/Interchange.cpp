@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Interchange.h"
 
+#include "platform/SameFile.h"
 #include "text/WholeNumber.h"
 #include "text/Printable.h"
 
@@ -84,4 +85,13 @@ void ReportFormatError(std::ostream& err, const std::string& file, const FormatE
         err << ' ' << unit << ' ' << error.Where.Column << ':';
     }
     err << ' ' << Printable(error.what()) << '\n';
+}
+
+bool RefuseOutputThatIsInput(const std::string& input, const std::string& output, std::ostream& err)
+{
+    if (!platform::SameFile(input, output))
+        return false;
+    err << "ddspattern: -o " << Printable(output) << " is the input " << Printable(input)
+        << "; it is not overwritten.\n";
+    return true;
 }

@@ -47,4 +47,9 @@ void CheckOptionsFit(const Arguments& arguments, std::span<const FormatOption> o
 void ReportFormatError(std::ostream& err, const std::string& file, const FormatError& error,
                        std::string_view unit);
 
+// Any thread. True, having said so on `err`, when `output` is the file
+// `input` names (under any name), which is never written over.
+bool RefuseOutputThatIsInput(const std::string& input, const std::string& output,
+                             std::ostream& err);
+
 inline constexpr uint64_t kLargestClockKhz = 40000;

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Commands.h"
+#include "tools/ddspattern/Interchange.h"
 #include "patternfile/ToolLoad.h"
+#include "platform/WholeFile.h"
 #include "text/Printable.h"
 #include "preview/LanePreview.h"
 #include "preview/PatternPreview.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 
 #include <optional>
@@ -78,6 +81,8 @@ int RunPreview(const Arguments& arguments, std::ostream&, std::ostream& err)
         arguments.Has("--size") ? ParseSize(*arguments.Value("--size")) : kDefaultPreviewSize;
     const std::optional<double> clockKhz = ParseClock(arguments);
     const std::string& file = arguments.Operands()[0];
+    if (RefuseOutputThatIsInput(file, *output, err))
+        return kExitUsage;
     const auto loaded = LoadForTool(file, "ddspattern", err);
     if (!loaded)
         return kExitFailed;
@@ -100,8 +105,19 @@ int RunPreview(const Arguments& arguments, std::ostream&, std::ostream& err)
     const QImage image = arguments.Has("--lanes") || LooksLikeSeparateBits(loaded->Words, range)
                              ? RenderLanes(loaded->Words, range, size, title, clockKhz)
                              : RenderPreview(loaded->Words, range, size, title);
-    if (!image.save(QString::fromLocal8Bit(*output), "PNG")) {
-        err << "ddspattern: cannot write " << Printable(*output) << '\n';
+    // Encoded in memory, then written whole like every other output: a
+    // full disk leaves no empty picture behind.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        err << "ddspattern: cannot encode the picture as PNG\n";
+        return kExitFailed;
+    }
+    const std::string problem = platform::WriteWholeFile(
+        *output, [&](int, std::ostream& out) { out.write(png.constData(), png.size()); });
+    if (!problem.empty()) {
+        err << "ddspattern: cannot write " << Printable(*output) << ": " << problem << '\n';
         return kExitFailed;
     }
     return kExitDone;

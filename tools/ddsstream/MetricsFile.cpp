@@ -15,8 +15,7 @@ std::string MetricsFile::Write(const RunStatistics& statistics, const MetricsSta
 {
     const std::string text = PrometheusMetrics(header_, statistics, state);
     const std::string problem = platform::WriteWholeFile(
-        path_, [&](const std::string&, std::ostream& out) { out << text; },
-        platform::FileSync::NoSync);
+        path_, [&](int, std::ostream& out) { out << text; }, platform::FileSync::NoSync);
     // The first write's failure is the caller's to say: it refuses the run.
     if (!problem.empty() && !lost_ && writes_ != 0)
         err_ << "ddsstream: cannot write " << Printable(path_) << ": " << problem

@@ -3,6 +3,7 @@
 
 #include "discovery/BoardList.h"
 #include "platform/DescriptorOutput.h"
+#include "platform/SameFile.h"
 #include "runcontrol/RunController.h"
 #include "stream/PlayedInputSource.h"
 #include "tools/ddsstream/ExitStatus.h"
@@ -14,7 +15,6 @@
 #include "text/Printable.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -78,25 +78,6 @@ std::variant<std::unique_ptr<CsvFile>, int> OpenCsv(const StreamOptions& options
     return std::make_unique<CsvFile>(fd);
 }
 
-// True when two names are one file: the same inode under any name, or, for
-// a name not there yet, the same name in the same folder.
-bool SameFile(const std::string& a, const std::string& b)
-{
-    struct stat first;
-    struct stat second;
-    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    const std::filesystem::path pathA(a);
-    const std::filesystem::path pathB(b);
-    if (pathA.filename() != pathB.filename())
-        return false;
-    const auto folder = [](const std::filesystem::path& path) {
-        return path.has_parent_path() ? path.parent_path().string() : std::string(".");
-    };
-    return stat(folder(pathA).c_str(), &first) == 0 && stat(folder(pathB).c_str(), &second) == 0
-           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 // The metrics file, refused when it is the pattern or the CSV log, and
 // written once before the run starts so that a file that cannot be
 // written refuses the run.
@@ -112,10 +93,10 @@ OpenMetrics(const RunRequest& request, const RunHeader& header, std::ostream& er
     // The played input is as precious as a pattern file.
     const std::string& input = options.Play ? *options.Play : options.Pattern;
     const char* what = options.Play ? " is the played file " : " is the pattern file ";
-    if (SameFile(path, input))
+    if (platform::SameFile(path, input))
         return refuse("--metrics " + Printable(path) + what + Printable(input)
                       + "; it is not overwritten");
-    if (options.CsvFile && SameFile(path, *options.CsvFile))
+    if (options.CsvFile && platform::SameFile(path, *options.CsvFile))
         return refuse("--metrics " + Printable(path) + " is the CSV log "
                       + Printable(*options.CsvFile));
     auto metrics = std::make_unique<MetricsFile>(path, header, err);
