@@ -26,9 +26,16 @@ constexpr int OpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
 constexpr int HolderReads = 20;
 constexpr std::chrono::milliseconds HolderReadPause{5};
 
-int OpenLockFile(const std::string& path)
+int OpenLockFile(const std::string& path, mode_t mode)
 {
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | OpenFlags, 0644);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | OpenFlags, mode);
+    // A new file gets the mode whatever the umask took away.
+    if (fd >= 0) {
+        fchmod(fd, mode);
+        return fd;
+    }
+    if (errno == EEXIST)
+        fd = open(path.c_str(), O_RDWR | OpenFlags);
     // Another user's lock file can still be locked through a read-only open.
     if (fd < 0 && errno == EACCES)
         fd = open(path.c_str(), O_RDONLY | OpenFlags);
@@ -46,7 +53,13 @@ std::optional<LockHolder> ParseHolder(std::string_view text)
     const size_t newline = rest.find('\n');
     if (newline == std::string_view::npos || newline == 0)
         return std::nullopt;
-    holder.Program = std::string(rest.substr(0, newline));
+    // Anyone may write the file: a name with control characters (escapes
+    // that would clear a terminal or set its title) is no program's name.
+    const std::string_view program = rest.substr(0, newline);
+    for (const char c : program)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return std::nullopt;
+    holder.Program = std::string(program);
     return holder;
 }
 
@@ -76,10 +89,10 @@ void WriteHolder(int fd, std::string_view program)
 
 } // namespace
 
-std::variant<FileLock, LockHolder, std::error_code> FileLock::Take(const std::string& path,
-                                                                   std::string_view program)
+std::variant<FileLock, LockHolder, std::error_code>
+FileLock::Take(const std::string& path, std::string_view program, mode_t mode)
 {
-    const int fd = OpenLockFile(path);
+    const int fd = OpenLockFile(path, mode);
     if (fd < 0)
         return std::error_code(errno, std::generic_category());
     struct stat status;

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <variant>
 
+#include <sys/types.h>
+
 namespace platform {
 
 // Who holds a lock: Pid 0 when the file does not say (yet).
@@ -20,13 +22,15 @@ struct LockHolder {
 
 class FileLock {
 public:
-    // Any thread: opens `path`, creating it with mode 0644 (never through a
-    // symbolic link, and only a regular file), and locks it without waiting.
-    // Returns the lock, the holder when another open file (another process,
-    // or another FileLock of this one) holds it, or the error that kept the
-    // file from being opened or locked.
-    static std::variant<FileLock, LockHolder, std::error_code> Take(const std::string& path,
-                                                                    std::string_view program);
+    // Any thread: opens `path`, creating it with `mode` (whatever the
+    // umask; never through a symbolic link, and only a regular file), and
+    // locks it without waiting. Returns the lock, the holder when another
+    // open file (another process, or another FileLock of this one) holds it,
+    // or the error that kept the file from being opened or locked. A holder
+    // whose line does not read as "PID PROGRAM" (a process id, a name of
+    // printable characters) is told as Pid 0.
+    static std::variant<FileLock, LockHolder, std::error_code>
+    Take(const std::string& path, std::string_view program, mode_t mode = 0644);
 
     FileLock(FileLock&& other) noexcept;
     FileLock& operator=(FileLock&& other) noexcept;

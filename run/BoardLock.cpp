@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "run/BoardLock.h"
 
+#include "text/Printable.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <variant>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -16,24 +17,23 @@ std::string InUseText(int32_t deviceIndex, const platform::LockHolder& holder)
     std::string text = "board " + std::to_string(deviceIndex) + " is in use by ";
     if (holder.Pid == 0)
         return text + "another process";
-    return text + holder.Program + " (process " + std::to_string(holder.Pid) + ")";
+    return text + Printable(holder.Program) + " (process " + std::to_string(holder.Pid) + ")";
 }
 
-// $XDG_RUNTIME_DIR/ddsgen, made if needed, when it is a real folder of this
-// user (not a symbolic link planted there); empty otherwise.
-std::string RuntimeLockFolder()
+// What sits at the lock's place instead of a lock file, or nothing when the
+// place is free or holds a regular file.
+const char* Intruder(const std::string& path)
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr || runtime[0] != '/')
-        return {};
-    const std::string folder = std::string(runtime) + "/ddsgen";
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
     struct stat status;
-    if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)
-        || status.st_uid != geteuid())
-        return {};
-    return folder;
+    if (lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return nullptr;
+    if (S_ISDIR(status.st_mode))
+        return "a folder";
+    if (S_ISLNK(status.st_mode))
+        return "a symbolic link";
+    if (S_ISFIFO(status.st_mode))
+        return "a FIFO";
+    return "no regular file";
 }
 
 } // namespace
@@ -45,18 +45,24 @@ BoardInUse::BoardInUse(int32_t deviceIndex, const platform::LockHolder& holder)
 
 std::string BoardLock::PathOf(int32_t deviceIndex)
 {
-    const std::string index = std::to_string(deviceIndex);
-    if (const std::string folder = RuntimeLockFolder(); !folder.empty())
-        return folder + "/board-" + index + ".lock";
-    return "/run/lock/ddsgen-board-" + index + ".lock";
+    const char* given = std::getenv("DDSGEN_LOCK_DIR");
+    const std::string folder = given != nullptr && given[0] != '\0' ? given : "/run/lock";
+    return folder + "/ddsgen-board-" + std::to_string(deviceIndex) + ".lock";
 }
 
 BoardLock BoardLock::Take(int32_t deviceIndex)
 {
-    auto taken = platform::FileLock::Take(PathOf(deviceIndex), program_invocation_short_name);
+    const std::string path = PathOf(deviceIndex);
+    // Any user may lock the file and write its name into it; the sticky lock
+    // folder keeps others from removing or replacing it.
+    auto taken = platform::FileLock::Take(path, program_invocation_short_name, 0666);
     if (auto* holder = std::get_if<platform::LockHolder>(&taken))
         throw BoardInUse(deviceIndex, *holder);
     if (auto* lock = std::get_if<platform::FileLock>(&taken))
         return BoardLock(std::move(*lock));
+    if (const char* intruder = Intruder(path))
+        throw BoardInUse("board " + std::to_string(deviceIndex) + "'s lock file " + Printable(path)
+                         + " is " + intruder
+                         + ", not a lock file; remove it to stream to the board");
     return BoardLock(std::nullopt);
 }

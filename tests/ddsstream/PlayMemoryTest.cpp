@@ -41,7 +41,7 @@ TEST(PlayMemory, TwoGibibytesThroughAPipeInBoundedMemory)
                                 + " /dev/zero | exec " DDSSTREAM_PROGRAM " --play - -q --json";
     ChildProcess child(
         "/bin/sh", {"-c", command},
-        {"LD_LIBRARY_PATH=" RECORDING_BOARD_DIR, "XDG_RUNTIME_DIR=" + folder.Path("")},
+        {"LD_LIBRARY_PATH=" RECORDING_BOARD_DIR, "DDSGEN_LOCK_DIR=" + folder.Path("")},
         Stream::ToFile(out), Stream::ToFile(err));
     const std::optional<int> status = child.Wait(120s);
     ASSERT_TRUE(status.has_value());

@@ -66,7 +66,7 @@ protected:
     std::vector<std::string> BoardEnvironment(const std::string& log) const
     {
         return {"LD_LIBRARY_PATH=" RECORDING_BOARD_DIR, "RECORDING_BOARD_LOG=" + log,
-                "XDG_RUNTIME_DIR=" + Folder.Path(""), "RECORDING_BOARD_LOCKS=1"};
+                "DDSGEN_LOCK_DIR=" + Folder.Path("")};
     }
 };
 
@@ -407,7 +407,7 @@ std::vector<std::string> OtherFiles(const std::string& folder)
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         if (name != "DDS.txt" && name != "out" && name != "err" && name != "calls.log"
-            && name != "ddsgen")
+            && !name.starts_with("ddsgen-board-"))
             names.push_back(name);
     }
     std::sort(names.begin(), names.end());

@@ -23,8 +23,7 @@ FRAME_WORDS = 30720
 # Board locks are taken per index, machine-wide: this process and the
 # programs it starts take them in a folder of their own.
 _LOCKS = tempfile.TemporaryDirectory(prefix="ddsgen-locks-")
-os.environ["XDG_RUNTIME_DIR"] = _LOCKS.name
-os.environ["RECORDING_BOARD_LOCKS"] = "1"
+os.environ["DDSGEN_LOCK_DIR"] = _LOCKS.name
 
 _FRAME_HOOK = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_uint32,
                                ctypes.POINTER(ctypes.c_uint16), ctypes.c_uint32)

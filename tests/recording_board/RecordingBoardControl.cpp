@@ -16,7 +16,7 @@ namespace {
 // never share a board, even at the same index; but board locks are taken
 // per index, machine-wide. So each test process takes them in a folder of
 // its own, removed again at exit. The programs it starts inherit the folder
-// (RECORDING_BOARD_LOCKS marks it as given), so that a test and its
+// (DDSGEN_LOCK_DIR, once set, is kept), so that a test and its
 // children see each other's locks, and a child that ends abruptly leaves
 // nothing behind.
 class PrivateLockFolder {
@@ -30,8 +30,7 @@ public:
         if (mkdtemp(name.data()) == nullptr)
             return;
         folder_ = name;
-        setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
-        setenv(GivenVariable, "1", 1);
+        setenv(GivenVariable, folder_.c_str(), 1);
     }
     ~PrivateLockFolder()
     {
@@ -43,7 +42,7 @@ public:
     PrivateLockFolder& operator=(const PrivateLockFolder&) = delete;
 
 private:
-    static constexpr const char* GivenVariable = "RECORDING_BOARD_LOCKS";
+    static constexpr const char* GivenVariable = "DDSGEN_LOCK_DIR";
     std::string folder_;
 };
 

@@ -8,11 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -304,5 +309,82 @@ INSTANTIATE_TEST_SUITE_P(
                     ChoiceCase{"TheOneAskedFor", {{0, 1, "A"}, {5, 2, "B"}}, 0, 0, 0},
                     ChoiceCase{"AMissingIndex", {{0, 1, "A"}, {5, 2, "B"}}, 3, std::nullopt, 3}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.Name); });
+
+} // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The lock's place is the same for every process, whatever its session's
+// runtime folder: only DDSGEN_LOCK_DIR (tests) moves it.
+TEST(BoardLockPlace, IsOneForTheWholeMachine)
+{
+    const char* given = std::getenv("DDSGEN_LOCK_DIR");
+    ASSERT_NE(given, nullptr) << "the recording board's control sets it";
+    const std::string folder = given;
+    setenv("XDG_RUNTIME_DIR", "/run/user/12345", 1);
+    EXPECT_EQ(BoardLock::PathOf(3), folder + "/ddsgen-board-3.lock");
+    unsetenv("DDSGEN_LOCK_DIR");
+    EXPECT_EQ(BoardLock::PathOf(3), "/run/lock/ddsgen-board-3.lock");
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(BoardLock::PathOf(31), "/run/lock/ddsgen-board-31.lock");
+    setenv("DDSGEN_LOCK_DIR", folder.c_str(), 1);
+}
+
+// What sits at the lock's place instead of a lock file refuses the run,
+// named: two runs must never stream to one board because neither could lock.
+TEST(BoardLockPlace, SomethingElseAtThePlaceRefusesTheRun)
+{
+    control::Reset();
+    const std::string path = BoardLock::PathOf(0);
+    const std::string target = path + ".target";
+    struct Intruder {
+        const char* Kind;
+        std::function<void()> Make;
+    };
+    for (const Intruder& intruder : std::vector<Intruder>{
+             {"a folder", [&] { fs::create_directory(path); }},
+             {"a symbolic link", [&] { fs::create_symlink(target, path); }},
+             {"a FIFO", [&] { mkfifo(path.c_str(), 0666); }},
+         }) {
+        SCOPED_TRACE(intruder.Kind);
+        intruder.Make();
+        RunController run(HighWaterOrPeriod);
+        const auto refusal = run.Prepare(PatternSetup(), Wording::Command);
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_EQ(refusal->Check, StartCheck::BoardInUse);
+        EXPECT_EQ(refusal->Message, "board 0's lock file " + path + " is " + intruder.Kind
+                                        + ", not a lock file; remove it to stream to the "
+                                          "board.");
+        EXPECT_FALSE(fs::exists(target)) << "nothing made through a link";
+        fs::remove(path);
+    }
+    EXPECT_EQ(control::Calls(), std::vector<std::string>());
+}
+
+// Anyone may write the lock file: its holder line is shown escaped, and one
+// with control characters is no program's name.
+TEST(BoardLockPlace, HolderTextIsNeverSentRawToATerminal)
+{
+    const auto refusalWith = [](const std::string& holderLine) {
+        const std::string path = BoardLock::PathOf(0);
+        const BoardLock held = BoardLock::Take(0);
+        {
+            std::ofstream(path, std::ios::trunc) << holderLine;
+        }
+        try {
+            BoardLock::Take(0);
+        } catch (const BoardInUse& inUse) {
+            return std::string(inUse.what());
+        }
+        return std::string("taken");
+    };
+    EXPECT_EQ(refusalWith("1 \x1b]0;owned\a\x1b[2J\n"), "board 0 is in use by another process");
+    EXPECT_EQ(refusalWith("77 ddsstream\n"), "board 0 is in use by ddsstream (process 77)");
+    EXPECT_EQ(refusalWith("77 caf\xc3\xa9 \xe2\x80\xae\n"),
+              "board 0 is in use by caf\xc3\xa9 \xe2\x80\xae (process 77)");
+    EXPECT_EQ(refusalWith("77 bad\xff\n"), "board 0 is in use by bad\\xff (process 77)");
+}
 
 } // namespace

@@ -50,8 +50,7 @@ private slots:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // Its board lock in the folder, which goes away even though the
         // program ends abruptly.
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
-        environment.insert(QStringLiteral("RECORDING_BOARD_LOCKS"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("DDSGEN_LOCK_DIR"), folder.path());
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(folder.path());
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -47,7 +47,7 @@ constexpr const char* Footer =
     "cannot be written ends the run the same way. A frame in transfer that has not\n"
     "come back 2 s into the stop is said on stderr; a signal then ends the program\n"
     "without the rest of the stop sequence (status 6). A run holds its board's lock\n"
-    "($XDG_RUNTIME_DIR/ddsgen or /run/lock): a board in use by another program is\n"
+    "(/run/lock/ddsgen-board-N.lock): a board in use by another program is\n"
     "refused (status 4).\n"
     "\n"
     "--metrics FILE is rewritten whole (a temporary in its folder renamed over it)\n"
