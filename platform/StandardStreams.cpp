@@ -10,6 +10,8 @@
 namespace platform {
 namespace {
 
+bool InputWasClosed = false;
+
 bool Closed(int fd)
 {
     return fcntl(fd, F_GETFD) < 0 && errno == EBADF;
@@ -34,8 +36,9 @@ void Say(int fd, const std::string& text)
 
 bool StandardStreamsOpen(std::string_view program)
 {
-    // Nothing reads standard input, but no file may take its number.
+    // No file may take standard input's number.
     if (Closed(STDIN_FILENO)) {
+        InputWasClosed = true;
         const int fd = open("/dev/null", O_RDONLY);
         if (fd > STDIN_FILENO)
             close(fd);
@@ -50,6 +53,11 @@ bool StandardStreamsOpen(std::string_view program)
     else if (!outClosed)
         Say(STDOUT_FILENO, name + ": standard error is closed.\n");
     return false;
+}
+
+bool StandardInputWasClosed()
+{
+    return InputWasClosed;
 }
 
 } // namespace platform

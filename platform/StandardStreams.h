@@ -14,4 +14,9 @@ namespace platform {
 // and returns false.
 bool StandardStreamsOpen(std::string_view program);
 
+// Any thread, after StandardStreamsOpen: true when standard input was
+// closed when the program started (it now reads /dev/null), so that a
+// program that reads it can say so instead of reading nothing.
+bool StandardInputWasClosed();
+
 } // namespace platform

@@ -59,6 +59,7 @@ PlayedInputSource::~PlayedInputSource()
 
 void PlayedInputSource::WakeForStop()
 {
+    stopAsked_.store(true, std::memory_order_relaxed);
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(wake_, &one, sizeof one);
 }
@@ -78,8 +79,11 @@ bool PlayedInputSource::WaitForInput()
 
 bool PlayedInputSource::NextPass()
 {
+    // A pass without a whole word would make every later one as empty:
+    // rewinding would spin without ever filling a frame.
+    const bool gaveWords = passBytes_ >= 2;
     passBytes_ = 0;
-    if (passesLeft_ <= 1)
+    if (passesLeft_ <= 1 || !gaveWords)
         return false;
     --passesLeft_;
     if (lseek(fd_, 0, SEEK_SET) != 0) {
@@ -104,7 +108,7 @@ size_t PlayedInputSource::FillFrames(std::span<uint16_t* const> frames, std::spa
     size_t have = 0;  // its bytes so far
     bool last = false;
     while (frame < frames.size() && !last) {
-        if (!WaitForInput()) {
+        if (stopAsked_.load(std::memory_order_relaxed) || !WaitForInput()) {
             fills[frame] = {0, true};
             return frame + 1;
         }
@@ -128,6 +132,7 @@ size_t PlayedInputSource::FillFrames(std::span<uint16_t* const> frames, std::spa
                 --have;
             }
             last = !NextPass();
+            reachedEnd_ = last && error_ == 0;
         } else {
             passBytes_ += uint64_t(got);
             have += size_t(got);

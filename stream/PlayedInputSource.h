@@ -2,11 +2,13 @@
 // The frames of a byte stream played once: 16-bit little-endian words read
 // with read(2) straight into each frame buffer, from a file (played one or
 // more times) or a pipe. The end of the input, or a read that fails, makes
-// the last frame, which carries what is left.
+// the last frame, which carries what is left. A pass that gives no word
+// (an empty file, or one cut to nothing while it is played) ends the loop.
 #pragma once
 
 #include "stream/FrameSource.h"
 
+#include <atomic>
 #include <cstdint>
 
 class PlayedInputSource final : public FrameSource {
@@ -32,7 +34,8 @@ public:
     // that each goes out as soon as the writer has filled it.
     size_t BatchFrames() const override { return regular_ ? FileBatchFrames : 1; }
     static constexpr size_t FileBatchFrames = 8;
-    // Any thread.
+    // Any thread: ends a Fill that waits for input or reads pass after pass;
+    // the frame it was filling is then its last (and is not sent).
     void WakeForStop() override;
 
     // Owner's thread, once the write thread has ended: the errno of the read
@@ -40,6 +43,9 @@ public:
     int Error() const { return error_; }
     // Owner's thread, likewise: true when a pass ended in an odd byte.
     bool OddByte() const { return oddByte_; }
+    // Owner's thread, likewise: true when the input came to its end (its
+    // last pass), not to a stop or a failed read.
+    bool ReachedEnd() const { return reachedEnd_; }
 
 private:
     // False when woken for the stop before the input had anything.
@@ -53,6 +59,8 @@ private:
     // Wakes a Fill waiting for input (an eventfd).
     const int wake_;
     uint64_t passBytes_ = 0;
+    std::atomic<bool> stopAsked_ = false;
     int error_ = 0;
     bool oddByte_ = false;
+    bool reachedEnd_ = false;
 };

@@ -243,7 +243,7 @@ TEST_P(PlayLengthTest, EveryWordOnceInOrderTheLastFrameWithWhatIsLeft)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, PlayLengthTest,
-                         testing::Values(LengthCase{"Empty", 0, 1}, LengthCase{"OneWord", 1, 1},
+                         testing::Values(LengthCase{"OneWord", 1, 1},
                                          LengthCase{"OneShort", Frame - 1, 1},
                                          LengthCase{"OneFrame", Frame, 1},
                                          LengthCase{"OneOver", Frame + 1, 1},
@@ -251,6 +251,35 @@ INSTANTIATE_TEST_SUITE_P(Lengths, PlayLengthTest,
                                          LengthCase{"LoopThree", Frame / 2 + 3, 3},
                                          LengthCase{"LoopFrames", 2 * Frame, 3}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// An input without a word plays nothing and says so: a file is refused
+// before the board is touched (also looped, however often), a pipe that
+// ends without a word after the run.
+TEST_F(PlayRun, InputWithoutAWordPlaysNothingAndSaysSo)
+{
+    for (const auto& [bytes, loop] : std::vector<std::pair<std::string, std::string>>{
+             {"", "1"}, {"\x7F", "1"}, {"", "9223372036854775807"}, {"\x7F", "100000000"}}) {
+        control::Reset();
+        const std::string file = Folder.Write("in.raw", bytes);
+        const Outcome run = RunStream({"--play", file, "--loop", loop, "--json", "-q"});
+        EXPECT_EQ(run.Status, 3);
+        EXPECT_EQ(run.Err, "ddsstream: " + file + " holds no word (" + std::to_string(bytes.size())
+                               + (bytes.size() == 1 ? " byte" : " bytes")
+                               + "): there is nothing to play.\n");
+        EXPECT_EQ(control::Calls(), std::vector<std::string>());
+    }
+    control::Reset();
+    const std::string fifo = Folder.Path("in.fifo");
+    Outcome run;
+    {
+        const FifoWriter writer(fifo, [](int) {});
+        run = RunStream({"--play", fifo, "--json", "-q"});
+    }
+    EXPECT_EQ(run.Status, 3);
+    EXPECT_EQ(run.Err, "ddsstream: " + fifo + " gave no word: nothing was played.\n");
+    EXPECT_EQ(Summary(run.Out)["frames"], 0) << run.Out;
+    EXPECT_TRUE(EndsWithTheStopSequence(control::Calls()));
+}
 
 TEST_F(PlayRun, FramesLimitEndsALongInput)
 {

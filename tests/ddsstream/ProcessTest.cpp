@@ -577,3 +577,28 @@ TEST(WholeFileSignalTest, TakesTheTemporaryAlong)
 }
 
 } // namespace
+
+namespace {
+
+// ---- a played input that is not there ----
+
+// Standard input closed: nothing can be played, and the run says so and
+// fails before it touches the board, as a closed standard output does.
+TEST(PlayClosedInputTest, IsSaidAndFails)
+{
+    const TemporaryFolder folder;
+    const std::string log = folder.Path("calls.log");
+    ChildProcess child("/bin/sh",
+                       {"-c", std::string("exec '") + DDSSTREAM_PROGRAM + "' --play - <&-"},
+                       {"LD_LIBRARY_PATH=" RECORDING_BOARD_DIR, "RECORDING_BOARD_LOG=" + log,
+                        "DDSGEN_LOCK_DIR=" + folder.Path("")},
+                       Stream::ToFile(folder.Path("out")), Stream::ToFile(folder.Path("err")));
+    const std::optional<int> status = child.Wait(10s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(Describe(*status), "exit 3");
+    EXPECT_EQ(ReadFile(folder.Path("err")),
+              "ddsstream: standard input is closed: there is nothing to play.\n");
+    EXPECT_EQ(ReadFile(log), "");
+}
+
+} // namespace

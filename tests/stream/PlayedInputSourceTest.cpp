@@ -127,6 +127,9 @@ TEST_P(FillTest, BatchesMakeTheSameFrames)
 INSTANTIATE_TEST_SUITE_P(
     Streams, FillTest,
     testing::Values(FillCase{"Empty", 0, 1, {0}, false}, FillCase{"OneByte", 1, 1, {0}, true},
+                    // A pass without a word ends the loop at once.
+                    FillCase{"EmptyLoopedForever", 0, UINT64_MAX, {0}, false},
+                    FillCase{"OneByteLoopedForever", 1, UINT64_MAX, {0}, true},
                     FillCase{"ThreeBytes", 3, 1, {1}, true},
                     FillCase{"OneFrame", FrameWords * 2, 1, {FrameWords, 0}, false},
                     FillCase{"OddPassesLooped", 5, 3, {6}, true},
@@ -146,6 +149,35 @@ TEST(PlayedInputSource, ReadErrorEndsWithItsErrno)
     EXPECT_TRUE(got.Last);
     EXPECT_EQ(got.Words, 0u);
     EXPECT_EQ(source.Error(), EISDIR);
+}
+
+// A looped file cut to nothing while it plays: the pass that finds it
+// empty ends the loop with what the frame holds.
+TEST(PlayedInputSource, FileCutToNothingEndsTheLoop)
+{
+    const int fd = FileOf(6);
+    PlayedInputSource source(dup(fd), UINT64_MAX);
+    std::vector<uint16_t> frame(FrameWords);
+    EXPECT_EQ(source.Fill(frame.data()).Words, FrameWords);
+    ASSERT_EQ(ftruncate(fd, 0), 0);
+    close(fd);
+    const FrameFill got = source.Fill(frame.data());
+    EXPECT_TRUE(got.Last);
+    EXPECT_LT(got.Words, 3u);
+    EXPECT_TRUE(source.ReachedEnd());
+    EXPECT_EQ(source.Error(), 0);
+}
+
+// A file never keeps a Fill waiting, but a stop still ends it, however
+// many passes are left.
+TEST(PlayedInputSource, StopEndsTheFillOfAFile)
+{
+    PlayedInputSource source(FileOf(2), UINT64_MAX);
+    source.WakeForStop();
+    std::vector<uint16_t> frame(FrameWords);
+    const FrameFill got = source.Fill(frame.data());
+    EXPECT_TRUE(got.Last);
+    EXPECT_FALSE(source.ReachedEnd());
 }
 
 TEST(PlayedInputSource, StopWakesAFillWaitingOnASilentPipe)

@@ -212,9 +212,11 @@ StopPolicy SignalledStop(StopSignals& signals)
     std::_Exit(ExitAbandoned);
 }
 
-// After a played input's run: a read that failed, or an odd last byte, is
-// said now and ends with ExitPattern; otherwise `status`.
-int PlayedInputStatus(const RunRequest& request, std::ostream& err, int status)
+// After a played input's run: a read that failed, an odd last byte, or an
+// input that gave no word at all, is said now and ends with ExitPattern;
+// otherwise `status`.
+int PlayedInputStatus(const RunRequest& request, const RunStatistics& statistics, std::ostream& err,
+                      int status)
 {
     const std::string name = Printable(*request.Options.Play);
     if (request.Play->Error() != 0) {
@@ -223,6 +225,11 @@ int PlayedInputStatus(const RunRequest& request, std::ostream& err, int status)
     }
     if (request.Play->OddByte()) {
         err << "ddsstream: " << name << ": ends in an odd byte, which was not sent.\n";
+        return ExitPattern;
+    }
+    if (statistics.Words() == 0 && request.Play->ReachedEnd()) {
+        err << "ddsstream: " << (name == "-" ? "standard input" : name)
+            << " gave no word: nothing was played.\n";
         return ExitPattern;
     }
     return status;
@@ -282,5 +289,6 @@ int RunAndReport(const RunRequest& request, RunController& run, std::ostream& ou
     const bool metricsLost = request.Metrics != nullptr && request.Metrics->Lost();
     if (outputs.Flush() || metricsLost)
         return ExitOutput;
-    return request.Play != nullptr ? PlayedInputStatus(request, err, status) : status;
+    return request.Play != nullptr ? PlayedInputStatus(request, run.Statistics(), err, status)
+                                   : status;
 }

@@ -4,6 +4,7 @@
 #include "discovery/BoardList.h"
 #include "platform/DescriptorOutput.h"
 #include "platform/SameFile.h"
+#include "platform/StandardStreams.h"
 #include "runcontrol/RunController.h"
 #include "stream/PlayedInputSource.h"
 #include "tools/ddsstream/ExitStatus.h"
@@ -111,12 +112,16 @@ OpenMetrics(const RunRequest& request, const RunHeader& header, std::ostream& er
 int Run(RunRequest& request, std::ostream& out, std::ostream& err);
 
 // The input to play, open, with its length when it is a file; or the exit
-// status: ExitPattern for an input that cannot be opened, ExitUsage for
-// --loop on what cannot be rewound.
+// status: ExitPattern for an input that cannot be opened, is closed or is a
+// file without a word, ExitUsage for --loop on what cannot be rewound.
 std::variant<std::unique_ptr<PlayedInputSource>, int> OpenPlay(const StreamOptions& options,
                                                                RunSetup& setup, std::ostream& err)
 {
     const std::string& path = *options.Play;
+    if (path == "-" && (platform::StandardInputWasClosed() || fcntl(STDIN_FILENO, F_GETFD) < 0)) {
+        err << "ddsstream: standard input is closed: there is nothing to play.\n";
+        return ExitPattern;
+    }
     const int fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         err << "ddsstream: " << Printable(path) << ": " << platform::ErrorText(errno) << '\n';
@@ -129,6 +134,11 @@ std::variant<std::unique_ptr<PlayedInputSource>, int> OpenPlay(const StreamOptio
         err << "ddsstream: --loop needs a file that can be played again; " << Printable(path)
             << " is not one.\n";
         return ExitUsage;
+    }
+    if (file && input.st_size < 2) {
+        err << "ddsstream: " << Printable(path) << " holds no word (" << input.st_size
+            << (input.st_size == 1 ? " byte" : " bytes") << "): there is nothing to play.\n";
+        return ExitPattern;
     }
     if (file)
         setup.PlayBytes = uint64_t(input.st_size);
