@@ -2,6 +2,7 @@
 #include "interchange/BitMap.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -70,10 +71,12 @@ std::optional<std::vector<BitMapEntry>> ParseBitMap(std::string_view text, std::
                         "NAME[HIGH:LOW]=FIRST-LAST with bits from 0 to 15";
             return std::nullopt;
         }
-        if (entry.High && size_t(std::abs(*entry.High - *entry.Low) + 1) != entry.PortBits.size()) {
-            problem = "'" + std::string(item) + "' selects "
-                      + std::to_string(std::abs(*entry.High - *entry.Low) + 1) + " bits for "
-                      + std::to_string(entry.PortBits.size()) + " port bits";
+        // In 64 bits: a selection may span every index of 32 bits.
+        const int64_t selected =
+            entry.High ? std::abs(int64_t{*entry.High} - int64_t{*entry.Low}) + 1 : 0;
+        if (entry.High && uint64_t(selected) != entry.PortBits.size()) {
+            problem = "'" + std::string(item) + "' selects " + std::to_string(selected)
+                      + " bits for " + std::to_string(entry.PortBits.size()) + " port bits";
             return std::nullopt;
         }
         for (const int bit : entry.PortBits) {

@@ -50,7 +50,7 @@ public:
 
     RunTable Read()
     {
-        std::string line;
+        std::string_view line;
         if (!NextLine(line))
             throw FormatError({1, 0}, "the file has no header row");
         Header(Split(line));
@@ -62,16 +62,25 @@ public:
     }
 
 private:
-    bool NextLine(std::string& line)
+    // The next line, held in a buffer of the longest a line may be: a
+    // file of one endless line costs that much and no more.
+    bool NextLine(std::string_view& line)
     {
-        if (!std::getline(In, line)) {
-            if (In.bad())
-                throw FormatError({Line, 0}, "cannot read the file");
+        In.getline(Buffer.data(), std::streamsize(Buffer.size()));
+        const auto got = size_t(In.gcount());
+        if (In.bad())
+            throw FormatError({Line + 1, 0}, "cannot read the file");
+        if (In.fail() && got > 0)
+            throw FormatError({Line + 1, 0}, "a line of more than "
+                                                 + std::to_string(kCsvMostLineBytes)
+                                                 + " bytes (no table row is that long)");
+        if (got == 0)
             return false;
-        }
         ++Line;
+        // The line without its newline (the last one may have none).
+        line = std::string_view(Buffer.data(), In.eof() ? got : got - 1);
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         return true;
     }
 
@@ -159,6 +168,7 @@ private:
 
     std::istream& In;
     const CsvOptions& Options;
+    std::vector<char> Buffer = std::vector<char>(kCsvMostLineBytes + 1);
     RunTable Table;
     std::vector<Source> Sources;
     size_t Width = 0;

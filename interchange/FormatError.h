@@ -15,8 +15,10 @@ struct FilePosition {
 class FormatError : public std::runtime_error {
 public:
     FormatError(FilePosition where, const std::string& message)
-        : std::runtime_error(message), Where(where)
+        : std::runtime_error(message), Where(where), Message(message)
     {
     }
     FilePosition Where;
+    // The whole message: what() ends at a NUL byte the input put into it.
+    std::string Message;
 };

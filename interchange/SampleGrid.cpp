@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -96,20 +97,39 @@ std::optional<GivenTime> ParseGivenTime(std::string_view text)
     return time;
 }
 
-std::optional<uint64_t> InUnits(const GivenTime& time, TimeUnit unit)
+namespace {
+
+// The time as numerator / denominator units of `unit`: value * 10^e /
+// (factor * 10^ue). A value below 2^64 times 10^15 fits in 128 bits.
+std::pair<unsigned __int128, unsigned __int128> InUnitsExactly(const GivenTime& time, TimeUnit unit)
 {
-    if (!time.Exponent)
-        return time.Value;
-    // value * 10^e / (factor * 10^ue)
     unsigned __int128 numerator = time.Value;
     unsigned __int128 denominator = unsigned(unit.Factor);
     if (*time.Exponent >= unit.Exponent)
         numerator *= PowerOfTen(*time.Exponent - unit.Exponent);
     else
         denominator *= PowerOfTen(unit.Exponent - *time.Exponent);
+    return {numerator, denominator};
+}
+
+} // namespace
+
+std::optional<uint64_t> InUnits(const GivenTime& time, TimeUnit unit)
+{
+    if (!time.Exponent)
+        return time.Value > uint64_t(INT64_MAX) ? std::nullopt : std::optional(time.Value);
+    const auto [numerator, denominator] = InUnitsExactly(time, unit);
     if (numerator % denominator != 0 || numerator / denominator > uint64_t(INT64_MAX))
         return std::nullopt;
     return uint64_t(numerator / denominator);
+}
+
+bool IsWholeIn(const GivenTime& time, TimeUnit unit)
+{
+    if (!time.Exponent)
+        return true;
+    const auto [numerator, denominator] = InUnitsExactly(time, unit);
+    return numerator % denominator == 0;
 }
 
 SampleGrid::SampleGrid(uint64_t clockKhz, TimeUnit unit, uint64_t start) : StartTime(start)

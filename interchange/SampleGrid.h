@@ -33,6 +33,9 @@ std::optional<GivenTime> ParseGivenTime(std::string_view text);
 // The time in whole units of `unit`; nothing when it is not a whole number
 // of them or does not fit in 63 bits. Any thread.
 std::optional<uint64_t> InUnits(const GivenTime& time, TimeUnit unit);
+// Whether the time is a whole number of units of `unit`, however large.
+// Any thread.
+bool IsWholeIn(const GivenTime& time, TimeUnit unit);
 
 // Sample k is taken at Start + k * Period, Period = 1 / (ClockKhz * 1000) s
 // in the file's unit. Any thread; a value type.

@@ -67,10 +67,10 @@ bool IsSoundExtension(const std::string& extension)
                        [&](const Kind& kind) { return Lower(extension) == kind.Extension; });
 }
 
-SoundResult ReadSound(const std::string& path, const SoundOptions& options)
+SoundResult ReadSound(int fd, const SoundOptions& options)
 {
     SF_INFO info{};
-    const SoundHandle file(sf_open(path.c_str(), SFM_READ, &info));
+    const SoundHandle file(sf_open_fd(fd, SFM_READ, &info, SF_FALSE));
     if (!file)
         throw FormatError({}, std::string("not a sound file libsndfile reads: ")
                                   + sf_strerror(nullptr));
@@ -89,12 +89,17 @@ SoundResult ReadSound(const std::string& path, const SoundOptions& options)
         const sf_count_t read = sf_readf_double(file.get(), block.data(), kFrames);
         if (read <= 0)
             break;
-        for (sf_count_t i = 0; i < read; ++i, ++frame)
-            if (!result.Table.TryAppend(
-                    Code(block[size_t(i) * size_t(info.channels) + size_t(options.Channel - 1)],
-                         options),
-                    1))
+        for (sf_count_t i = 0; i < read; ++i, ++frame) {
+            const double sample =
+                block[size_t(i) * size_t(info.channels) + size_t(options.Channel - 1)];
+            // A float file may hold what no DAC code stands for.
+            if (!std::isfinite(sample))
+                throw FormatError({0, frame + 1},
+                                  std::string("the sample is ")
+                                      + (std::isnan(sample) ? "not a number (NaN)" : "infinite"));
+            if (!result.Table.TryAppend(Code(sample, options), 1))
                 throw FormatError({0, frame + 1}, TooLongMessage());
+        }
     }
     if (sf_error(file.get()) != SF_ERR_NO_ERROR)
         throw FormatError({0, frame + 1},

@@ -27,10 +27,11 @@ struct SoundResult {
     int Channels = 0;
 };
 
-// Any thread. Reads the file in blocks. Throws FormatError (the frame as
-// the column, from 1; line 0) when it cannot be read as sound or the channel is
-// not there.
-SoundResult ReadSound(const std::string& path, const SoundOptions& options);
+// Any thread. Reads the sound file open at `fd` (it stays open) in blocks.
+// Throws FormatError (the frame as the column, from 1; line 0) when it
+// cannot be read as sound, the channel is not there, or a sample is not a
+// number (NaN) or infinite.
+SoundResult ReadSound(int fd, const SoundOptions& options);
 
 // Any thread. Writes a mono file of 16-bit samples at `sampleRate` to `fd`
 // (open for writing, at its start; it stays open), of the kind the name's

@@ -9,6 +9,7 @@
 #include <istream>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -29,6 +30,9 @@ public:
         Where = Here;
         while (c >= 0
                && !(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')) {
+            if (token.size() == kVcdMostWordBytes)
+                throw FormatError(Where, "a word of more than " + std::to_string(kVcdMostWordBytes)
+                                             + " bytes (no value change dump holds one)");
             token.push_back(char(c));
             c = Get();
         }
@@ -76,23 +80,32 @@ private:
     FilePosition Here{1, 0};
 };
 
+// A scope of the file's hierarchy; Parent is the index of the one around
+// it, or -1. A signal's hierarchical name is made from them only when it is
+// needed, so that declarations cost their own length and not their depth.
+struct Scope {
+    std::string Name;
+    int64_t Parent = -1;
+};
+
 struct Var {
-    std::string Name; // hierarchical, "tb.dut.count"
+    std::string Reference; // its own name, without its scopes: "count"
+    int64_t ScopeIndex = -1;
     std::string Code;
-    int Width = 1;
-    int Msb = 0;
-    int Lsb = 0;
+    int64_t Width = 1;
+    int64_t Msb = 0;
+    int64_t Lsb = 0;
 
     // Offset from the value's rightmost character of index i.
-    int OffsetOf(int index) const { return Msb >= Lsb ? index - Lsb : Lsb - index; }
-    bool Holds(int index) const
+    int64_t OffsetOf(int64_t index) const { return Msb >= Lsb ? index - Lsb : Lsb - index; }
+    bool Holds(int64_t index) const
     {
         return Msb >= Lsb ? index >= Lsb && index <= Msb : index >= Msb && index <= Lsb;
     }
 };
 
 struct Target {
-    int Offset;
+    int64_t Offset;
     int PortBit;
 };
 
@@ -102,20 +115,13 @@ struct PortBit {
     FilePosition SetAt;
 };
 
-std::optional<int> Index(std::string_view text)
+std::optional<int64_t> Index(std::string_view text)
 {
-    int value = 0;
+    int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
-}
-
-bool EndsWithPart(const std::string& name, const std::string& part)
-{
-    return name == part
-           || (name.size() > part.size() && name.ends_with(part)
-               && name[name.size() - part.size() - 1] == '.');
 }
 
 class VcdParser {
@@ -142,15 +148,33 @@ public:
 private:
     void Keyword(const std::string& token)
     {
+        const bool header = token == "$var" || token == "$scope" || token == "$upscope"
+                            || token == "$timescale" || token == "$enddefinitions";
+        // Past the definitions the unit and the signals are fixed: a header
+        // command there would change what the messages name, or drop the
+        // values read so far, without changing what is sampled.
+        if (header && Defined)
+            throw FormatError(In.Where, token + " after $enddefinitions");
         if (token == "$var")
             Declare();
         else if (token == "$scope") {
             In.Expect("the scope's kind");
-            Scopes.push_back(In.Expect("the scope's name"));
+            std::string name = In.Expect("the scope's name");
+            const FilePosition where = In.Where;
+            if (Scopes.size() == kVcdMostScopes)
+                throw FormatError(where, "more than " + std::to_string(kVcdMostScopes) + " scopes");
+            Count(where, name.size());
+            const size_t length = (Current < 0 ? 0 : PathLength.back() + 1) + name.size();
+            CheckName(where, length);
+            Scopes.push_back({std::move(name), Current});
+            Current = int64_t(Scopes.size() - 1);
+            PathLength.push_back(length);
             ExpectEnd();
         } else if (token == "$upscope") {
-            if (!Scopes.empty())
-                Scopes.pop_back();
+            if (Current >= 0) {
+                Current = Scopes[size_t(Current)].Parent;
+                PathLength.pop_back();
+            }
             ExpectEnd();
         } else if (token == "$timescale") {
             std::string text;
@@ -182,48 +206,122 @@ private:
             throw FormatError(In.Where, "$end expected");
     }
 
+    // The declarations' names and codes together stay within their bound.
+    void Count(FilePosition where, size_t bytes)
+    {
+        DeclaredBytes += bytes;
+        if (DeclaredBytes > kVcdMostDeclaredBytes)
+            throw FormatError(where, "declarations of more than "
+                                         + std::to_string(kVcdMostDeclaredBytes)
+                                         + " bytes of names");
+    }
+
+    static void CheckName(FilePosition where, size_t length)
+    {
+        if (length > kVcdMostNameBytes)
+            throw FormatError(where, "a name of more than " + std::to_string(kVcdMostNameBytes)
+                                         + " bytes with its scopes");
+    }
+
     void Declare()
     {
+        const FilePosition at = In.Where;
+        if (Vars.size() == kVcdMostSignals)
+            throw FormatError(at, "more than " + std::to_string(kVcdMostSignals) + " signals");
         In.Expect("the variable's type");
         const std::string width = In.Expect("the variable's width");
         Var var;
-        const std::optional<int> parsed = Index(width);
-        if (!parsed || *parsed < 1)
-            throw FormatError(In.Where, "'" + width + "' is not a width");
+        const std::optional<int64_t> parsed = Index(width);
+        if (!parsed || *parsed < 1 || *parsed > kVcdMostWidth)
+            throw FormatError(In.Where, "'" + width + "' is not a width (1 to "
+                                            + std::to_string(kVcdMostWidth) + " bits)");
         var.Width = *parsed;
         var.Code = In.Expect("the variable's code");
         std::string reference = In.Expect("the variable's name");
-        for (std::string word = In.Expect("$end"); word != "$end"; word = In.Expect("$end"))
+        const FilePosition named = In.Where;
+        for (std::string word = In.Expect("$end"); word != "$end"; word = In.Expect("$end")) {
             reference += word;
+            CheckName(named, reference.size());
+        }
         var.Msb = var.Width - 1;
         const size_t open = reference.find('[');
         if (open != std::string::npos && reference.back() == ']') {
             const std::string inside = reference.substr(open + 1, reference.size() - open - 2);
             const size_t colon = inside.find(':');
-            const std::optional<int> high = Index(inside.substr(0, colon));
-            const std::optional<int> low =
+            const std::optional<int64_t> high = Index(inside.substr(0, colon));
+            const std::optional<int64_t> low =
                 colon == std::string::npos ? high : Index(inside.substr(colon + 1));
             if (high && low) {
+                // Indices of 32 bits at most, so that no arithmetic on them
+                // overflows, and as many as the width says.
+                if (*high < INT32_MIN || *high > INT32_MAX || *low < INT32_MIN || *low > INT32_MAX
+                    || (*high > *low ? *high - *low : *low - *high) + 1 != var.Width)
+                    throw FormatError(named, "'" + reference + "' is declared " + width
+                                                 + " bits wide; its range does not hold " + width
+                                                 + " indices");
                 var.Msb = *high;
                 var.Lsb = *low;
                 reference.resize(open);
             }
         }
-        for (auto scope = Scopes.rbegin(); scope != Scopes.rend(); ++scope)
-            reference = *scope + "." + reference;
-        var.Name = reference;
+        CheckName(named, (Current < 0 ? 0 : PathLength.back() + 1) + reference.size());
+        Count(named, reference.size() + var.Code.size());
+        var.Reference = std::move(reference);
+        var.ScopeIndex = Current;
+        Declared.insert(var.Code);
         Vars.push_back(std::move(var));
     }
 
-    std::string BitName(const Var& var, int offset) const
+    // "tb.dut.count": the variable's name with its scopes.
+    std::string NameOf(const Var& var) const
     {
-        if (var.Width == 1 && var.Msb == var.Lsb && var.Msb == 0)
-            return var.Name;
-        const int index = var.Msb >= var.Lsb ? var.Lsb + offset : var.Lsb - offset;
-        return var.Name + "[" + std::to_string(index) + "]";
+        std::vector<const std::string*> parts{&var.Reference};
+        for (int64_t scope = var.ScopeIndex; scope >= 0; scope = Scopes[size_t(scope)].Parent)
+            parts.push_back(&Scopes[size_t(scope)].Name);
+        std::string name;
+        for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+            if (!name.empty())
+                name += '.';
+            name += **part;
+        }
+        return name;
     }
 
-    void Connect(const Var& var, int offset, int portBit)
+    // Whether the variable's hierarchical name is `part`, or ends in "." and
+    // `part`: compared from the end, scope by scope, so it costs the length
+    // of `part` and not the depth of the scopes.
+    bool EndsWithPart(const Var& var, std::string_view part) const
+    {
+        std::string_view segment = var.Reference;
+        int64_t scope = var.ScopeIndex;
+        for (;;) {
+            if (part.size() <= segment.size()) {
+                if (!segment.ends_with(part))
+                    return false;
+                if (part.size() == segment.size())
+                    return true; // the part ends at a scope's start
+                return segment[segment.size() - part.size() - 1] == '.';
+            }
+            if (!part.ends_with(segment) || scope < 0)
+                return false;
+            part.remove_suffix(segment.size());
+            if (part.back() != '.')
+                return false;
+            part.remove_suffix(1);
+            segment = Scopes[size_t(scope)].Name;
+            scope = Scopes[size_t(scope)].Parent;
+        }
+    }
+
+    std::string BitName(const Var& var, int64_t offset) const
+    {
+        if (var.Width == 1 && var.Msb == var.Lsb && var.Msb == 0)
+            return NameOf(var);
+        const int64_t index = var.Msb >= var.Lsb ? var.Lsb + offset : var.Lsb - offset;
+        return NameOf(var) + "[" + std::to_string(index) + "]";
+    }
+
+    void Connect(const Var& var, int64_t offset, int portBit)
     {
         Targets[var.Code].push_back({offset, portBit});
         Bits[portBit].Name = BitName(var, offset);
@@ -234,13 +332,13 @@ private:
     {
         const Var* found = nullptr;
         for (const Var& var : Vars) {
-            if (!EndsWithPart(var.Name, entry.Name))
+            if (!EndsWithPart(var, entry.Name))
                 continue;
             if (entry.High && !(var.Holds(*entry.High) && var.Holds(*entry.Low)))
                 continue;
             if (found != nullptr && found->Code != var.Code)
-                throw FormatError(In.Where, "'" + entry.Name + "' could be " + found->Name + " or "
-                                                + var.Name + ": give more of its path");
+                throw FormatError(In.Where, "'" + entry.Name + "' could be " + NameOf(*found)
+                                                + " or " + NameOf(var) + ": give more of its path");
             found = &var;
         }
         if (found == nullptr)
@@ -264,15 +362,15 @@ private:
         }
         for (const BitMapEntry& entry : Options.Map) {
             const Var& var = Find(entry);
-            const int first = entry.High ? var.OffsetOf(*entry.Low) : 0;
-            const int step = entry.High && var.OffsetOf(*entry.High) < first ? -1 : 1;
+            const int64_t first = entry.High ? var.OffsetOf(*entry.Low) : 0;
+            const int64_t step = entry.High && var.OffsetOf(*entry.High) < first ? -1 : 1;
             const size_t width = entry.High ? entry.PortBits.size() : size_t(var.Width);
             if (width != entry.PortBits.size())
-                throw FormatError(In.Where, var.Name + " has " + std::to_string(var.Width)
+                throw FormatError(In.Where, NameOf(var) + " has " + std::to_string(var.Width)
                                                 + " bits, mapped to "
                                                 + std::to_string(entry.PortBits.size()));
             for (size_t i = 0; i < width; ++i)
-                Connect(var, first + step * int(i), entry.PortBits[i]);
+                Connect(var, first + step * int64_t(i), entry.PortBits[i]);
         }
         uint64_t start = 0;
         if (Options.Start)
@@ -289,10 +387,14 @@ private:
     uint64_t Units(const GivenTime& time, const char* option) const
     {
         const std::optional<uint64_t> units = InUnits(time, Result.Unit);
-        if (!units)
+        if (!units && !IsWholeIn(time, Result.Unit))
             throw FormatError({}, std::string(option)
                                       + " is not a whole number of the file's "
                                         "time unit, "
+                                      + TimeUnitText(Result.Unit));
+        if (!units)
+            throw FormatError({}, std::string(option) + " is past the last time a file can hold, "
+                                      + std::to_string(INT64_MAX) + " times "
                                       + TimeUnitText(Result.Unit));
         return *units;
     }
@@ -327,8 +429,10 @@ private:
             const FilePosition where = In.Where;
             const std::string code = In.Expect("the variable's code");
             const auto found = Targets.find(code);
-            if (found == Targets.end())
+            if (found == Targets.end()) {
+                CheckDeclared(code, where);
                 return;
+            }
             if (kind == 'r')
                 throw FormatError(where, "a real value for a signal of the port");
             const std::string value = token.substr(1);
@@ -348,10 +452,20 @@ private:
         if (kind != '0' && kind != '1' && kind != 'x' && kind != 'z')
             throw FormatError(In.Where, "'" + token + "' is not a value change");
         const auto found = Targets.find(token.substr(1));
-        if (found == Targets.end())
+        if (found == Targets.end()) {
+            CheckDeclared(token.substr(1), In.Where);
             return;
+        }
         for (const Target& target : found->second)
             Set(target.PortBit, token[0], In.Where);
+    }
+
+    // A change of a code no variable was declared with is a broken file,
+    // not a signal to skip.
+    void CheckDeclared(const std::string& code, FilePosition where) const
+    {
+        if (!Declared.contains(code))
+            throw FormatError(where, "'" + code + "' is the code of no declared variable");
     }
 
     void Set(int bit, char value, FilePosition where)
@@ -477,8 +591,14 @@ private:
     Tokens In;
     const VcdOptions& Options;
     VcdResult Result;
-    std::vector<std::string> Scopes;
+    std::vector<Scope> Scopes;
+    // The scope the declarations are in, -1 at the top, and the lengths of
+    // the hierarchical names of the scopes open.
+    int64_t Current = -1;
+    std::vector<size_t> PathLength;
+    size_t DeclaredBytes = 0;
     std::vector<Var> Vars;
+    std::unordered_set<std::string> Declared;
     std::unordered_map<std::string, std::vector<Target>> Targets;
     PortBit Bits[16];
     uint16_t Mapped = 0;

@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -224,6 +229,25 @@ INSTANTIATE_TEST_SUITE_P(
               std::string("\1\0\2", 3),
               {},
               "a.raw: byte 3: the file ends in half a word: 3 bytes is an odd number"},
+        // A NUL byte in a field or a code is shown, not the end of the message.
+        Fault{"CsvNulInAField",
+              "a.csv",
+              std::string("word\n1\n\0x\n", 10),
+              {},
+              "a.csv:3:1: '\\x00x' in column 'word' is not a number from 0 to 65535"},
+        Fault{"VcdNulInACode",
+              "a.vcd",
+              std::string("$timescale 1ns $end\n$var wire 1 ! clk $end\n$enddefinitions $end\n"
+                          "#0\n1!\n1\0?\n#5\n",
+                          79),
+              {"--clock", "1000"},
+              "a.vcd:6:1: '\\x00?' is the code of no declared variable"},
+        // A line is held whole, so its length is bounded.
+        Fault{"CsvLineTooLong",
+              "a.csv",
+              "word\n" + std::string((1 << 20) + 1, '1') + "\n",
+              {},
+              "a.csv:2: a line of more than 1048576 bytes (no table row is that long)"},
         Fault{"NotASound",
               "a.wav",
               "RIFF but not really",
@@ -269,6 +293,10 @@ TEST(Import, UsageErrors)
              {{"import", vcd, "--clock", "1", "--start", "5min"}, "--start: '5min' is not"},
              {{"import", vcd, "--clock", "1", "--map", "a=16"}, "--map: 'a=16' is not NAME=BIT"},
              {{"import", vcd, "--clock", "1", "--map", "a=1,b=1"}, "port bit 1 is mapped twice"},
+             {{"import", vcd, "--clock", "1", "--map", "a[2147483647:0]=0-15"},
+              "'a[2147483647:0]=0-15' selects 2147483648 bits for 16 port bits"},
+             {{"import", folder.Write("a.csv", ""), "--map", "a[0:2147483647]=0"},
+              "'a[0:2147483647]=0' selects 2147483648 bits for 1 port bits"},
              {{"import", txt}, "which format is"},
              {{"import", txt, "--format", "mp3"}, "unknown format 'mp3'"}}) {
         const RunResult result = RunTool(args);
@@ -328,6 +356,132 @@ TEST(Output, ThroughASymbolicLinkReachesItsTarget)
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("link.raw")));
     EXPECT_EQ(ReadFile(folder.Path("words.raw")), std::string("\1\0\2\0\2\0\2\0", 8));
+}
+
+} // namespace
+
+namespace {
+
+// A mono WAV of 32-bit float samples at 48 kHz, made byte by byte.
+std::string FloatWav(const std::vector<float>& samples)
+{
+    const auto u32 = [](uint32_t v) {
+        return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF),
+                           char(v >> 24)};
+    };
+    const auto u16 = [](uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
+    std::string data;
+    for (const float sample : samples) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &sample, sizeof bits);
+        data += u32(bits);
+    }
+    const std::string format = u16(3) + u16(1) + u32(48000) + u32(48000 * 4) + u16(4) + u16(32);
+    return "RIFF" + u32(uint32_t(4 + 8 + format.size() + 8 + data.size())) + "WAVE" + "fmt "
+           + u32(uint32_t(format.size())) + format + "data" + u32(uint32_t(data.size())) + data;
+}
+
+// What no DAC code stands for is an error naming the frame, in every
+// coding, not a code made of undefined arithmetic.
+TEST(Import, SampleThatIsNoNumberNamesItsFrame)
+{
+    TemporaryFolder folder;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    for (const auto& [samples, message] : std::vector<std::pair<std::vector<float>, std::string>>{
+             {{0.5f, nan, 0.0f}, "frame 2: the sample is not a number (NaN)"},
+             {{0.5f, 0.25f, -infinity}, "frame 3: the sample is infinite"}}) {
+        const std::string wav = folder.Write("a.wav", FloatWav(samples));
+        for (const char* coding : {"offset", "twos"}) {
+            const RunResult result = RunTool({"import", wav, "--coding", coding});
+            EXPECT_EQ(result.Status, 1);
+            EXPECT_EQ(result.Err, "ddspattern: " + wav + ": " + message + "\n");
+        }
+    }
+    const RunResult fine = RunTool({"import", folder.Write("b.wav", FloatWav({0.0f, 0.5f}))});
+    EXPECT_EQ(fine.Status, 0) << fine.Err;
+    EXPECT_EQ(fine.Out, "8000\nC000\n");
+}
+
+// An input that is not there, or is a folder, says so in the words of the
+// system, whatever its format.
+TEST(Import, InputThatIsNoFileSaysWhy)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder.Path("dump.vcd"));
+    for (const auto& [args, message] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"import", folder.Path("none.wav")},
+              "cannot open " + folder.Path("none.wav") + ": No such file or directory"},
+             {{"import", folder.Path("dump.vcd"), "--clock", "1"},
+              "cannot open " + folder.Path("dump.vcd") + ": Is a directory"},
+             {{"import", folder.Path(""), "--format", "raw"},
+              "cannot open " + folder.Path("") + ": Is a directory"}}) {
+        const RunResult result = RunTool(args);
+        EXPECT_EQ(result.Status, 1);
+        EXPECT_EQ(result.Err, "ddspattern: " + message + "\n");
+    }
+}
+
+// "-" is standard input, for every format.
+TEST(Import, DashReadsStandardInput)
+{
+    TemporaryFolder folder;
+    const std::string raw = folder.Write("in.raw", std::string("\1\0\2\0\2\0", 6));
+    const int saved = dup(STDIN_FILENO);
+    const int fd = open(raw.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    dup2(fd, STDIN_FILENO);
+    close(fd);
+    const RunResult result = RunTool({"import", "-", "--format", "raw"});
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Out, "0001\n0002x2\n");
+}
+
+} // namespace
+
+namespace {
+
+// Times stay exact however long the table: at a clock whose period is no
+// whole unit (3 kHz is 333 333 333 333.3 fs), a table whose last time would
+// pass 2^63 fs, or 2^64, is written in a coarser unit, and imports back to
+// the same words.
+TEST(Export, LongTablesImportBackAtEveryClock)
+{
+    TemporaryFolder folder;
+    for (const std::string& text :
+         {std::string("0000x40000000\n0001\n"), std::string("0000x60000000\n0001\n"),
+          std::string("1234x1073741822\n0001\n")}) {
+        const std::string pattern = folder.Write("in.txt", text);
+        for (const char* clock : {"3", "7", "1", "999", "40000"}) {
+            SCOPED_TRACE(text + " at " + clock + " kHz");
+            const std::string vcd = folder.Path("out.vcd");
+            const RunResult exported = RunTool({"export", pattern, "-o", vcd, "--clock", clock});
+            ASSERT_EQ(exported.Status, 0) << exported.Err;
+            const RunResult imported = RunTool({"import", vcd, "--clock", clock});
+            ASSERT_EQ(imported.Status, 0) << imported.Err;
+            EXPECT_EQ(imported.Out, text);
+        }
+    }
+}
+
+// The most words an export writes (the longest table, 65536 times over)
+// still end at a time a file can hold.
+TEST(Export, LastTimeOfTheLongestExportFits)
+{
+    TemporaryFolder folder;
+    const std::string pattern = folder.Write("in.txt", "0000x$3FFFFFFE\n0001\n");
+    const std::string vcd = folder.Path("out.vcd");
+    for (const char* clock : {"3", "40000"}) {
+        const RunResult result =
+            RunTool({"export", pattern, "-o", vcd, "--clock", clock, "--periods", "65536"});
+        ASSERT_EQ(result.Status, 0) << result.Err;
+        const std::string text = ReadFile(vcd);
+        const std::string last = text.substr(text.rfind('#') + 1);
+        EXPECT_LE(std::stoull(last), uint64_t(INT64_MAX)) << clock;
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 
 namespace {
@@ -269,7 +270,174 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 {},
                 0,
-                "2: the file has no $timescale"}),
+                "2: the file has no $timescale"},
+        // Header commands are for the header: past it they would change the
+        // unit the messages name but not the one sampled, or drop the
+        // segment in progress.
+        VcdCase{"SecondEndDefinitions",
+                "$timescale 1 us $end\n$var wire 1 ! a $end\n$enddefinitions $end\n"
+                "#0 1! #5 0! #10 $enddefinitions $end #20\n",
+                "",
+                1000,
+                nullptr,
+                nullptr,
+                {},
+                {},
+                0,
+                "4: $enddefinitions after $enddefinitions"},
+        VcdCase{"TimescaleAfterDefinitions",
+                kHeader + "#0\n0!\n$timescale 1 ns $end\n#5\n",
+                "",
+                1000,
+                nullptr,
+                nullptr,
+                {},
+                {},
+                0,
+                "15: $timescale after $enddefinitions"},
+        VcdCase{"VarAfterDefinitions",
+                kHeader + "#0\n$var wire 1 $ late $end\n#5\n",
+                "",
+                1000,
+                nullptr,
+                nullptr,
+                {},
+                {},
+                0,
+                "14: $var after $enddefinitions"},
+        VcdCase{"ScopeAfterDefinitions",
+                kHeader + "#0\n$scope module late $end\n#5\n",
+                "",
+                1000,
+                nullptr,
+                nullptr,
+                {},
+                {},
+                0,
+                "14: $scope after $enddefinitions"},
+        // A change of a code nothing was declared with.
+        VcdCase{"UndeclaredCode",
+                kHeader + "#0\n0!\n1\"\n1?\n#2\n",
+                "",
+                1000,
+                nullptr,
+                nullptr,
+                {},
+                {},
+                0,
+                "16: '?' is the code of no declared variable"},
+        VcdCase{"UndeclaredCodeOfAVector",
+                kHeader + "#0\n0!\n1\"\nb101 %\n#2\n",
+                "",
+                1000,
+                nullptr,
+                nullptr,
+                {},
+                {},
+                0,
+                "16: '%' is the code of no declared variable"},
+        // Declared indices at the ends of 32 bits: read without overflow,
+        // and a range that does not hold the width is an error.
+        VcdCase{"IndexAtTheTopOf32Bits",
+                "$timescale 1 us $end\n$var wire 1 ! a [2147483647] $end\n"
+                "$var wire 2 \" b [2147483647:2147483646] $end\n$enddefinitions $end\n"
+                "#0\n1!\nb10 \"\n#2\n",
+                "a[2147483647]=0,b[2147483646]=1,b[2147483647]=2",
+                1000,
+                nullptr,
+                nullptr,
+                {},
+                {5, 5}},
+        VcdCase{"RangeOfTheWholeInt",
+                "$timescale 1 us $end\n$var wire 8 ! a [0:-2147483648] $end\n"
+                "$enddefinitions $end\n#0\n",
+                "",
+                1000,
+                nullptr,
+                nullptr,
+                {},
+                {},
+                0,
+                "2: 'a[0:-2147483648]' is declared 8 bits wide; its range does not hold 8 "
+                "indices"},
+        VcdCase{"WidthPastTheBound",
+                "$timescale 1 us $end\n$var wire 2147483647 ! a $end\n$enddefinitions $end\n",
+                "",
+                1000,
+                nullptr,
+                nullptr,
+                {},
+                {},
+                0,
+                "2: '2147483647' is not a width (1 to 1048576 bits)"},
+        // A start too large for any file's times is said as such.
+        VcdCase{"StartPastTheLastTime",
+                kHeader + kChanges,
+                "",
+                1000,
+                "9223372036854775s",
+                nullptr,
+                {},
+                {},
+                0,
+                "0: --start is past the last time a file can hold, 9223372036854775807 times "
+                "1 us"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// What a file may hold is bounded: a word, a hierarchical name, the
+// declarations. Each is refused with its position, before it costs more.
+TEST(VcdBounds, AreRefusedWithTheirPosition)
+{
+    const std::string header = "$timescale 1 us $end\n";
+    std::string deep = header;
+    for (int i = 0; i < 40000; ++i)
+        deep += "$scope module s" + std::to_string(i) + " $end\n";
+    struct Case {
+        const char* Name;
+        std::string Text;
+        std::string Error;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Word", header + "$comment " + std::string((1 << 20) + 1, '\0') + " $end\n",
+              "2:10: a word of more than 1048576 bytes (no value change dump holds one)"},
+             {"NameInScopes", deep, "10951:15: a name of more than 65536 bytes with its scopes"},
+             {"VariableName", header + "$var wire 1 ! " + std::string(65537, 'n') + " $end\n",
+              "2:15: a name of more than 65536 bytes with its scopes"},
+         }) {
+        SCOPED_TRACE(c.Name);
+        std::istringstream in(c.Text);
+        try {
+            ReadVcd(in, VcdOptions{});
+            ADD_FAILURE() << "read without an error";
+        } catch (const FormatError& error) {
+            EXPECT_EQ(std::to_string(error.Where.Line) + ":" + std::to_string(error.Where.Column)
+                          + ": " + error.what(),
+                      c.Error);
+        }
+    }
+}
+
+// A deep hierarchy with many signals costs its length, not its depth times
+// its signals: 2,000 nested scopes holding 50,000 variables (2 MB) read in
+// well under a second (minutes, and gigabytes, when each signal kept its
+// whole name).
+TEST(VcdBounds, DeepScopesOfManySignalsReadInLinearTime)
+{
+    std::string text = "$timescale 1 us $end\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "$scope module m" + std::to_string(i) + " $end\n";
+    for (int i = 0; i < 50000; ++i)
+        text += "$var wire 1 v" + std::to_string(i) + " w" + std::to_string(i) + " $end\n";
+    text += "$enddefinitions $end\n#0\n1v7\n1v3\n#2\n";
+    VcdOptions options;
+    std::string problem;
+    // Names matched from their end, one of them through three scopes.
+    options.Map = *ParseBitMap("m1999.w7=0,m1997.m1998.m1999.w3=1", problem);
+    std::istringstream in(text);
+    const auto start = std::chrono::steady_clock::now();
+    const VcdResult result = ReadVcd(in, options);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(Expand(result.Table), (std::vector<uint16_t>{3, 3}));
+}
 
 } // namespace

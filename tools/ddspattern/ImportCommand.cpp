@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Commands.h"
 #include "tools/ddspattern/Interchange.h"
+#include "platform/DescriptorInput.h"
+#include "platform/DescriptorOutput.h"
 #include "platform/WholeFile.h"
 #include "text/Printable.h"
 #include "waveforms/PatternWriter.h"
@@ -9,10 +11,9 @@
 #include "interchange/RawWords.h"
 #include "interchange/VcdReader.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <istream>
 #include <ostream>
+#include <variant>
 
 namespace {
 
@@ -95,15 +96,13 @@ void SayRate(const std::string& file, const SoundResult& sound, std::ostream& er
 std::optional<RunTable> Read(const Arguments& arguments, Format format, const std::string& file,
                              std::ostream& err)
 {
-    std::ifstream in;
-    if (format != Format::Sound) {
-        in.open(file, std::ios::binary);
-        if (!in) {
-            err << "ddspattern: cannot open " << Printable(file) << ": " << std::strerror(errno)
-                << '\n';
-            return std::nullopt;
-        }
+    const std::variant<int, std::string> opened = platform::OpenInput(file);
+    if (const std::string* problem = std::get_if<std::string>(&opened)) {
+        err << "ddspattern: cannot open " << Printable(file) << ": " << *problem << '\n';
+        return std::nullopt;
     }
+    platform::DescriptorInput input(std::get<int>(opened));
+    std::istream in(&input);
     try {
         switch (format) {
         case Format::Vcd: {
@@ -119,7 +118,7 @@ std::optional<RunTable> Read(const Arguments& arguments, Format format, const st
         case Format::Csv:
             return ReadCsv(in, CsvOptionsOf(arguments));
         case Format::Sound: {
-            SoundResult sound = ReadSound(file, SoundOptionsOf(arguments));
+            SoundResult sound = ReadSound(input.Fd(), SoundOptionsOf(arguments));
             SayRate(file, sound, err);
             return std::move(sound.Table);
         }
@@ -127,7 +126,12 @@ std::optional<RunTable> Read(const Arguments& arguments, Format format, const st
             return ReadRawWords(in, arguments.Has("--big-endian"));
         }
     } catch (const FormatError& error) {
-        ReportFormatError(err, file, error, format == Format::Sound ? "frame" : "byte");
+        // A read the system refused says why, wherever the reader was.
+        if (input.Error() != 0)
+            err << "ddspattern: cannot read " << Printable(file) << ": "
+                << platform::ErrorText(input.Error()) << '\n';
+        else
+            ReportFormatError(err, file, error, format == Format::Sound ? "frame" : "byte");
     }
     return std::nullopt;
 }

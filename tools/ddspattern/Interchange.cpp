@@ -84,7 +84,7 @@ void ReportFormatError(std::ostream& err, const std::string& file, const FormatE
     } else if (error.Where.Column > 0) {
         err << ' ' << unit << ' ' << error.Where.Column << ':';
     }
-    err << ' ' << Printable(error.what()) << '\n';
+    err << ' ' << Printable(error.Message) << '\n';
 }
 
 bool RefuseOutputThatIsInput(const std::string& input, const std::string& output, std::ostream& err)
