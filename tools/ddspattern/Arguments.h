@@ -27,11 +27,12 @@ struct OptionSpec {
     bool Repeats = false;
 };
 
-// Accepts "--name VALUE", "--name=VALUE", "-o VALUE" and flags in any order
-// with the operands; "--" ends the options. The last of repeated options
-// counts, unless the option repeats (OptionSpec::Repeats). Throws UsageError
-// for an unknown option or a missing value. Parsed with CLI11; any thread,
-// one object per command line.
+// The command line as the tools' one grammar reads it (text/CommandLine.h):
+// "--name VALUE", "--name=VALUE", "-o VALUE" and flags in any order with the
+// operands, which are taken as they are; "--" ends the options. The last of
+// repeated options counts, unless the option repeats (OptionSpec::Repeats).
+// Throws UsageError for an unknown option, a missing value or a flag given
+// one. Any thread, one object per command line.
 class Arguments {
 public:
     Arguments(std::span<const std::string> args, std::span<const OptionSpec> options);

@@ -39,6 +39,11 @@ void WriteOverview(std::ostream& out)
     for (const Command& command : AllCommands())
         out << "  " << command.Synopsis << "\n      " << command.Summary << '\n';
     out << "\n"
+           "Options: --name VALUE or --name=VALUE (after '=' the value is whatever\n"
+           "follows, the empty text too), -o VALUE or -oVALUE, flags without a value\n"
+           "(-q -J or -qJ); '--' ends the options and '-' is an operand. Operands\n"
+           "are taken as they are, in any order with the options.\n"
+           "\n"
            "'ddspattern COMMAND --help' describes a command.\n"
            "Exit status: 0 done, 1 the file did not load or the output could not be\n"
            "written, 2 a command line that cannot be run.\n";

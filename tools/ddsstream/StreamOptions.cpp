@@ -3,11 +3,13 @@
 
 #include "run/ClockRate.h"
 #include "tools/ddsstream/ExitStatus.h"
+#include "text/CommandLine.h"
 #include "text/WholeNumber.h"
 #include "text/Printable.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <limits>
 #include <ostream>
 
@@ -33,6 +35,8 @@ constexpr const char* Footer =
     "to 10^9, --interval from 0.001 to 86400. N, KHZ and --device are whole\n"
     "numbers: decimal digits (a leading zero is still decimal: 0100 is 100) or\n"
     "hexadecimal after 0x; no blank, no sign. N is 1 to 9223372036854775807.\n"
+    "Options take their value as --name VALUE or --name=VALUE (after '=' whatever\n"
+    "follows, the empty text too), -i S or -iS; flags take none (-q -J or -qJ).\n"
     "\n"
     "--play sends the 16-bit little-endian words of FILE ('-': standard input, a\n"
     "pipe) once, in frames of 30720 words, the last one with what is left; the\n"
@@ -93,6 +97,50 @@ CLI::Validator WholeFrom(uint64_t least, uint64_t most)
             return {};
         },
         "");
+}
+
+// The command line read by the tools' one grammar (text/CommandLine.h),
+// then written out in the one form CLI11 reads only one way: each value
+// after "=" (or, when empty, as an argument of its own), an option whose
+// value is missing last, then what is no option of ddsstream's, which CLI11
+// says it did not expect. Throws CommandLineError for a flag given a value.
+std::vector<std::string> InCanonicalForm(const CLI::App& app, std::span<const std::string> args)
+{
+    std::vector<std::string> spelled; // the names' storage
+    std::vector<OptionName> names;
+    for (const CLI::Option* option : app.get_options()) {
+        const bool takesValue = option->get_expected_min() > 0;
+        const std::string longName =
+            option->get_lnames().empty() ? "" : "--" + option->get_lnames().front();
+        const std::string shortName =
+            option->get_snames().empty() ? "" : "-" + option->get_snames().front();
+        spelled.push_back(longName.empty() ? shortName : longName);
+        spelled.push_back(shortName);
+        names.push_back({{}, {}, takesValue});
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        names[i].Name = spelled[2 * i];
+        names[i].ShortName = spelled[2 * i + 1];
+    }
+    const CommandLine line = ParseCommandLine(args, names);
+    std::vector<std::string> canonical;
+    std::vector<std::string> missing;
+    for (const CommandLine::Given& given : line.Options) {
+        const auto name = std::find_if(names.begin(), names.end(),
+                                       [&](const OptionName& n) { return n.Name == given.Name; });
+        if (!name->TakesValue)
+            canonical.push_back(given.Name);
+        else if (!given.Value)
+            missing.push_back(given.Name);
+        else if (given.Value->empty())
+            canonical.insert(canonical.end(), {given.Name, ""});
+        else
+            canonical.push_back(given.Name + "=" + *given.Value);
+    }
+    canonical.insert(canonical.end(), missing.begin(), missing.end());
+    canonical.insert(canonical.end(), line.Unknown.begin(), line.Unknown.end());
+    canonical.insert(canonical.end(), line.Operands.begin(), line.Operands.end());
+    return canonical;
 }
 
 // The synopsis first, then what the program does, then CLI11's list of
@@ -233,7 +281,8 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
     app.add_flag("-q,--quiet", options.Quiet, "No interval lines: the summary only");
 
     try {
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        const std::vector<std::string> canonical = InCanonicalForm(app, args);
+        std::vector<std::string> reversed(canonical.rbegin(), canonical.rend());
         app.parse(reversed);
     } catch (const CLI::Success& success) {
         // --help or --version.
@@ -243,6 +292,10 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
             out << app.help();
         return 0;
     } catch (const CLI::ParseError& error) {
+        err << "ddsstream: " << Printable(error.what()) << '\n'
+            << Synopsis << "Try 'ddsstream --help' for more information.\n";
+        return ExitUsage;
+    } catch (const CommandLineError& error) {
         err << "ddsstream: " << Printable(error.what()) << '\n'
             << Synopsis << "Try 'ddsstream --help' for more information.\n";
         return ExitUsage;
