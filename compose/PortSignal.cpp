@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "compose/PortSignal.h"
 
+#include "text/Printable.h"
 #include "text/WholeNumber.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ std::vector<std::string_view> Fields(std::string_view value)
 class SignalParser {
 public:
     SignalParser(std::string_view option, std::string_view value)
-        : Name(std::string(option) + " " + std::string(value)), Parts(Fields(value))
+        : Name(std::string(option) + " " + Shortened(value)), Parts(Fields(value))
     {
     }
 
@@ -57,7 +58,7 @@ public:
     {
         const std::optional<uint64_t> number = WholeNumber(Parts[i], least, most);
         if (!number)
-            Fail(std::string(what) + ": " + WholeNumberComplaint(Parts[i], least, most));
+            Fail(std::string(what) + ": " + WholeNumberComplaint(Shortened(Parts[i]), least, most));
         return *number;
     }
 
@@ -69,7 +70,7 @@ public:
         const auto bit = [&](std::string_view digits) {
             const std::optional<uint64_t> number = WholeNumber(digits, 0, kPortBits - 1);
             if (!number)
-                Fail("'" + std::string(text) + "' is not a bit 0 to 15 or bits N-M");
+                Fail("'" + Shortened(text) + "' is not a bit 0 to 15 or bits N-M");
             return int(*number);
         };
         if (dash == std::string_view::npos)
@@ -77,7 +78,7 @@ public:
         const int low = bit(text.substr(0, dash));
         const int high = bit(text.substr(dash + 1));
         if (high < low)
-            Fail("bits " + std::string(text) + " go from the low bit to the high one: "
+            Fail("bits " + Shortened(text) + " go from the low bit to the high one: "
                  + std::to_string(high) + "-" + std::to_string(low));
         return {low, high};
     }
@@ -86,7 +87,7 @@ public:
     {
         const auto [low, high] = Bits(i);
         if (low != high)
-            Fail("takes a single bit, not " + std::string(Parts[i]));
+            Fail("takes a single bit, not " + Shortened(Parts[i]));
         return low;
     }
 
@@ -115,7 +116,7 @@ void ParsePrbs(const SignalParser& parser, PortSignal& signal)
     const std::optional<PrbsPolynomial> polynomial =
         order ? PrbsOfOrder(int(*order)) : std::nullopt;
     if (!polynomial)
-        parser.Fail("'" + std::string(parser.Field(1))
+        parser.Fail("'" + Shortened(parser.Field(1))
                     + "' is not a sequence order: 7, 9, 11, 15, 20, 23 or 31");
     signal.Polynomial = *polynomial;
     const uint64_t top = (uint64_t{1} << polynomial->Order) - 1;

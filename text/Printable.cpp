@@ -81,3 +81,10 @@ std::string Printable(std::string_view text)
     }
     return shown;
 }
+
+std::string Shortened(std::string_view text, size_t most)
+{
+    if (text.size() <= most)
+        return std::string(text);
+    return std::string(text.substr(0, most)) + "...";
+}

@@ -17,3 +17,8 @@
 // escaped character), so a path such as "C:\data\DDS.txt" stays readable
 // and every output reads back to exactly one text.
 std::string Printable(std::string_view text);
+
+// Any thread. `text` cut to its first `most` bytes, followed by "...", when
+// it is longer: a field or an argument of megabytes still makes a message
+// that fits a line. Shorter text is as it is.
+std::string Shortened(std::string_view text, size_t most = 256);

@@ -74,19 +74,39 @@ std::pair<std::string, std::string> Scaled(uint64_t perSecond, const char* unit,
             std::string(Prefixes[prefix]) + unit};
 }
 
+// How many characters `text` shows: its UTF-8 bytes less the continuation
+// bytes, so that a decimal symbol of two bytes (U+066B) takes one column.
+size_t Columns(const std::string& text)
+{
+    return size_t(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// `text` padded with blanks to `width` columns, on the left (right-aligned)
+// or on the right.
+std::string Padded(const std::string& text, size_t width, bool left)
+{
+    const size_t columns = Columns(text);
+    if (columns >= width)
+        return text;
+    const std::string blanks(width - columns, ' ');
+    return left ? blanks + text : text + blanks;
+}
+
 // An interval line, or the heading: ten fields, each without a blank, so
-// that every line splits into the same fields (awk's $1 to $10).
+// that every line splits into the same fields (awk's $1 to $10), in columns
+// of characters whatever the decimal symbol.
 std::string Line(const std::string& span, const std::string& frames,
                  const std::pair<std::string, std::string>& words,
                  const std::pair<std::string, std::string>& bytes, const std::string& min,
                  const std::string& max, const std::string& failed, const std::string& shortOnes)
 {
-    char line[256];
-    std::snprintf(line, sizeof line, "%-22s %8s %7s %-8s %7s %-4s %13s %13s %7s %7s\n",
-                  span.c_str(), frames.c_str(), words.first.c_str(), words.second.c_str(),
-                  bytes.first.c_str(), bytes.second.c_str(), min.c_str(), max.c_str(),
-                  failed.c_str(), shortOnes.c_str());
-    return line;
+    return Padded(span, 22, false) + " " + Padded(frames, 8, true) + " "
+           + Padded(words.first, 7, true) + " " + Padded(words.second, 8, false) + " "
+           + Padded(bytes.first, 7, true) + " " + Padded(bytes.second, 4, false) + " "
+           + Padded(min, 13, true) + " " + Padded(max, 13, true) + " " + Padded(failed, 7, true)
+           + " " + Padded(shortOnes, 7, true) + "\n";
 }
 
 // The words and the bytes per second, with units.

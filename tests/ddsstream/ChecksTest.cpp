@@ -384,7 +384,7 @@ TEST_F(DdsStreamChecks, CsvFileThatCannotBeWritten)
     const std::string csv = Folder.Path("no such folder/frames.csv");
     const Outcome run = RunStream({"--pattern", file, "--csv", csv});
     EXPECT_EQ(run.Status, 2);
-    EXPECT_EQ(run.Err, "ddsstream: cannot write " + csv + ".\n");
+    EXPECT_EQ(run.Err, "ddsstream: cannot write " + csv + ": No such file or directory.\n");
     EXPECT_EQ(control::Calls(), (Calls{"GetDevices()", "QueryDeviceInfo(0, 256)"}));
 }
 

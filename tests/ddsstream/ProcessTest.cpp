@@ -602,3 +602,27 @@ TEST(PlayClosedInputTest, IsSaidAndFails)
 }
 
 } // namespace
+
+namespace {
+
+// ---- what Qt says ----
+
+// Qt's own warnings while ddspattern draws (no session: no runtime folder)
+// come after the program's name, like every line the program writes.
+TEST(PreviewQtMessageTest, ComesAfterTheProgramsName)
+{
+    const TemporaryFolder folder;
+    const std::string pattern = folder.Write("DDS.txt", "0001\n0002\n");
+    ChildProcess child(DDSPATTERN_PROGRAM, {"preview", pattern, "-o", folder.Path("out.png")},
+                       {"XDG_RUNTIME_DIR=", "TMPDIR=" + folder.Path("")},
+                       Stream::ToFile(folder.Path("out")), Stream::ToFile(folder.Path("err")));
+    const std::optional<int> status = child.Wait(30s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(Describe(*status), "exit 0");
+    const std::vector<std::string> lines = LinesOf(ReadFile(folder.Path("err")));
+    EXPECT_FALSE(lines.empty()) << "Qt says the runtime folder is missing";
+    for (const std::string& line : lines)
+        EXPECT_TRUE(line.starts_with("ddspattern: ")) << line;
+}
+
+} // namespace

@@ -17,6 +17,25 @@
 
 namespace {
 
+// A mono WAV of 32-bit float samples at 48 kHz, made byte by byte.
+std::string FloatWav(const std::vector<float>& samples)
+{
+    const auto u32 = [](uint32_t v) {
+        return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF),
+                           char(v >> 24)};
+    };
+    const auto u16 = [](uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
+    std::string data;
+    for (const float sample : samples) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &sample, sizeof bits);
+        data += u32(bits);
+    }
+    const std::string format = u16(3) + u16(1) + u32(48000) + u32(48000 * 4) + u16(4) + u16(32);
+    return "RIFF" + u32(uint32_t(4 + 8 + format.size() + 8 + data.size())) + "WAVE" + "fmt "
+           + u32(uint32_t(format.size())) + format + "data" + u32(uint32_t(data.size())) + data;
+}
+
 struct RoundTrip {
     const char* Name;
     std::vector<std::string> Make;   // after "make"
@@ -134,6 +153,29 @@ TEST(Import, SaysTheSampleRateAndTheClockThatPlaysIt)
                                 + ": made for 48000 Hz; a clock of 48 kHz plays "
                                   "it at that rate\n");
     EXPECT_EQ(imported.Out, "8000x10\n");
+}
+
+// A rate no clock can be set to (below 1 kHz, above 40000 kHz) is said as
+// such, not with a clock that cannot be set.
+TEST(Import, NamesNoClockThatCannotBeSet)
+{
+    TemporaryFolder folder;
+    for (const auto& [rate, said] : std::vector<std::pair<uint32_t, std::string>>{
+             {1, "made for 1 Hz; no clock plays it at that rate (the clock is 1 to 40000 kHz)"},
+             {50000000,
+              "made for 50000000 Hz; no clock plays it at that rate (the clock is 1 to 40000 kHz)"},
+             {44100, "made for 44100 Hz; a clock of 44.1 kHz plays it at that rate (the clock is "
+                     "set in whole kHz)"}}) {
+        std::string wav = FloatWav({0.0f, 0.5f});
+        for (int i = 0; i < 4; ++i) {
+            wav[24 + i] = char(rate >> (8 * i) & 0xFF);
+            wav[28 + i] = char((rate * 4) >> (8 * i) & 0xFF);
+        }
+        const std::string file = folder.Write("a.wav", wav);
+        const RunResult imported = RunTool({"import", file});
+        EXPECT_EQ(imported.Status, 0) << imported.Err;
+        EXPECT_EQ(imported.Err, "ddspattern: " + file + ": " + said + "\n");
+    }
 }
 
 TEST(Import, CsvRepeatColumnAndHexWords)
@@ -361,25 +403,6 @@ TEST(Output, ThroughASymbolicLinkReachesItsTarget)
 } // namespace
 
 namespace {
-
-// A mono WAV of 32-bit float samples at 48 kHz, made byte by byte.
-std::string FloatWav(const std::vector<float>& samples)
-{
-    const auto u32 = [](uint32_t v) {
-        return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF),
-                           char(v >> 24)};
-    };
-    const auto u16 = [](uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
-    std::string data;
-    for (const float sample : samples) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &sample, sizeof bits);
-        data += u32(bits);
-    }
-    const std::string format = u16(3) + u16(1) + u32(48000) + u32(48000 * 4) + u16(4) + u16(32);
-    return "RIFF" + u32(uint32_t(4 + 8 + format.size() + 8 + data.size())) + "WAVE" + "fmt "
-           + u32(uint32_t(format.size())) + format + "data" + u32(uint32_t(data.size())) + data;
-}
 
 // What no DAC code stands for is an error naming the frame, in every
 // coding, not a code made of undefined arithmetic.

@@ -156,6 +156,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "          1s       0       0\n"}),
     [](const testing::TestParamInfo<PeriodCase>& info) { return info.param.Name; });
 
+// A decimal symbol of two bytes (U+066B, Pashto) takes one column like any
+// other: the line is the line with a point, but for the symbol.
+TEST(TextReport, TwoByteDecimalSymbolKeepsTheColumns)
+{
+    const std::string momayyez = "\xd9\xab";
+    for (const PeriodFigures& period :
+         {PeriodFigures{10, 100000000, 100015360, 2, 2 * 30720, 1, 1, 7680, 7680},
+          PeriodFigures{0, 0, 10000000, 1, 30720, 0, 0, IntervalTooLong, IntervalTooLong},
+          PeriodFigures{86400, 8640000000000, 8640010000000, 1234567, 999995, 12345, 1000, 1,
+                        636}}) {
+        std::string line = TextPeriod(period, momayyez);
+        for (size_t at = line.find(momayyez); at != std::string::npos; at = line.find(momayyez, at))
+            line.replace(at, momayyez.size(), ".");
+        EXPECT_EQ(line, TextPeriod(period, "."));
+    }
+}
+
 TEST(TextReport, HeadingNamesTheColumns)
 {
     EXPECT_EQ(TextPeriodHeading(), "Seconds                  Frames Words/s          Bytes/s       "

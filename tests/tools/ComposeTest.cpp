@@ -278,7 +278,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--const", "4-7:16"},
                     "--const 4-7:16: VALUE: '16' is not a whole number from 0 to 15"},
         RefusalCase{"MissingValue", {"--const", "4-7"}, "--const 4-7: expected BITS:VALUE"},
-        RefusalCase{"Operand", {"--clock", "0", "DDS.txt"}, "unexpected operand 'DDS.txt'"}),
+        RefusalCase{"Operand", {"--clock", "0", "DDS.txt"}, "unexpected operand 'DDS.txt'"},
+        // A signal of 100 KB is named by its first 256 characters.
+        RefusalCase{"LongSequenceNamedShort",
+                    {"--seq", "0:" + std::string(100000, '1'), "--seq", "0:1"},
+                    "--seq 0:" + std::string(254, '1') + "... and --seq 0:1 both drive bit 0"},
+        RefusalCase{"LongFieldQuotedShort",
+                    {"--seq", "0:" + std::string(100000, '2')},
+                    "--seq 0:" + std::string(254, '2')
+                        + "...: the sequence is one or more of the digits 0 and 1"},
+        RefusalCase{"LongBitsQuotedShort",
+                    {"--clock", std::string(1000, '9')},
+                    "--clock " + std::string(256, '9') + "...: '" + std::string(256, '9')
+                        + "...' is not a bit 0 to 15 or bits N-M"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.Name; });
 
 // ---- memory: a long table is written as it is generated ----

@@ -187,14 +187,19 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"Square", "0000x4\nFFFFx4\n", {}, false}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return info.param.Name; });
 
-TEST(PreviewChoiceTest, ClockMustBeAboveZero)
+TEST(PreviewChoiceTest, ClockMustBeAboveZeroAndAtMostAMillionMegahertz)
 {
     TemporaryFolder folder;
     const std::string file = folder.Write("DDS.txt", "0001\n");
-    const RunResult result = RunTool({"preview", file, "-o", folder.Path("a.png"), "--clock", "0"});
-    EXPECT_EQ(result.Status, 2);
-    EXPECT_EQ(result.Err, "ddspattern: --clock must be above 0 kHz, not 0\n"
-                          "Try 'ddspattern preview --help' for more information.\n");
+    for (const char* clock : {"0", "99999999999"}) {
+        const RunResult result =
+            RunTool({"preview", file, "-o", folder.Path("a.png"), "--clock", clock});
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_EQ(result.Err, std::string("ddspattern: --clock is a number of kHz above 0 and at "
+                                          "most 1000000000, not ")
+                                  + clock
+                                  + "\nTry 'ddspattern preview --help' for more information.\n");
+    }
 }
 
 } // namespace

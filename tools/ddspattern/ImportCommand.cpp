@@ -80,8 +80,14 @@ CsvOptions CsvOptionsOf(const Arguments& arguments)
 void SayRate(const std::string& file, const SoundResult& sound, std::ostream& err)
 {
     const int rate = sound.SampleRate;
-    err << "ddspattern: " << Printable(file) << ": made for " << rate << " Hz; a clock of "
-        << rate / 1000;
+    err << "ddspattern: " << Printable(file) << ": made for " << rate << " Hz; ";
+    // Only a clock that can be set is named.
+    if (rate < 1000 || uint64_t(rate) > kLargestClockKhz * 1000) {
+        err << "no clock plays it at that rate (the clock is 1 to " << kLargestClockKhz
+            << " kHz)\n";
+        return;
+    }
+    err << "a clock of " << rate / 1000;
     if (rate % 1000 != 0) {
         std::string fraction = std::to_string(1000 + rate % 1000).substr(1);
         while (fraction.back() == '0')

@@ -39,7 +39,7 @@ std::optional<double> ParseClock(const Arguments& arguments)
         return std::nullopt;
     const double khz = ParseNumber("--clock", *text);
     if (!(khz > 0) || khz > 1e9)
-        throw UsageError("--clock must be above 0 kHz, not " + *text);
+        throw UsageError("--clock is a number of kHz above 0 and at most 1000000000, not " + *text);
     return khz;
 }
 
@@ -61,6 +61,35 @@ PreviewRange ParseRange(const Arguments& arguments, size_t size)
     }
     return range;
 }
+
+// Where Qt's own messages go while a picture is drawn: after the program's
+// name, like every other line it writes, escaped ("QStandardPaths:
+// XDG_RUNTIME_DIR not set, ..." when there is no session).
+std::ostream* QtMessages = nullptr;
+
+void SayQtMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (QtMessages != nullptr)
+        *QtMessages << "ddspattern: " << Printable(message.toStdString()) << '\n';
+}
+
+class QtMessagesTo {
+public:
+    explicit QtMessagesTo(std::ostream& err) : previous_(qInstallMessageHandler(SayQtMessage))
+    {
+        QtMessages = &err;
+    }
+    ~QtMessagesTo()
+    {
+        qInstallMessageHandler(previous_);
+        QtMessages = nullptr;
+    }
+    QtMessagesTo(const QtMessagesTo&) = delete;
+    QtMessagesTo& operator=(const QtMessagesTo&) = delete;
+
+private:
+    QtMessageHandler previous_;
+};
 
 QString Title(const std::string& file, PreviewRange range, size_t size)
 {
@@ -94,6 +123,7 @@ int RunPreview(const Arguments& arguments, std::ostream&, std::ostream& err)
     const PreviewRange range = ParseRange(arguments, loaded->Words.size());
 
     // Fonts need a GUI application; the offscreen platform needs no display.
+    const QtMessagesTo messages(err);
     std::optional<QGuiApplication> application;
     static int argc = 3;
     static char name[] = "ddspattern", platform[] = "-platform", offscreen[] = "offscreen";

@@ -65,7 +65,7 @@ std::variant<std::unique_ptr<CsvFile>, int> OpenCsv(const StreamOptions& options
     };
     struct stat csv;
     if (fd < 0 || fstat(fd, &csv) != 0)
-        return refuse("cannot write " + Printable(path));
+        return refuse("cannot write " + Printable(path) + ": " + platform::ErrorText(errno));
     // The played input is as precious as a pattern file.
     const std::string& input = options.Play ? *options.Play : options.Pattern;
     const char* what = options.Play ? "the played file " : "the pattern file ";
@@ -75,7 +75,7 @@ std::variant<std::unique_ptr<CsvFile>, int> OpenCsv(const StreamOptions& options
         return refuse("--csv " + Printable(path) + " is " + what + Printable(input)
                       + "; it is not overwritten");
     if (S_ISREG(csv.st_mode) && ftruncate(fd, 0) != 0)
-        return refuse("cannot write " + Printable(path));
+        return refuse("cannot write " + Printable(path) + ": " + platform::ErrorText(errno));
     return std::make_unique<CsvFile>(fd);
 }
 
