@@ -6,6 +6,7 @@
 #include "pattern/RunTable.h"
 #include "patternfile/ToolLoad.h"
 #include "python/Errors.h"
+#include "python/RunArguments.h"
 
 #include <pybind11/numpy.h>
 
@@ -24,7 +25,7 @@ struct Loaded {
 // The file's bytes as the system names it: a str, bytes or os.PathLike.
 std::string FileName(const py::handle& path)
 {
-    return py::module_::import("os").attr("fsencode")(path).cast<std::string>();
+    return SystemPath(path, "path");
 }
 
 // Loads the file without the GIL (a file may be long); raises PatternError

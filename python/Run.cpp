@@ -40,9 +40,9 @@ class PythonRun {
 public:
     // Thread holding the GIL: checks the arguments and takes the pattern;
     // nothing reaches the board yet.
-    PythonRun(const py::object& device, int64_t clockKhz, const py::object& pattern,
+    PythonRun(const py::object& device, const py::object& clockKhz, const py::object& pattern,
               const py::object& frames, const py::object& words, const py::object& seconds,
-              double interval)
+              const py::object& interval)
         : controller_(std::make_unique<RunController>(HighWaterOrPeriod))
     {
         device_ = TakeSettings(device, clockKhz, frames, words, seconds, interval, setup_);
@@ -329,8 +329,8 @@ intervals() wait without holding the GIL; Ctrl+C (KeyboardInterrupt) in them
 runs the whole stop sequence before it propagates; a frame the board never
 gives back is waited for until a further Ctrl+C (see stop()). A run is
 driven from the thread that started it.)");
-    run.def(py::init<const py::object&, int64_t, const py::object&, const py::object&,
-                     const py::object&, const py::object&, double>(),
+    run.def(py::init<const py::object&, const py::object&, const py::object&, const py::object&,
+                     const py::object&, const py::object&, const py::object&>(),
             py::arg("device") = py::none(), py::arg("clock_khz") = 0,
             py::arg("pattern") = "DDS.txt", py::arg("frames") = py::none(),
             py::arg("words") = py::none(), py::arg("seconds") = py::none(),

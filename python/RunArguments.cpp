@@ -54,15 +54,73 @@ std::unique_ptr<py::buffer_info> WordBuffer(const py::handle& array)
     return words ? std::move(buffer) : nullptr;
 }
 
-// A uint16 copy of any other array-like of whole numbers from 0 to 65535.
-py::object WordCopy(const py::handle& pattern)
+[[noreturn]] void RaisePatternRefusal(const StartRefusal& refusal, const py::handle& path)
+{
+    RaisePatternError(refusal.Message, 0, path);
+}
+
+std::string TypeName(const py::handle& value)
+{
+    return py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>();
+}
+
+// A whole number (an int, or what stands for one: numpy's integers), not a
+// bool, from least to most; TypeError or ValueError naming the argument,
+// with what a number below or above the range is told.
+int64_t Whole(const py::object& value, const char* name, int64_t least, int64_t most,
+              const std::string& below, const std::string& above)
+{
+    if (py::isinstance<py::bool_>(value) || !PyIndex_Check(value.ptr()))
+        throw py::type_error(std::string(name) + ": a whole number, not " + TypeName(value));
+    const py::int_ number = py::reinterpret_steal<py::int_>(PyNumber_Index(value.ptr()));
+    if (number < py::int_(least))
+        throw py::value_error(std::string(name) + ": " + below);
+    if (number > py::int_(most))
+        throw py::value_error(std::string(name) + ": " + above);
+    return number.cast<int64_t>();
+}
+
+// A number of seconds (an int or a float, not a bool); TypeError naming the
+// argument otherwise.
+double Seconds(const py::object& value, const char* name)
+{
+    if (py::isinstance<py::bool_>(value)
+        || !(py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)
+             || PyIndex_Check(value.ptr())))
+        throw py::type_error(std::string(name) + ": a number of seconds, not " + TypeName(value));
+    return py::float_(value).cast<double>();
+}
+
+// Arrays take a word of two bytes at most: one of more words than a table
+// holds is refused before it is converted (each word may take 8 bytes
+// until it is). The caller's own uint16 array is played where it lies.
+constexpr size_t MostConvertedWords = kMostPatternWords;
+
+void CheckLength(size_t words)
+{
+    if (words > MostConvertedWords)
+        throw py::value_error("pattern: at most " + std::to_string(MostConvertedWords)
+                              + " words, not " + std::to_string(words));
+}
+
+// A uint16 copy of any other array-like of whole numbers from 0 to 65535:
+// an array (a buffer) is checked as it is and converted once; a sequence
+// (a list, a range) is checked for its length first and then converted a
+// block at a time, so that memory follows the words, not Python's ints.
+py::object WordCopy(const py::object& pattern)
 {
     const py::module_ numpy = py::module_::import("numpy");
-    py::object array = numpy.attr("asarray")(pattern);
-    if (array.attr("ndim").cast<int>() != 1)
-        throw py::value_error("pattern: an array of words has one dimension");
-    // An empty array is refused as an empty pattern, whatever its type.
-    if (array.attr("size").cast<size_t>() > 0) {
+    if (pattern.is_none() || py::isinstance<py::str>(pattern) || py::isinstance<py::dict>(pattern)
+        || (!PyObject_CheckBuffer(pattern.ptr()) && !PySequence_Check(pattern.ptr())))
+        throw py::type_error("pattern: a pattern file's name or an array of words, not "
+                             + TypeName(pattern));
+    const auto checked = [&](const py::object& array) {
+        if (array.attr("ndim").cast<int>() != 1)
+            throw py::value_error("pattern: an array of words has one dimension");
+        CheckLength(array.attr("size").cast<size_t>());
+        // An empty array is refused as an empty pattern, whatever its type.
+        if (array.attr("size").cast<size_t>() == 0)
+            return;
         const std::string kind = array.attr("dtype").attr("kind").cast<std::string>();
         if (kind != "u" && kind != "i")
             throw py::type_error("pattern: the words must be whole numbers, not "
@@ -70,13 +128,29 @@ py::object WordCopy(const py::handle& pattern)
         if (array.attr("min")().cast<py::int_>() < py::int_(0)
             || array.attr("max")().cast<py::int_>() > py::int_(0xFFFF))
             throw py::value_error("pattern: a word is a whole number from 0 to 65535");
+    };
+    if (PyObject_CheckBuffer(pattern.ptr())) {
+        // A view, not a copy.
+        const py::object array = numpy.attr("asarray")(pattern);
+        checked(array);
+        return numpy.attr("ascontiguousarray")(array, "dtype"_a = numpy.attr("uint16"));
     }
-    return numpy.attr("ascontiguousarray")(array, "dtype"_a = numpy.attr("uint16"));
-}
-
-[[noreturn]] void RaisePatternRefusal(const StartRefusal& refusal, const py::handle& path)
-{
-    RaisePatternError(refusal.Message, 0, path);
+    const Py_ssize_t length = PySequence_Size(pattern.ptr());
+    if (length < 0)
+        throw py::error_already_set();
+    CheckLength(size_t(length));
+    constexpr Py_ssize_t Block = 1 << 20;
+    py::object words = numpy.attr("empty")(length, "dtype"_a = numpy.attr("uint16"));
+    if (length == 0)
+        checked(numpy.attr("asarray")(pattern));
+    for (Py_ssize_t at = 0; at < length; at += Block) {
+        const Py_ssize_t end = std::min(length, at + Block);
+        const py::object part =
+            numpy.attr("asarray")(pattern[py::slice(py::int_(at), py::int_(end), py::none())]);
+        checked(part);
+        words[py::slice(py::int_(at), py::int_(end), py::none())] = part;
+    }
+    return words;
 }
 
 } // namespace
@@ -96,8 +170,7 @@ std::unique_ptr<RunPattern> TakePattern(const py::object& pattern, RunSetup& set
 {
     auto taken = std::make_unique<RunPattern>();
     if (IsPath(pattern)) {
-        const std::string fileName =
-            py::module_::import("os").attr("fsencode")(pattern).cast<std::string>();
+        const std::string fileName = SystemPath(pattern, "pattern");
         size_t lines = 0;
         std::string failure;
         {
@@ -126,43 +199,44 @@ std::unique_ptr<RunPattern> TakePattern(const py::object& pattern, RunSetup& set
     return taken;
 }
 
-std::optional<uint32_t> TakeSettings(const py::object& device, int64_t clockKhz,
+std::optional<uint32_t> TakeSettings(const py::object& device, const py::object& clockKhz,
                                      const py::object& frames, const py::object& words,
-                                     const py::object& seconds, double interval, RunSetup& setup)
+                                     const py::object& seconds, const py::object& interval,
+                                     RunSetup& setup)
 {
     std::optional<uint32_t> index;
-    if (!device.is_none()) {
-        const int64_t asked = device.cast<int64_t>();
-        if (asked < 0 || asked > 31)
-            throw py::value_error("device: a board index from 0 to 31");
-        index = uint32_t(asked);
-    }
-    if (clockKhz < 0 || clockKhz > MostClockKhz)
-        throw py::value_error("clock_khz: 1 to 40000 kHz, or 0 for the board's external clock");
-    setup.ClockKhz = uint32_t(clockKhz);
+    const std::string boards = "a board index from 0 to 31";
+    if (!device.is_none())
+        index = uint32_t(Whole(device, "device", 0, 31, boards, boards));
+    const std::string clocks = "1 to 40000 kHz, or 0 for the board's external clock";
+    setup.ClockKhz = uint32_t(Whole(clockKhz, "clock_khz", 0, MostClockKhz, clocks, clocks));
 
     if (int(!frames.is_none()) + int(!words.is_none()) + int(!seconds.is_none()) > 1)
         throw py::value_error("frames, words and seconds exclude each other");
-    if (!frames.is_none()) {
-        const int64_t count = frames.cast<int64_t>();
-        if (count < 1)
-            throw py::value_error("frames: at least 1");
-        setup.Limit.Frames = uint64_t(count);
-    }
-    if (!words.is_none()) {
-        const int64_t count = words.cast<int64_t>();
-        if (count < 1)
-            throw py::value_error("words: at least 1");
-        setup.Limit.Words = uint64_t(count);
-    }
+    // The largest count is ddsstream's, a 63-bit number.
+    constexpr int64_t MostCount = INT64_MAX;
+    const std::string most = "at most " + std::to_string(MostCount);
+    if (!frames.is_none())
+        setup.Limit.Frames = uint64_t(Whole(frames, "frames", 1, MostCount, "at least 1", most));
+    if (!words.is_none())
+        setup.Limit.Words = uint64_t(Whole(words, "words", 1, MostCount, "at least 1", most));
     if (!seconds.is_none()) {
-        const double time = seconds.cast<double>();
+        const double time = Seconds(seconds, "seconds");
         if (!(time > 0 && time <= MostSeconds))
             throw py::value_error("seconds: more than 0, at most 10^9");
         setup.Limit.MaxTicks = std::max<int64_t>(1, std::llround(time * platform::TicksPerSecond));
     }
-    if (!(interval >= LeastInterval && interval <= MostInterval))
+    const double period = Seconds(interval, "interval");
+    if (!(period >= LeastInterval && period <= MostInterval))
         throw py::value_error("interval: 0.001 to 86400 seconds");
-    setup.PeriodTicks = std::llround(interval * platform::TicksPerSecond);
+    setup.PeriodTicks = std::llround(period * platform::TicksPerSecond);
     return index;
+}
+
+std::string SystemPath(const py::handle& path, const char* argument)
+{
+    const std::string name = py::module_::import("os").attr("fsencode")(path).cast<std::string>();
+    if (name.find('\0') != std::string::npos)
+        throw py::value_error(std::string(argument) + ": embedded null byte");
+    return name;
 }

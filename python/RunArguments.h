@@ -27,13 +27,21 @@ struct RunPattern {
 
 // Thread holding the GIL: loads or takes the pattern; raises PatternError
 // when a file does not load or the words are none, TypeError or ValueError
-// for an array that cannot be words.
+// for what cannot be words (checked, length and kind, before anything is
+// converted: a conversion takes memory by the words).
 std::unique_ptr<RunPattern> TakePattern(const pybind11::object& pattern, RunSetup& setup);
 
 // Thread holding the GIL: the clock, the limit (frames, words, seconds: at
 // most one) and the reporting interval into the setup, and the device asked
-// for; ValueError for what ddsstream refuses.
-std::optional<uint32_t> TakeSettings(const pybind11::object& device, int64_t clockKhz,
+// for; TypeError for what is not a number of the kind asked for, ValueError
+// for what ddsstream refuses, each naming the argument.
+std::optional<uint32_t> TakeSettings(const pybind11::object& device,
+                                     const pybind11::object& clockKhz,
                                      const pybind11::object& frames, const pybind11::object& words,
-                                     const pybind11::object& seconds, double interval,
-                                     RunSetup& setup);
+                                     const pybind11::object& seconds,
+                                     const pybind11::object& interval, RunSetup& setup);
+
+// Thread holding the GIL: a file name (str, bytes or os.PathLike) as the
+// system takes it; ValueError naming `argument` for one with a NUL byte,
+// which would name another file.
+std::string SystemPath(const pybind11::handle& path, const char* argument);

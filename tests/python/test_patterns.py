@@ -128,3 +128,12 @@ def test_empty_table_loads_but_fails_the_check_as_ddspattern_does(tmp_path, text
     assert result.returncode == 1
     assert result.stderr.decode() == f"ddspattern: {raised.value}\n"
     assert raised.value.line is None
+
+
+def test_a_nul_byte_names_no_other_file(tmp_path):
+    (tmp_path / "DDS.txt").write_text("0001\n")
+    for load in (ddsgen.load_pattern, ddsgen.check_pattern):
+        for name in (str(tmp_path / "DDS.txt") + "\0junk", bytes(tmp_path / "DDS.txt") + b"\0"):
+            with pytest.raises(ValueError) as raised:
+                load(name)
+            assert str(raised.value) == "path: embedded null byte"

@@ -218,13 +218,44 @@ def test_board_in_use_by_another_program(board):
      "frames, words and seconds exclude each other"),
     ({"pattern": [1], "frames": 0}, ValueError, "frames: at least 1"),
     ({"pattern": [1], "interval": 0}, ValueError, "interval: 0.001 to 86400 seconds"),
+    # Typed errors that name the argument, not pybind11's cast failures.
+    ({"pattern": [1], "frames": 2**63}, ValueError, "frames: at most 9223372036854775807"),
+    ({"pattern": [1], "frames": 1.5}, TypeError, "frames: a whole number, not float"),
+    ({"pattern": [1], "words": "9"}, TypeError, "words: a whole number, not str"),
+    ({"pattern": [1], "frames": True}, TypeError, "frames: a whole number, not bool"),
+    ({"pattern": [1], "clock_khz": 1.5}, TypeError, "clock_khz: a whole number, not float"),
+    ({"pattern": [1], "device": 2**70}, ValueError, "device: a board index from 0 to 31"),
+    ({"pattern": [1], "interval": "1"}, TypeError, "interval: a number of seconds, not str"),
+    ({"pattern": [1], "seconds": None, "interval": None}, TypeError,
+     "interval: a number of seconds, not NoneType"),
+    ({"pattern": None}, TypeError, "pattern: a pattern file's name or an array of words, not NoneType"),
+    ({"pattern": 5}, TypeError, "pattern: a pattern file's name or an array of words, not int"),
+    ({"pattern": "DDS.txt\0junk"}, ValueError, "pattern: embedded null byte"),
+    # The length is checked before anything is converted: range(2**31) would
+    # take 16 GB as Python's ints.
+    ({"pattern": range(2**31)}, ValueError, "pattern: at most 1073741823 words, not 2147483648"),
 ], ids=["EmptyArray", "WordTooLarge", "NegativeWord", "Floats", "TwoDimensions", "Clock",
-        "Device", "TwoLimits", "NoFrames", "Interval"])
+        "Device", "TwoLimits", "NoFrames", "Interval", "FramesPast63Bits", "FramesFloat",
+        "WordsText", "FramesBool", "ClockFloat", "DeviceHuge", "IntervalText", "IntervalNone",
+        "PatternNone", "PatternNumber", "PatternNul", "PatternTooLong"])
 def test_arguments_refused_before_the_board(board, arguments, error, text):
     with pytest.raises(error) as raised:
         ddsgen.Run(**arguments)
     assert str(raised.value) == text
     assert board.calls() == []
+
+
+def test_long_sequences_and_numpy_numbers_are_words(board):
+    # A list is taken a block at a time: the words are those of the list.
+    words = [(i * 7) & 0xFFFF for i in range(3 * (1 << 20) + 5)]
+    frames = board.record_frames()
+    with ddsgen.Run(pattern=words, frames=1, clock_khz=numpy.int64(40000),
+                    interval=numpy.float64(0.5)) as run:
+        run.wait()
+    assert frames[0].tolist() == words[:FRAME_WORDS]
+    with pytest.raises(ValueError) as raised:
+        ddsgen.Run(pattern=words[:-1] + [65536])
+    assert str(raised.value) == "pattern: a word is a whole number from 0 to 65535"
 
 
 def test_pattern_file_errors_carry_the_windows_text(board, bad_pattern):
