@@ -18,9 +18,9 @@ public:
     // the queue.
     ~TReadThread() override;
 
-    // The release queue. Its room is the ring's whole size, so the stream
-    // thread waits for room only when all 256 slots hold a sent buffer (a
-    // read thread that has fallen far behind): no buffer is ever dropped.
+    // The release queue. Its room is the ring's whole size; the stream
+    // thread never waits for it: when all 256 slots hold a sent buffer (a
+    // read thread that has fallen far behind) it frees the next one itself.
     FrameQueue& Queue() { return releaseQueue_; }
     const FrameQueue& Queue() const { return releaseQueue_; }
 

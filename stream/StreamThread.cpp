@@ -69,8 +69,13 @@ void TStreamThread::Execute(std::stop_token stop)
             DIO_StreamFrame(uint32_t(deviceIndex_), asked, frame.Buffer.get(), &bytes);
         last = platform::TicksNow();
         const uint32_t interval = FrameInterval(last - start);
-        releaseQueue_.ClaimSlot();
-        releaseQueue_.Put(std::move(frame));
+        // Never a wait for the read thread: a sent buffer with no room left
+        // in the release queue (a read thread 256 frames behind) is freed
+        // here, which costs no more than the read thread's own release.
+        if (releaseQueue_.TryClaimSlot())
+            releaseQueue_.Put(std::move(frame));
+        else
+            frame.Buffer.reset();
         const uint32_t words = bytes >> 1;
         sink_.FrameDone(interval, FrameStatus(result, bytes, asked), words);
         // Both counted: a limit's totals see every frame.

@@ -45,27 +45,25 @@ TEST_F(ReleaseQueue, KeepsEveryBufferForALateReadThread)
     EXPECT_EQ(driver.FramesReceived().size(), Frames);
 }
 
-// With all 256 slots taken the stream thread waits for room after its
-// transfer instead of overwriting a slot, and goes on once there is room.
-TEST_F(ReleaseQueue, StreamThreadWaitsForRoomWhenTheRingIsFull)
+// With all 256 slots taken the stream thread does not wait for room: it
+// frees each further sent buffer itself and keeps the board fed.
+TEST_F(ReleaseQueue, StreamThreadNeverWaitsForRoomWhenTheRingIsFull)
 {
     const auto pattern = NumberedPattern(5);
     PipelineDriver driver(pattern);
     driver.StartHoldingReadBack();
-    ASSERT_TRUE(PipelineDriver::WaitForFrames(257));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(RecordingBoardControl::FrameCount(), 257u);
+    ASSERT_TRUE(PipelineDriver::WaitForFrames(400))
+        << "the feed stalled at " << RecordingBoardControl::FrameCount();
     EXPECT_EQ(driver.Read()->Queue().FilledSlots(), 256);
     EXPECT_EQ(driver.Read()->Queue().FreeSlots(), 0);
-    driver.Collect(0);
-    EXPECT_EQ(driver.Received.size(), 256u);
 
     driver.Stream()->Terminate();
     driver.Read()->Resume();
     driver.Stop();
-    EXPECT_EQ(RecordingBoardControl::FrameCount(), 257u);
-    ASSERT_TRUE(driver.Collect(257));
-    EXPECT_EQ(driver.Received.size(), 257u);
+    const uint32_t sent = RecordingBoardControl::FrameCount();
+    EXPECT_GE(sent, 400u);
+    ASSERT_TRUE(driver.Collect(sent));
+    EXPECT_EQ(driver.FramesReceived().size(), sent) << "every frame reported";
 }
 
 // Destroying the queue's owner frees what it still holds, whether the read
