@@ -92,7 +92,8 @@ public:
     // Main thread, once the window has closed: ends a run's workers, as
     // destroying the window does, unless the board still holds the frame in
     // transfer after `grace`; then returns false and leaves the run alone,
-    // for the program to end without it.
+    // for the program to end without it. A Stop that the close gave up gets
+    // the rest of its stop sequence once the frame is back.
     bool EndWorkersWithin(std::chrono::milliseconds grace);
 
 protected:
@@ -121,6 +122,8 @@ private:
     // query find them shown.
     void TakeHeldBackReports();
     void EndWorkers();
+    // After the stop sequence: the window as between runs, "Stopped.".
+    void Stopped();
     // The status lines of a stop: each step, and the waiting line.
     RunCallbacks StopStatusCallbacks();
     // How Stop waits for the frame in transfer: a quiet moment, then with

@@ -103,10 +103,15 @@ void TMainForm::StopButtonClick(QObject*)
     const bool stopped = run_.Stop(StopWaitPolicy());
     HoldReportsForStop(false);
     // Closed while the board still held the frame: nothing more may reach
-    // the board, and the program ends without this run.
+    // the board until it is back; the program ends without this run unless
+    // it comes back meanwhile (EndWorkersWithin).
     if (!stopped)
         return;
+    Stopped();
+}
 
+void TMainForm::Stopped()
+{
     setWindowTitle(QString());
     SetRunControlsEnabled(true);
     Log(QStringLiteral("Stopped."));
@@ -141,6 +146,9 @@ StopPolicy TMainForm::StopWaitPolicy()
             shown = isVisible();
         return quitInStopWait_ || (*shown && !isVisible());
     };
+    // A frame that comes back just after the close still gets the rest of
+    // the stop sequence.
+    policy.Grace = FrameInTransferGrace;
     return policy;
 }
 
@@ -193,5 +201,13 @@ void TMainForm::EndWorkers()
 
 bool TMainForm::EndWorkersWithin(std::chrono::milliseconds grace)
 {
+    // A stop given up by the close is finished if the frame comes back in
+    // time; a run closed without Stop is left to its board.
+    if (run_.State() == RunState::Stuck) {
+        if (!run_.FinishStopWithin(grace))
+            return false;
+        Stopped();
+        return true;
+    }
     return run_.AbandonWithin(grace);
 }

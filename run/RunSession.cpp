@@ -69,6 +69,16 @@ bool RunSession::Stop(const std::function<void(StopStep)>& beforeStep,
     // The frame in transfer comes back before any other driver call.
     if (waitForStream && !waitForStream())
         return false;
+    FinishStop(beforeStep);
+    return true;
+}
+
+void RunSession::FinishStop(const std::function<void(StopStep)>& beforeStep)
+{
+    const auto step = [&](StopStep next) {
+        if (beforeStep)
+            beforeStep(next);
+    };
     EndStreamThread();
     CloseBoard();
     step(StopStep::WriteThread);
@@ -76,7 +86,6 @@ bool RunSession::Stop(const std::function<void(StopStep)>& beforeStep,
     // Only now can no sent frame enter the release queue any more.
     step(StopStep::ReadThread);
     EndReadThread();
-    return true;
 }
 
 void RunSession::Abandon()

@@ -80,6 +80,10 @@ public:
     // (destroying it would wait for that thread).
     bool Stop(const std::function<void(StopStep)>& beforeStep = {},
               const StreamEndWait& waitForStream = {});
+    // Owner's thread, after a Stop whose wait gave up, once the stream thread
+    // has ended (WaitForStreamEnd): the rest of the stop sequence, from the
+    // clocks to 0 on, with `beforeStep` before the write and the read thread.
+    void FinishStop(const std::function<void(StopStep)>& beforeStep = {});
     // Owner's thread: ends the workers without a driver call, so the board
     // keeps its clocks and its open stream (closing without Stop).
     void Abandon();

@@ -68,17 +68,31 @@ bool RunController::Stop(const StopPolicy& policy)
     if (!session_)
         return true;
     SetState(RunState::Stopping);
-    const auto beforeStep = [&](StopStep step) {
-        // The fill queue's count goes with the write thread.
-        if (step == StopStep::WriteThread)
-            emptyTakesAtStop_ = session_->EmptyTakes();
-        if (callbacks_.BeforeStopStep)
-            callbacks_.BeforeStopStep(step);
-    };
-    if (!session_->Stop(beforeStep, [&] { return WaitForFrameInTransfer(policy); })) {
+    if (!session_->Stop([this](StopStep step) { BeforeStopStep(step); },
+                        [&] { return WaitForFrameInTransfer(policy); })) {
         SetState(RunState::Stuck);
         return false;
     }
+    session_.reset();
+    SetState(RunState::Idle);
+    return true;
+}
+
+void RunController::BeforeStopStep(StopStep step)
+{
+    // The fill queue's count goes with the write thread.
+    if (step == StopStep::WriteThread)
+        emptyTakesAtStop_ = session_->EmptyTakes();
+    if (callbacks_.BeforeStopStep)
+        callbacks_.BeforeStopStep(step);
+}
+
+bool RunController::FinishStopWithin(std::chrono::milliseconds grace)
+{
+    if (state_ != RunState::Stuck || !session_->WaitForStreamEnd(grace))
+        return false;
+    SetState(RunState::Stopping);
+    session_->FinishStop([this](StopStep step) { BeforeStopStep(step); });
     session_.reset();
     SetState(RunState::Idle);
     return true;

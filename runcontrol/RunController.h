@@ -81,6 +81,13 @@ public:
     // board keeps its clocks and its open stream) and is Idle. False, and
     // the run left alone, when the board still holds the frame.
     bool AbandonWithin(std::chrono::milliseconds grace);
+    // Owner's thread, while Stuck (a stop whose wait was given up): waits at
+    // most `grace` for the frame in transfer; once it is back, the rest of
+    // the stop sequence (clocks to 0, the stream closed, the workers ended)
+    // and Idle, true. False, and the run left alone, when the board still
+    // holds the frame: only a frame that never comes back leaves the board
+    // as it is.
+    bool FinishStopWithin(std::chrono::milliseconds grace);
     // Owner's thread: ends the workers without a driver call; Idle.
     void Abandon();
 
@@ -136,6 +143,8 @@ public:
 private:
     void SetState(RunState state);
     bool WaitForFrameInTransfer(const StopPolicy& policy);
+    // Before each step of the stop sequence.
+    void BeforeStopStep(StopStep step);
 
     ReportQueue queue_;
     RunCallbacks callbacks_;

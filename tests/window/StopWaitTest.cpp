@@ -15,14 +15,14 @@
 #include <QTimer>
 
 #include "WindowFixture.h"
+#include "run/StopWait.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 const QByteArray ThreeWords("0001\n0002\n0003\n");
-const QString WaitingLine =
-    QStringLiteral("Waiting for the board to finish the frame in transfer...");
+const QString WaitingLineText = QString::fromLatin1(WaitingLine);
 // Every control that a run switches disabled: a run being stopped.
 const QList<bool> Stopping{false, false, false, false, false, false};
 
@@ -84,7 +84,7 @@ private:
             return;
         ++Ticks;
         ControlsStayedStopping = ControlsStayedStopping && RunControlStates(form_) == Stopping;
-        if (WaitingLineAt < 0 && StatusLines(form_).contains(WaitingLine))
+        if (WaitingLineAt < 0 && StatusLines(form_).contains(WaitingLineText))
             WaitingLineAt = clock_.elapsed();
         form_.update();
         QMetaObject::invokeMethod(
@@ -144,7 +144,7 @@ private slots:
         QVERIFY(probe.ControlsStayedStopping);
         QStringList stopLines = StopLines;
         if (waitingLine)
-            stopLines.insert(2, WaitingLine);
+            stopLines.insert(2, WaitingLineText);
         QCOMPARE(StatusLines(*form), StartLines + stopLines);
         if (waitingLine)
             QVERIFY2(probe.WaitingLineAt >= 2000, qPrintable(QString::number(probe.WaitingLineAt)));
@@ -293,7 +293,8 @@ private slots:
 
         QVERIFY(closedAt >= 0);
         QVERIFY(!held.Back);
-        QVERIFY2(waitEnded - closedAt < 200,
+        // The frame gets its grace after the close, and no more.
+        QVERIFY2(waitEnded - closedAt < FrameInTransferGrace.count() + 200,
                  qPrintable(QStringLiteral("closed at %1 ms, the wait ended at %2 ms")
                                 .arg(closedAt)
                                 .arg(waitEnded)));
@@ -309,6 +310,50 @@ private slots:
         QVERIFY(held.Back);
         QCOMPARE(RecordingBoard().Calls(), std::vector<std::string>());
         QCOMPARE(RecordingBoard().FrameCount(), HeldFrame::Number);
+    }
+
+    // A frame that comes back before the program ends gets the rest of the
+    // stop sequence: within the close's grace, Stop itself ends; later, the
+    // program's end finishes it. Only a frame that never comes back leaves
+    // the board with its clocks and its open stream.
+    void closingWhileStopWaitsStillStopsAFrameThatComesBack_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<int>("closeMs");
+        QTest::addColumn<bool>("stopEnds");
+        QTest::newRow("back within the close's grace") << 600 << 450 << true;
+        QTest::newRow("back before the program ends") << 900 << 150 << false;
+    }
+
+    void closingWhileStopWaitsStillStopsAFrameThatComesBack()
+    {
+        QFETCH(int, holdMs);
+        QFETCH(int, closeMs);
+        QFETCH(bool, stopEnds);
+        HeldFrame held{std::chrono::milliseconds(holdMs)};
+        WorkingFolder folder(&ThreeWords);
+        auto form = CreateShownForm();
+        Click(*form, "StartOutButton");
+        QVERIFY(WaitForFrames(HeldFrame::Number));
+        RecordingBoard().ClearCalls();
+        QTimer::singleShot(closeMs, form.get(), [&] { CloseFromTheWindowSystem(*form); });
+        Click(*form, "StopButton");
+        QVERIFY(!form->isVisible());
+        const std::vector<std::string> stopped{"DIO_StreamSetClocks(0, 0, 0)",
+                                               "DIO_StreamClose(0)"};
+        if (stopEnds) {
+            QVERIFY(held.Back);
+            QCOMPARE(form->Session(), nullptr);
+        } else {
+            QVERIFY(!held.Back);
+            QCOMPARE(RecordingBoard().Calls(), std::vector<std::string>());
+            // The program's end: the frame comes back within its grace.
+            QVERIFY(form->EndWorkersWithin(2000ms));
+            QVERIFY(held.Back);
+        }
+        QCOMPARE(RecordingBoard().Calls(), stopped);
+        QCOMPARE(StatusLines(*form).last(), QStringLiteral("Stopped."));
+        QCOMPARE(form->Session(), nullptr);
     }
 
     void closedWindowEndsTheWorkersOnceTheFrameIsBack()
