@@ -229,7 +229,7 @@ std::optional<uint64_t> RunController::SummaryEmptyTakes() const
 
 std::string RunController::JsonSummaryText() const
 {
-    return JsonSummary(Statistics(), SummaryEmptyTakes());
+    return JsonSummary(Statistics(), SummaryEmptyTakes(), header_.ClockKhz);
 }
 
 void RunController::SetState(RunState state)

@@ -27,8 +27,9 @@ QString Summary(const RunLog& log)
 {
     if (!log.Started())
         return QStringLiteral("No run yet: the figures of a run show here once it starts.");
-    return QString::fromStdString(TextStart(log.Header(), DecimalSeparator()) + "\n"
-                                  + TextSummary(log.Statistics(), DecimalSeparator()));
+    return QString::fromStdString(
+        TextStart(log.Header(), DecimalSeparator()) + "\n"
+        + TextSummary(log.Statistics(), DecimalSeparator(), std::nullopt, log.Header().ClockKhz));
 }
 
 } // namespace

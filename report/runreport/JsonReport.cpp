@@ -61,7 +61,8 @@ std::string JsonPeriod(const PeriodFigures& period)
     return Line(object);
 }
 
-std::string JsonSummary(const RunStatistics& statistics, std::optional<uint64_t> emptyTakes)
+std::string JsonSummary(const RunStatistics& statistics, std::optional<uint64_t> emptyTakes,
+                        uint32_t clockKhz)
 {
     ordered_json statuses = ordered_json::object();
     for (const StatusCount& count : statistics.Statuses()) {
@@ -100,5 +101,7 @@ std::string JsonSummary(const RunStatistics& statistics, std::optional<uint64_t>
         object["statuses_not_listed"] = statistics.OtherStatuses();
     if (emptyTakes)
         object["fill_queue_empty"] = *emptyTakes;
+    if (RateAboveClock(statistics, clockKhz))
+        object["rate_above_clock"] = true;
     return Line(object);
 }

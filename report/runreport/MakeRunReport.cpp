@@ -13,6 +13,7 @@ public:
     }
     void Start(const RunHeader& header) override
     {
+        clockKhz_ = header.ClockKhz;
         if (!quiet_)
             out_ << TextStart(header, decimalSeparator_) << TextPeriodHeading() << std::flush;
     }
@@ -24,20 +25,25 @@ public:
     }
     void Summary(const RunStatistics& statistics, std::optional<uint64_t> emptyTakes) override
     {
-        out_ << (quiet_ ? "" : "\n") << TextSummary(statistics, decimalSeparator_, emptyTakes)
-             << std::flush;
+        out_ << (quiet_ ? "" : "\n")
+             << TextSummary(statistics, decimalSeparator_, emptyTakes, clockKhz_) << std::flush;
     }
 
 private:
     const bool quiet_;
     const std::string decimalSeparator_;
     std::ostream& out_;
+    uint32_t clockKhz_ = 0;
 };
 
 class JsonReport : public RunReport {
 public:
     JsonReport(bool quiet, std::ostream& out) : quiet_(quiet), out_(out) {}
-    void Start(const RunHeader& header) override { out_ << JsonStart(header) << std::flush; }
+    void Start(const RunHeader& header) override
+    {
+        clockKhz_ = header.ClockKhz;
+        out_ << JsonStart(header) << std::flush;
+    }
     void Period(const PeriodFigures& period) override
     {
         if (!quiet_)
@@ -45,12 +51,13 @@ public:
     }
     void Summary(const RunStatistics& statistics, std::optional<uint64_t> emptyTakes) override
     {
-        out_ << JsonSummary(statistics, emptyTakes) << std::flush;
+        out_ << JsonSummary(statistics, emptyTakes, clockKhz_) << std::flush;
     }
 
 private:
     const bool quiet_;
     std::ostream& out_;
+    uint32_t clockKhz_ = 0;
 };
 
 } // namespace

@@ -45,7 +45,7 @@ std::string JsonLog(const RunLog& log)
     header.PeriodTicks = log.PeriodsHeld().PeriodTicks();
     std::string text = JsonStart(header);
     EachPeriod(log, [&](const PeriodFigures& period) { text += JsonPeriod(period); });
-    return text + JsonSummary(log.Statistics());
+    return text + JsonSummary(log.Statistics(), std::nullopt, log.Header().ClockKhz);
 }
 
 std::string CsvPeriodLog(const RunLog& log)

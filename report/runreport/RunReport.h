@@ -44,16 +44,23 @@ std::string TextStart(const RunHeader& header, std::string_view decimalSeparator
 std::string TextPeriodHeading();
 std::string TextPeriod(const PeriodFigures& period, std::string_view decimalSeparator);
 // `emptyTakes`, given for a played input only: the frames the stream thread
-// found not yet filled.
+// found not yet filled. `clockKhz`, the run's clock (0: external, unknown):
+// a rate above it is noted, since only a run short enough for the board's
+// buffer to take its frames at once can show one.
 std::string TextSummary(const RunStatistics& statistics, std::string_view decimalSeparator,
-                        std::optional<uint64_t> emptyTakes = std::nullopt);
+                        std::optional<uint64_t> emptyTakes = std::nullopt, uint32_t clockKhz = 0);
 
 // One JSON object on one line each, numbers as JSON numbers (seconds as
 // ticks / 10^7; an interval too long to measure as its 429.4967295 s).
 std::string JsonStart(const RunHeader& header);
 std::string JsonPeriod(const PeriodFigures& period);
+// A rate above `clockKhz` (as for TextSummary) adds "rate_above_clock": true.
 std::string JsonSummary(const RunStatistics& statistics,
-                        std::optional<uint64_t> emptyTakes = std::nullopt);
+                        std::optional<uint64_t> emptyTakes = std::nullopt, uint32_t clockKhz = 0);
+
+// Any thread: whether the run's rate is above its clock (never for the
+// external clock, 0).
+bool RateAboveClock(const RunStatistics& statistics, uint32_t clockKhz);
 
 // Any thread: ticks (not negative) as seconds, the exact decimal with seven
 // places ("0.0007680").
@@ -65,7 +72,8 @@ std::string CsvHeading();
 std::string CsvFrame(uint64_t frame, uint32_t Interval, uint32_t Status, uint32_t Words);
 
 // The report of a run in one of its two forms. The thread that records the
-// statistics calls it, in this order: Start, Period for each period, Summary.
+// statistics calls it, in this order: Start, Period for each period, Summary
+// (which notes a rate above the clock the start named).
 class RunReport {
 public:
     virtual ~RunReport() = default;

@@ -185,8 +185,13 @@ std::string TextPeriod(const PeriodFigures& period, std::string_view decimalSepa
                 std::to_string(period.Failed), std::to_string(period.Short));
 }
 
+bool RateAboveClock(const RunStatistics& statistics, uint32_t clockKhz)
+{
+    return clockKhz != 0 && statistics.WordsPerSecond() > uint64_t{clockKhz} * 1000;
+}
+
 std::string TextSummary(const RunStatistics& statistics, std::string_view decimalSeparator,
-                        std::optional<uint64_t> emptyTakes)
+                        std::optional<uint64_t> emptyTakes, uint32_t clockKhz)
 {
     std::string text = "Summary\n";
     text += Labelled("Frames", Grouped(statistics.Frames()));
@@ -194,6 +199,11 @@ std::string TextSummary(const RunStatistics& statistics, std::string_view decima
     text += Labelled("Time", Seconds(statistics.RunTicks(), decimalSeparator) + "s");
     text += Labelled("Rate", RateText(statistics.WordsPerSecond(), decimalSeparator) + "  ("
                                  + Grouped(statistics.WordsPerSecond()) + " words/s)");
+    if (RateAboveClock(statistics, clockKhz))
+        text += Labelled("Note", "the rate is above the " + Grouped(clockKhz)
+                                     + " kHz clock: the run was short enough for the board's "
+                                       "buffer to take its frames faster than the clock sends "
+                                       "them");
     const IntervalHistogram& intervals = statistics.Intervals();
     if (intervals.Count() == 0) {
         text += Labelled("Interval", "no frame");

@@ -82,6 +82,21 @@ TEST_F(DdsStreamRun, ThirtyFiveFramesAsTheWindowSendsThem)
         << run.Out;
 }
 
+// The recording board takes every frame at once, as a board's buffer takes
+// a short run's: the summary notes a rate above the clock, in both forms.
+TEST_F(DdsStreamRun, RateAboveTheClockIsNotedInTheSummary)
+{
+    const Outcome text = RunStream({"--pattern", File, "--clock", "1", "--frames", "3", "-q"});
+    EXPECT_EQ(text.Status, 0) << text.Err;
+    EXPECT_NE(text.Out.find("\nNote:            the rate is above the 1 kHz clock"),
+              std::string::npos)
+        << text.Out;
+    const Outcome json = RunStream({"--pattern", File, "--clock", "1", "--frames", "3", "-J"});
+    EXPECT_NE(json.Out.find(",\"rate_above_clock\":true}"), std::string::npos) << json.Out;
+    const Outcome external = RunStream({"--pattern", File, "--frames", "3", "-q"});
+    EXPECT_EQ(external.Out.find("Note:"), std::string::npos) << external.Out;
+}
+
 TEST_F(DdsStreamRun, ExternalClockByDefault)
 {
     ASSERT_EQ(RunStream({"--pattern", File, "--frames", "1", "--quiet"}).Status, 0);

@@ -173,6 +173,30 @@ TEST(TextReport, TwoByteDecimalSymbolKeepsTheColumns)
     }
 }
 
+// A run whose rate is above its clock was short enough for the board's
+// buffer to take its frames at once: the summary says so, not as if the
+// host had fed the board faster than it can send. 100 000 words in
+// 2.4 ms is 41.67 Mwords/s, above 40000 kHz; the external clock (0) and a
+// rate at the clock are not noted.
+TEST(TextReport, RateAboveTheClockIsNoted)
+{
+    RunStatistics statistics(platform::TicksPerSecond);
+    for (const uint32_t words : {30720u, 30720u, 30720u, 7840u})
+        statistics.Record(6000, 0, words);
+    const std::string note = "Note:            the rate is above the 40 000 kHz clock: the run was "
+                             "short enough for the board's buffer to take its frames faster than "
+                             "the clock sends them\n";
+    EXPECT_NE(TextSummary(statistics, ".", std::nullopt, 40000).find(note), std::string::npos)
+        << TextSummary(statistics, ".", std::nullopt, 40000);
+    EXPECT_TRUE(json::parse(JsonSummary(statistics, std::nullopt, 40000))["rate_above_clock"]);
+    for (const uint32_t clock : {0u, 50000u}) {
+        EXPECT_EQ(TextSummary(statistics, ".", std::nullopt, clock).find("Note:"),
+                  std::string::npos);
+        EXPECT_FALSE(
+            json::parse(JsonSummary(statistics, std::nullopt, clock)).contains("rate_above_clock"));
+    }
+}
+
 TEST(TextReport, HeadingNamesTheColumns)
 {
     EXPECT_EQ(TextPeriodHeading(), "Seconds                  Frames Words/s          Bytes/s       "

@@ -346,7 +346,8 @@ private slots:
         }
         QCOMPARE(framesInPeriods, frames);
         const std::string summary = lines[lines.size() - 2].toStdString() + "\n";
-        QCOMPARE(summary, JsonSummary(form->LastRunLog().Statistics()));
+        QCOMPARE(summary, JsonSummary(form->LastRunLog().Statistics(), std::nullopt,
+                                      form->LastRunLog().Header().ClockKhz));
         QVERIFY(json::parse(summary)["frames"] == json(frames));
         QVERIFY(json::parse(summary)["failed"] == json(1));
         QVERIFY(json::parse(summary)["statuses"] == json::parse(R"({"1007": 1})"));
