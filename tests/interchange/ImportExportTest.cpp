@@ -508,3 +508,33 @@ TEST(Export, LastTimeOfTheLongestExportFits)
 }
 
 } // namespace
+
+namespace {
+
+// FLAC holds sample rates up to 655350 Hz: a clock above 655 kHz (the
+// default's 1000 among them) is refused naming --clock and what it may be,
+// before anything is written; 655 kHz is written and reads back.
+TEST(Export, FlacRefusesAClockItCannotHold)
+{
+    TemporaryFolder folder;
+    const std::string pattern = folder.Write("in.txt", "0001\n8000x3\n");
+    const std::string flac = folder.Path("out.flac");
+    const std::string said = "a FLAC file takes sample rates up to 655350 Hz, and --clock is its "
+                             "rate (KHZ x 1000 Hz): give --clock 655 or less, or write .wav, "
+                             ".aiff or .au, which take any clock";
+    for (const auto& [args, message] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"export", pattern, "-o", flac}, said + " (the default is 1000)"},
+             {{"export", pattern, "-o", flac, "--clock", "656"}, said}}) {
+        const RunResult refused = RunTool(args);
+        EXPECT_EQ(refused.Status, 2);
+        EXPECT_EQ(refused.Err.substr(0, refused.Err.find('\n')), "ddspattern: " + message);
+        EXPECT_FALSE(std::filesystem::exists(flac));
+    }
+    ASSERT_EQ(RunTool({"export", pattern, "-o", flac, "--clock", "655"}).Status, 0);
+    const RunResult imported = RunTool({"import", flac});
+    EXPECT_EQ(imported.Status, 0) << imported.Err;
+    EXPECT_EQ(imported.Out, "0001\n8000x3\n");
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "interchange/RawWords.h"
 #include "interchange/VcdWriter.h"
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
@@ -21,6 +22,15 @@ const FormatOption kExportOptions[] = {
 };
 
 constexpr uint64_t kMostPeriods = 65536;
+// The fastest clock whose rate a FLAC file holds (655350 Hz).
+constexpr uint64_t kMostFlacClockKhz = 655;
+
+std::string Lowered(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 // The table's runs, `periods` times over.
 std::vector<WordRun> RunsOf(const RunTable& table, uint64_t periods)
@@ -73,7 +83,16 @@ int RunExport(const Arguments& arguments, std::ostream&, std::ostream& err)
         && !IsSoundExtension(std::filesystem::path(*output).extension().string()))
         throw UsageError("a sound file is written as .wav, .flac, .aiff or .au: name OUT so");
     const uint64_t periods = WholeOption(arguments, "--periods", 1, kMostPeriods, 1);
-    WholeOption(arguments, "--clock", 1, kLargestClockKhz, 1000);
+    const uint64_t clock = WholeOption(arguments, "--clock", 1, kLargestClockKhz, 1000);
+    // The clock is the sound's sample rate; FLAC holds rates up to 655350 Hz.
+    if (format == Format::Sound
+        && Lowered(std::filesystem::path(*output).extension().string()) == ".flac"
+        && clock > kMostFlacClockKhz)
+        throw UsageError("a FLAC file takes sample rates up to 655350 Hz, and --clock is its "
+                         "rate (KHZ x 1000 Hz): give --clock "
+                         + std::to_string(kMostFlacClockKhz)
+                         + " or less, or write .wav, .aiff or .au, which take any clock"
+                         + (arguments.Has("--clock") ? "" : " (the default is 1000)"));
     if (format == Format::Sound)
         SoundOptionsOf(arguments);
 
@@ -126,7 +145,7 @@ const Command& ExportCommand()
         "A VCD has one wire a bit, declared bit 0 first, each word lasting one period\n"
         "of the clock in the coarsest time unit that holds it whole (1 us at\n"
         "1000 kHz). A CSV has a header 'word,D0,...,D15' and a row a word (0x8000,\n"
-        "then its bits). A sound file is mono, 16-bit.\n"
+        "then its bits). A sound file is mono, 16-bit; FLAC takes --clock 655 or less.\n"
         "\n"
         "Examples:\n"
         "  ddspattern export DDS.txt -o DDS.vcd --clock 1000 && gtkwave DDS.vcd\n"
