@@ -3,7 +3,8 @@
 #   make run   install what is missing, build, start the program on the sample pattern
 #   make test  install what is missing, build, run every test (sanitizer builds included)
 SHELL := /bin/bash
-JOBS := -j2
+# As many compiles and tests at once as the machine has cores.
+JOBS := -j$(shell nproc)
 BUILD := build
 
 # Sanitizer builds only run tests: lighter optimisation and line tables only
@@ -123,20 +124,49 @@ test-asan: deps deps-test
 	cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 	  ctest --output-on-failure $(JOBS)
 
-# The pattern loader's fuzz target (libFuzzer, with AddressSanitizer and
-# UndefinedBehaviorSanitizer), built with clang in a folder of its own. New
-# inputs it finds collect in build-fuzz/corpus beside the seeds of tests/fuzz/corpus.
+# The fuzz targets of every reader of outside input (libFuzzer, with
+# AddressSanitizer and UndefinedBehaviorSanitizer), built with clang in a
+# folder of their own, each run in turn for FUZZ_SECONDS. Each starts from
+# its seeds, tests/fuzz/corpus/TARGET, which it runs first: an input a
+# fuzzer found, put there, is a test from then on. New inputs collect in
+# build-fuzz/corpus/TARGET. `make test` gives each 10 s (the whole step
+# within 2 minutes), `make fuzz` 300 s, `make fuzz-long` as long as asked,
+# FUZZ_LONG_SECONDS each (3600 by default).
+FUZZ_TARGETS := pattern vcd csv raw sound compose wholenumber commandline
 FUZZ_SECONDS ?= 300
+FUZZ_LONG_SECONDS ?= 3600
+# The longest input each target is given: a pattern file's lines, a dump or
+# a table of some thousand lines, a command line.
+FUZZ_MAX_LEN_pattern := 4096
+FUZZ_MAX_LEN_vcd := 65536
+FUZZ_MAX_LEN_csv := 65536
+FUZZ_MAX_LEN_raw := 4096
+FUZZ_MAX_LEN_sound := 65536
+FUZZ_MAX_LEN_compose := 4096
+FUZZ_MAX_LEN_wholenumber := 256
+FUZZ_MAX_LEN_commandline := 4096
 fuzz: deps
 	cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-fuzz $(JOBS)
-	mkdir -p build-fuzz/corpus
-	cd build-fuzz && UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" ./pattern_fuzzer \
-	  -max_total_time=$(FUZZ_SECONDS) -max_len=4096 -rss_limit_mb=2048 -malloc_limit_mb=512 \
-	  -dict=../tests/fuzz/pattern.dict -print_final_stats=1 corpus ../tests/fuzz/corpus
+	set -e; for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/corpus/$$target; \
+	  case $$target in pattern) len=$(FUZZ_MAX_LEN_pattern);; vcd) len=$(FUZZ_MAX_LEN_vcd);; \
+	    csv) len=$(FUZZ_MAX_LEN_csv);; raw) len=$(FUZZ_MAX_LEN_raw);; sound) len=$(FUZZ_MAX_LEN_sound);; \
+	    compose) len=$(FUZZ_MAX_LEN_compose);; wholenumber) len=$(FUZZ_MAX_LEN_wholenumber);; \
+	    *) len=$(FUZZ_MAX_LEN_commandline);; esac; \
+	  dict=; [ -f tests/fuzz/$$target.dict ] && dict=-dict=../tests/fuzz/$$target.dict; \
+	  echo "Fuzzing $$target for $(FUZZ_SECONDS) s"; \
+	  (cd build-fuzz && UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" ./$${target}_fuzzer \
+	    -max_total_time=$(FUZZ_SECONDS) -max_len=$$len -rss_limit_mb=2048 -malloc_limit_mb=512 \
+	    $$dict -print_final_stats=1 corpus/$$target ../tests/fuzz/corpus/$$target); \
+	done
 
 test-fuzz:
-	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=60
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
+
+.PHONY: fuzz-long
+fuzz-long:
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_LONG_SECONDS)
 
 clean:
 	rm -rf $(BUILD) build-tsan build-asan build-fuzz

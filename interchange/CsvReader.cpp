@@ -62,23 +62,36 @@ public:
     }
 
 private:
-    // The next line, held in a buffer of the longest a line may be: a
-    // file of one endless line costs that much and no more.
+    // The next line, read a block at a time into a buffer that grows with
+    // the longest line so far, up to the bound: a file of one endless line
+    // costs that much and no more.
     bool NextLine(std::string_view& line)
     {
-        In.getline(Buffer.data(), std::streamsize(Buffer.size()));
-        const auto got = size_t(In.gcount());
-        if (In.bad())
-            throw FormatError({Line + 1, 0}, "cannot read the file");
-        if (In.fail() && got > 0)
-            throw FormatError({Line + 1, 0}, "a line of more than "
-                                                 + std::to_string(kCsvMostLineBytes)
-                                                 + " bytes (no table row is that long)");
-        if (got == 0)
+        Buffer.clear();
+        bool any = false;
+        char block[4096];
+        for (;;) {
+            In.getline(block, sizeof block);
+            const auto got = size_t(In.gcount());
+            if (In.bad())
+                throw FormatError({Line + 1, 0}, "cannot read the file");
+            any = any || got > 0;
+            // A block filled without a line end: the line goes on.
+            const bool goesOn = In.fail() && !In.eof() && got == sizeof block - 1;
+            const size_t stored = goesOn || In.eof() ? got : got - (got > 0 ? 1 : 0);
+            if (Buffer.size() + stored > kCsvMostLineBytes)
+                throw FormatError({Line + 1, 0}, "a line of more than "
+                                                     + std::to_string(kCsvMostLineBytes)
+                                                     + " bytes (no table row is that long)");
+            Buffer.append(block, stored);
+            if (!goesOn)
+                break;
+            In.clear();
+        }
+        if (!any)
             return false;
         ++Line;
-        // The line without its newline (the last one may have none).
-        line = std::string_view(Buffer.data(), In.eof() ? got : got - 1);
+        line = Buffer;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         return true;
@@ -168,7 +181,7 @@ private:
 
     std::istream& In;
     const CsvOptions& Options;
-    std::vector<char> Buffer = std::vector<char>(kCsvMostLineBytes + 1);
+    std::string Buffer;
     RunTable Table;
     std::vector<Source> Sources;
     size_t Width = 0;

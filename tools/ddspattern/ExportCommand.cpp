@@ -149,6 +149,7 @@ const Command& ExportCommand()
         "\n"
         "Examples:\n"
         "  ddspattern export DDS.txt -o DDS.vcd --clock 1000 && gtkwave DDS.vcd\n"
+        "  (GTKWave from Debian's gtkwave package)\n"
         "  ddspattern export DDS.txt -o DDS.wav --clock 48\n",
         {{"--format", true},
          {"--output", true, "-o"},

@@ -33,7 +33,8 @@ const Command* CommandNamed(std::string_view name)
 void WriteOverview(std::ostream& out)
 {
     out << "Usage: ddspattern COMMAND [ARGUMENT]...\n"
-           "Makes, checks, expands and previews pattern files (DDS.txt) for ddsgen.\n"
+           "Makes, checks, expands, previews, composes, imports and exports pattern files\n"
+           "(DDS.txt) for ddsgen.\n"
            "\n"
            "Commands:\n";
     for (const Command& command : AllCommands())
