@@ -339,6 +339,8 @@ TEST(BoardLockPlace, SomethingElseAtThePlaceRefusesTheRun)
     control::Reset();
     const std::string path = BoardLock::PathOf(0);
     const std::string target = path + ".target";
+    // An earlier lock of this process left its file there.
+    fs::remove(path);
     struct Intruder {
         const char* Kind;
         std::function<void()> Make;
