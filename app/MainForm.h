@@ -14,7 +14,7 @@
 
 #include "app/MainUnit.h"
 #include "discovery/BoardList.h"
-#include "readouts/ReadoutModel.h"
+#include "report/readout/ReadoutModel.h"
 #include "runcontrol/RunController.h"
 
 class QAction;
@@ -81,7 +81,7 @@ public:
     // Main thread: the state the handlers share; tests read and prepare it here.
     TMainUnit& Unit() { return unit_; }
     // Main thread: the read-outs' smoothing state and the texts not yet shown.
-    TReadoutModel& Readouts() { return readouts_; }
+    ReadoutModel& Readouts() { return readouts_; }
     // Main thread: the current run, or nullptr while idle.
     RunSession* Session() const { return run_.Session(); }
     // Main thread: the current or last run's statistics, fed with its frame
@@ -140,7 +140,7 @@ private:
     void ShowReadouts();
 
     TMainUnit unit_;
-    TReadoutModel readouts_;
+    ReadoutModel readouts_;
     // The current or last run: its session, the queue its stream thread
     // reports to, its log. Declared after the pattern it sends, so it ends
     // first.

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include "text/FullStop.h"
+
 QMessageBox::StandardButton MessageBox(QWidget* parent, const QString& text, const QString& title,
                                        QMessageBox::Icon icon, QMessageBox::StandardButtons buttons)
 {
@@ -16,9 +18,7 @@ QMessageBox::StandardButton MessageBox(QWidget* parent, const QString& text, con
 
 void ShowApplicationError(const QString& message)
 {
-    QString text = message;
-    if (!text.isEmpty() && text.back() > QLatin1Char('.'))
-        text += QLatin1Char('.');
+    const QString text = QString::fromStdString(WithFullStop(message.toStdString()));
     MessageBox(QApplication::activeWindow(), text, QApplication::applicationDisplayName(),
                QMessageBox::Critical, QMessageBox::Ok);
 }

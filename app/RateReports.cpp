@@ -24,10 +24,10 @@ void TMainForm::ShowReadouts()
     if (texts.Title)
         setWindowTitle(QString::fromStdString(*texts.Title));
     const std::pair<const std::optional<std::string>*, QLabel*> labels[] = {
-        {&texts.RepLabel0, RepLabel0},
-        {&texts.RepLabel2, RepLabel2},
-        {&texts.RepLabel1, RepLabel1},
-        {&texts.RepLabel3, RepLabel3},
+        {&texts.Throughput, RepLabel0},
+        {&texts.Interval, RepLabel2},
+        {&texts.SmoothedThroughput, RepLabel1},
+        {&texts.SmoothedInterval, RepLabel3},
     };
     for (const auto& [text, label] : labels)
         if (*text)

@@ -18,7 +18,7 @@ double ReportArithmeticPerSecond(double seconds)
     const double rate = ItemsPerSecond(seconds, 1, [&] {
         const uint32_t interval = UnpacedInterval(report++);
         const ReportTexts texts = MakeReadoutTexts(interval, 0, frequency, scale, ".", state);
-        length += texts.RepLabel0.size() + texts.RepLabel2.size();
+        length += texts.Throughput.size() + texts.Interval.size();
     });
     asm volatile("" : : "r"(length));
     return rate;

@@ -171,7 +171,7 @@ private:
             if (source.Bit == -1)
                 word = uint16_t(Number(field, source, 0, 0xFFFF));
             else if (source.Bit == -2)
-                count = Number(field, source, 1, kMostWords);
+                count = Number(field, source, 1, kMostPatternWords);
             else if (Number(field, source, 0, 1) != 0)
                 word |= uint16_t(1u << source.Bit);
         }

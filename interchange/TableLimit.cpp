@@ -3,5 +3,6 @@
 
 std::string TooLongMessage()
 {
-    return "the table would exceed the loader's limit of " + std::to_string(kMostWords) + " words";
+    return "the table would exceed the loader's limit of " + std::to_string(kMostPatternWords)
+           + " words";
 }

@@ -20,5 +20,5 @@ void ThrowNotInteger(std::string_view text)
     std::string quoted(text.substr(0, kMaxQuotedLength));
     if (text.size() > kMaxQuotedLength)
         quoted += "...";
-    throw PatternError("'" + quoted + "' is not a valid integer value");
+    throw PatternError(PatternFault::NotInteger, "'" + quoted + "' is not a valid integer value");
 }

@@ -15,6 +15,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -55,7 +56,7 @@ void Reserve(PatternTable& table, size_t length)
         } catch (const std::length_error&) {
         }
     }
-    throw PatternError("Out of memory");
+    throw PatternError(PatternFault::OutOfMemory, "Out of memory");
 }
 
 // The words a line adds, at the end of the table (count >= 1). Room is made
@@ -129,7 +130,7 @@ void Finish(RunTable& table)
 // Out of line: the message is built only when a line fails.
 [[noreturn]] void ThrowRangeCheck()
 {
-    throw PatternError("Range check error");
+    throw PatternError(PatternFault::RangeCheck, "Range check error");
 }
 
 // The range check, then the count's words added or taken off the end.
@@ -226,9 +227,16 @@ private:
     int fd_;
 };
 
+// The system's words for an errno value ("No such file or directory").
+std::string SystemText(int error)
+{
+    return std::generic_category().message(error);
+}
+
 // Reads from fd until end of file into a buffer sized from the file's size;
-// grows it should the file have grown since. False on a read error.
-bool ReadAll(int fd, size_t expectedSize, std::unique_ptr<char[]>& buffer, size_t& size)
+// grows it should the file have grown since. The errno of a read that
+// failed, 0 when none did.
+int ReadAll(int fd, size_t expectedSize, std::unique_ptr<char[]>& buffer, size_t& size)
 {
     size_t capacity = expectedSize + 1; // the extra byte sees end of file at once
     buffer = std::make_unique_for_overwrite<char[]>(capacity);
@@ -242,11 +250,11 @@ bool ReadAll(int fd, size_t expectedSize, std::unique_ptr<char[]>& buffer, size_
         }
         const ssize_t got = ::read(fd, buffer.get() + size, capacity - size);
         if (got == 0)
-            return true;
+            return 0;
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return errno;
         }
         size += static_cast<size_t>(got);
     }
@@ -415,10 +423,10 @@ void LoadLines(const char* p, const char* const end, Table& table, size_t& lines
         }
     } catch (const std::bad_alloc&) {
         lines = read;
-        throw PatternError("Out of memory");
+        throw PatternError(PatternFault::OutOfMemory, "Out of memory");
     } catch (const std::length_error&) {
         lines = read;
-        throw PatternError("Out of memory");
+        throw PatternError(PatternFault::OutOfMemory, "Out of memory");
     } catch (...) {
         lines = read;
         throw;
@@ -440,36 +448,49 @@ void LoadPatternText(std::string_view bytes, Table& table, size_t& lines)
         Table& Loaded;
         ~Finishing() { Finish(Loaded); }
     } finishing{table};
-    LoadLines(bytes.data(), bytes.data() + bytes.size(), table, lines);
+    try {
+        LoadLines(bytes.data(), bytes.data() + bytes.size(), table, lines);
+    } catch (PatternError& error) {
+        error.Line = lines;
+        throw;
+    }
 }
 
 template <LoadableTable Table>
 void LoadPattern(const std::string& fileName, Table& table, size_t& lines)
 {
     lines = 0;
-    const PatternError cannotOpen("Cannot open file " + fileName);
+    const auto cannotOpen = [&](std::string reason) {
+        return PatternError(PatternFault::CannotOpen, "Cannot open file " + fileName,
+                            std::move(reason));
+    };
 
     // O_NONBLOCK only so that a FIFO cannot hold the open; it is refused
     // below like every other file that is not a regular one.
     const FileDescriptor fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
-        throw cannotOpen;
+        throw cannotOpen(SystemText(errno));
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw cannotOpen;
+    if (::fstat(fd.get(), &info) != 0)
+        throw cannotOpen(SystemText(errno));
+    if (S_ISDIR(info.st_mode))
+        throw cannotOpen(SystemText(EISDIR));
+    if (!S_ISREG(info.st_mode))
+        throw cannotOpen("Not a regular file");
     // Readers share the file; a writer that holds an exclusive advisory lock
     // keeps us out. Locks are advisory on Linux, so a writer that takes none
     // is not kept out.
     if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        throw cannotOpen;
+        throw cannotOpen("Locked by another program");
 
     std::unique_ptr<char[]> bytes;
     size_t size = 0;
     try {
-        if (!ReadAll(fd.get(), static_cast<size_t>(info.st_size), bytes, size))
-            throw cannotOpen;
+        if (const int error = ReadAll(fd.get(), static_cast<size_t>(info.st_size), bytes, size);
+            error != 0)
+            throw cannotOpen(SystemText(error));
     } catch (const std::bad_alloc&) {
-        throw PatternError("Out of memory");
+        throw PatternError(PatternFault::OutOfMemory, "Out of memory");
     }
     LoadPatternText(std::string_view(bytes.get(), size), table, lines);
 }

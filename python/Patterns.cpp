@@ -4,7 +4,7 @@
 #include "pattern/LoadPattern.h"
 #include "pattern/PatternError.h"
 #include "pattern/RunTable.h"
-#include "patternfile/ToolLoad.h"
+#include "pattern/LoadForTool.h"
 #include "python/Errors.h"
 #include "python/RunArguments.h"
 
@@ -40,7 +40,7 @@ Loaded Load(const py::handle& path)
         try {
             LoadPattern(fileName, loaded.Table, loaded.Lines);
         } catch (const PatternError& error) {
-            failure = LoadFailureText(error.what(), loaded.Lines);
+            failure = LoadFailureText(error);
         }
     }
     if (!failure.empty())

@@ -3,7 +3,7 @@
 
 #include "pattern/LoadPattern.h"
 #include "pattern/PatternError.h"
-#include "patternfile/ToolLoad.h"
+#include "pattern/LoadForTool.h"
 #include "platform/Ticks.h"
 #include "python/Errors.h"
 #include "runcontrol/StartChecks.h"
@@ -91,15 +91,13 @@ double Seconds(const py::object& value, const char* name)
     return py::float_(value).cast<double>();
 }
 
-// Arrays take a word of two bytes at most: one of more words than a table
-// holds is refused before it is converted (each word may take 8 bytes
-// until it is). The caller's own uint16 array is played where it lies.
-constexpr size_t MostConvertedWords = kMostPatternWords;
-
+// An array of more words than a table holds is refused before it is
+// converted (each word may take 8 bytes until it is); the caller's own
+// uint16 array is played where it lies.
 void CheckLength(size_t words)
 {
-    if (words > MostConvertedWords)
-        throw py::value_error("pattern: at most " + std::to_string(MostConvertedWords)
+    if (words > kMostPatternWords)
+        throw py::value_error("pattern: at most " + std::to_string(kMostPatternWords)
                               + " words, not " + std::to_string(words));
 }
 
@@ -178,7 +176,7 @@ std::unique_ptr<RunPattern> TakePattern(const py::object& pattern, RunSetup& set
             try {
                 LoadPattern(fileName, taken->Table, lines);
             } catch (const PatternError& error) {
-                failure = LoadFailureText(error.what(), lines);
+                failure = LoadFailureText(error);
             }
         }
         if (!failure.empty())

@@ -19,10 +19,10 @@ import sys
 # below.
 LAYERS = (
     ("ground", ("platform", "text", "pattern", "board")),
-    ("pattern files", ("patternfile", "waveforms", "compose", "interchange")),
+    ("pattern files", ("generate", "interchange")),
     ("pipeline", ("stream", "discovery", "run")),
     ("report", ("report",)),
-    ("front-end models", ("runcontrol", "readouts")),
+    ("front-end models", ("runcontrol",)),
     ("window's libraries", ("plot", "preview", "app/locale", "app/statistics")),
     ("window", ("app",)),
     ("programs", ("app/screenshot", "tools", "bench", "python")),

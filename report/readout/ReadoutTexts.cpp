@@ -148,12 +148,12 @@ ReportTexts MakeReadoutTexts(uint32_t Interval, uint32_t Status, int64_t TimerFr
     if (Status != 0)
         Texts.Title = std::to_string(Status);
     const uint32_t W = ReadoutTicks(Interval);
-    Texts.RepLabel0 = ThroughputText(RateScale, W);
-    Texts.RepLabel2 = IntervalText(W, TimerFrequency, DecimalSeparator);
+    Texts.Throughput = ThroughputText(RateScale, W);
+    Texts.Interval = IntervalText(W, TimerFrequency, DecimalSeparator);
     if (!AdvanceSmoothing(W, state))
         return Texts;
-    Texts.RepLabel1 = SmoothedThroughputText(RateScale, state.SmoothedInterval);
-    Texts.RepLabel3 =
+    Texts.SmoothedThroughput = SmoothedThroughputText(RateScale, state.SmoothedInterval);
+    Texts.SmoothedInterval =
         SmoothedIntervalText(state.SmoothedInterval, TimerFrequency, DecimalSeparator);
     return Texts;
 }

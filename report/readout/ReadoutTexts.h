@@ -18,11 +18,11 @@ struct ReadoutSmoothing {
 
 // What one report changes; nullopt leaves that text as it is.
 struct ReportTexts {
-    std::optional<std::string> Title;     // the frame status, when not 0
-    std::string RepLabel0;                // throughput of this frame
-    std::string RepLabel2;                // interval of this frame
-    std::optional<std::string> RepLabel1; // smoothed throughput
-    std::optional<std::string> RepLabel3; // smoothed interval
+    std::optional<std::string> Title;              // the frame status, when not 0
+    std::string Throughput;                        // throughput of this frame
+    std::string Interval;                          // interval of this frame
+    std::optional<std::string> SmoothedThroughput; // smoothed throughput
+    std::optional<std::string> SmoothedInterval;   // smoothed interval
 };
 
 // The steps of one report, for a caller that advances the smoothing for
@@ -34,11 +34,11 @@ uint32_t ReadoutTicks(uint32_t Interval);
 // Advances the smoothing by an interval of Ticks (from ReadoutTicks). False,
 // and the state unchanged, for IntervalTooLong.
 bool AdvanceSmoothing(uint32_t Ticks, ReadoutSmoothing& state);
-// RepLabel0: the throughput of a frame of Ticks.
+// Throughput: the throughput of a frame of Ticks.
 std::string ThroughputText(float RateScale, uint32_t Ticks);
-// RepLabel2: the interval of a frame of Ticks, or that it was too long.
+// Interval: the interval of a frame of Ticks, or that it was too long.
 std::string IntervalText(uint32_t Ticks, int64_t TimerFrequency, std::string_view DecimalSeparator);
-// RepLabel1 and RepLabel3: the same two of the smoothed interval.
+// SmoothedThroughput and SmoothedInterval: the same two of the smoothed interval.
 std::string SmoothedThroughputText(float RateScale, float SmoothedInterval);
 std::string SmoothedIntervalText(float SmoothedInterval, int64_t TimerFrequency,
                                  std::string_view DecimalSeparator);

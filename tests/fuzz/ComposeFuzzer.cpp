@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Fuzz target of the composed port's arguments: the input is a list of
 // options and values cut at NUL bytes ("--seq", "0:0110", ...). The target
-// aborts when parsing throws anything but a ComposeError, when the port's
+// aborts when parsing throws anything but a GenerateError, when the port's
 // length passes the limit, or when a port of a length worth building
 // leaves its runs out of step with that length, joins equal neighbours
 // wrongly, or drives a bit no signal asked for.
 #include "FuzzCheck.h"
 
-#include "compose/ComposedPort.h"
+#include "generate/ComposedPort.h"
 
 #include <optional>
 
@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         CheckSignals(port);
         length = ComposedLength(port, words);
-    } catch (const ComposeError&) {
+    } catch (const GenerateError&) {
         return 0;
     }
-    Require(length >= 1 && length <= kMaxComposedWords, "a length past the limit");
+    Require(length >= 1 && length <= kMostPatternWords, "a length past the limit");
     if (length > (1u << 16))
         return 0;
     uint16_t driven = 0;

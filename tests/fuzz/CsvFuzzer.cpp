@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const FormatError&) {
         return 0;
     }
-    Require(table.size() <= kMostWords && !table.empty(), "a table past the limit, or empty");
+    Require(table.size() <= kMostPatternWords && !table.empty(),
+            "a table past the limit, or empty");
     // CSV has a row a word: the round trip is for tables of a size to write.
     if (table.size() > (1u << 16))
         return 0;

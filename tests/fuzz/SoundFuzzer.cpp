@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const FormatError&) {
         return 0;
     }
-    Require(sound.Table.size() <= kMostWords && !sound.Table.empty(), "a table past the limit");
+    Require(sound.Table.size() <= kMostPatternWords && !sound.Table.empty(),
+            "a table past the limit");
     if (sound.SampleRate < 1 || sound.Table.size() > (1u << 20))
         return 0;
     const Closed copy(memfd_create("copy", MFD_CLOEXEC));

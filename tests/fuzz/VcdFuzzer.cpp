@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::istringstream in{std::string(input)};
     try {
         const VcdResult result = ReadVcd(in, options);
-        Require(result.Table.size() <= kMostWords, "a table past the limit");
+        Require(result.Table.size() <= kMostPatternWords, "a table past the limit");
         Require(!result.Table.empty(), "an empty table read without an error");
         CheckRoundTrip(result.Table, options.ClockKhz);
     } catch (const FormatError&) {

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint64_t kMostWords = kMostPatternWords;
-
 struct Appended {
     uint16_t Word;
     uint64_t Count;
@@ -41,29 +39,30 @@ TEST_P(TryAppendCases, ReadsBackTheRuns)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TryAppendCases,
-    testing::Values(
-        RunCase{"Singles", {{1, 1}, {2, 1}, {1, 1}}, {{1, 1}, {2, 1}, {1, 1}}},
-        RunCase{"EqualWordsJoin", {{5, 1}, {5, 1}, {5, 3}, {6, 1}}, {{5, 5}, {6, 1}}},
-        // A count whose halves look like words: 0x00050005 after word 5.
-        RunCase{"CountHalvesLikeWords",
-                {{5, 0x50005}, {5, 0}, {0, 1}, {5, 1}},
-                {{5, 0x50005}, {0, 1}, {5, 1}}},
-        RunCase{"LongRunThenSingle",
-                {{0xFFFF, 70000}, {0xFFFE, 1}, {0xFFFE, 1}, {7, 2}},
-                {{0xFFFF, 70000}, {0xFFFE, 2}, {7, 2}}},
-        RunCase{"Limit", {{1, kMostWords - 1}, {2, 1}}, {{1, uint32_t(kMostWords - 1)}, {2, 1}}}),
+    testing::Values(RunCase{"Singles", {{1, 1}, {2, 1}, {1, 1}}, {{1, 1}, {2, 1}, {1, 1}}},
+                    RunCase{"EqualWordsJoin", {{5, 1}, {5, 1}, {5, 3}, {6, 1}}, {{5, 5}, {6, 1}}},
+                    // A count whose halves look like words: 0x00050005 after word 5.
+                    RunCase{"CountHalvesLikeWords",
+                            {{5, 0x50005}, {5, 0}, {0, 1}, {5, 1}},
+                            {{5, 0x50005}, {0, 1}, {5, 1}}},
+                    RunCase{"LongRunThenSingle",
+                            {{0xFFFF, 70000}, {0xFFFE, 1}, {0xFFFE, 1}, {7, 2}},
+                            {{0xFFFF, 70000}, {0xFFFE, 2}, {7, 2}}},
+                    RunCase{"Limit",
+                            {{1, kMostPatternWords - 1}, {2, 1}},
+                            {{1, uint32_t(kMostPatternWords - 1)}, {2, 1}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(RunTableTryAppend, RefusesToPassTheLoadersLimitAndStaysAsItWas)
 {
     RunTable table;
-    ASSERT_TRUE(table.TryAppend(1, kMostWords - 2));
+    ASSERT_TRUE(table.TryAppend(1, kMostPatternWords - 2));
     EXPECT_FALSE(table.TryAppend(2, 3));
     EXPECT_FALSE(table.TryAppend(1, uint64_t{1} << 40));
-    EXPECT_EQ(table.size(), kMostWords - 2);
+    EXPECT_EQ(table.size(), kMostPatternWords - 2);
     ASSERT_TRUE(table.TryAppend(1, 2));
     EXPECT_FALSE(table.TryAppend(1, 1));
-    EXPECT_EQ(RunList(table), (std::vector<WordRun>{{1, uint32_t(kMostWords)}}));
+    EXPECT_EQ(RunList(table), (std::vector<WordRun>{{1, uint32_t(kMostPatternWords)}}));
 }
 
 } // namespace

@@ -14,13 +14,13 @@ namespace {
 // One report and everything it must produce, including the smoothing state
 // left behind.
 struct ReportRow {
-    uint32_t Interval;
+    uint32_t Ticks; // the report's interval
     uint32_t Status;
     std::optional<std::string> Title;
-    std::string RepLabel0;
-    std::string RepLabel2;
-    std::optional<std::string> RepLabel1;
-    std::optional<std::string> RepLabel3;
+    std::string Throughput;
+    std::string IntervalText;
+    std::optional<std::string> SmoothedThroughput;
+    std::optional<std::string> SmoothedInterval;
     bool FirstReportAfter;
     float SmoothedAfter;
 };
@@ -223,21 +223,21 @@ TEST_P(ReadoutTextsTest, ProducesReadOutsAndSmoothing)
     ReadoutSmoothing State = Sequence.Initial;
     for (std::size_t Row = 0; Row < Sequence.Rows.size(); ++Row) {
         const ReportRow& Expected = Sequence.Rows[Row];
-        SCOPED_TRACE(testing::Message() << "row " << Row << ", Interval " << Expected.Interval);
+        SCOPED_TRACE(testing::Message() << "row " << Row << ", Interval " << Expected.Ticks);
 
         ASSERT_EQ(std::fesetround(Mode), 0);
         const ReportTexts Texts =
-            MakeReadoutTexts(Expected.Interval, Expected.Status, Sequence.TimerFrequency, RateScale,
+            MakeReadoutTexts(Expected.Ticks, Expected.Status, Sequence.TimerFrequency, RateScale,
                              Sequence.DecimalSeparator, State);
         const int ModeAfter = std::fegetround();
         std::fesetround(FE_TONEAREST);
 
         EXPECT_EQ(ModeAfter, Mode);
         EXPECT_EQ(Texts.Title, Expected.Title);
-        EXPECT_EQ(Texts.RepLabel0, Expected.RepLabel0);
-        EXPECT_EQ(Texts.RepLabel2, Expected.RepLabel2);
-        EXPECT_EQ(Texts.RepLabel1, Expected.RepLabel1);
-        EXPECT_EQ(Texts.RepLabel3, Expected.RepLabel3);
+        EXPECT_EQ(Texts.Throughput, Expected.Throughput);
+        EXPECT_EQ(Texts.Interval, Expected.IntervalText);
+        EXPECT_EQ(Texts.SmoothedThroughput, Expected.SmoothedThroughput);
+        EXPECT_EQ(Texts.SmoothedInterval, Expected.SmoothedInterval);
         EXPECT_EQ(State.FirstReport, Expected.FirstReportAfter);
         EXPECT_EQ(State.SmoothedInterval, Expected.SmoothedAfter);
     }

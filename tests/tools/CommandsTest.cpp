@@ -6,7 +6,7 @@
 #include "tests/gtest_header/KeptCases.h"
 
 #include "pattern/LoadPattern.h"
-#include "waveforms/Waveforms.h"
+#include "generate/Waveforms.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +34,12 @@ protected:
     std::string Make(PatternTable& expected)
     {
         const MakeCase& c = GetParam();
-        std::vector<std::string> args{"make", std::string(waveforms::NameOf(c.Kind))};
+        std::vector<std::string> args{"make", std::string(NameOf(c.Kind))};
         args.insert(args.end(), c.Options.begin(), c.Options.end());
         const RunResult made = RunTool(args);
         EXPECT_EQ(made.Status, 0) << made.Err;
         EXPECT_EQ(made.Err, "");
-        expected = waveforms::Generate(c.Kind, c.Parameters);
+        expected = waveforms::MakeWaveform(c.Kind, c.Parameters);
         return Folder.Write("DDS.txt", made.Out);
     }
 

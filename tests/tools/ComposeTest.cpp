@@ -5,7 +5,7 @@
 #include "ToolsTestSupport.h"
 
 #include "pattern/LoadPattern.h"
-#include "compose/ComposedPort.h"
+#include "generate/ComposedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -86,19 +86,19 @@ TEST(ComposeLengthTest, LongerThanATableIsRefusedUnlessCut)
     try {
         ComposedLength(prbs31, std::nullopt);
         ADD_FAILURE() << "not refused";
-    } catch (const ComposeError& error) {
+    } catch (const GenerateError& error) {
         EXPECT_STREQ(error.what(), "the signals (--prbs 0:31) repeat after 2147483647 words, "
                                    "more than a table holds (1073741823): cut it with --words N");
     }
     EXPECT_EQ(ComposedLength(prbs31, 1000), 1000u);
-    EXPECT_EQ(ComposedLength(prbs31, kMaxComposedWords), kMaxComposedWords);
-    EXPECT_THROW(ComposedLength(prbs31, kMaxComposedWords + 1), ComposeError);
-    EXPECT_THROW(ComposedLength(prbs31, 0), ComposeError);
+    EXPECT_EQ(ComposedLength(prbs31, kMostPatternWords), kMostPatternWords);
+    EXPECT_THROW(ComposedLength(prbs31, kMostPatternWords + 1), GenerateError);
+    EXPECT_THROW(ComposedLength(prbs31, 0), GenerateError);
     // A period beyond 64 bits is refused without overflowing.
     const std::vector<PortSignal> huge =
         Signals({"--clock", "0:4294967291", "--clock", "1:4294967279", "--clock", "2:4294967231"});
     EXPECT_EQ(CommonPeriod(huge), std::nullopt);
-    EXPECT_THROW(ComposedLength(huge, std::nullopt), ComposeError);
+    EXPECT_THROW(ComposedLength(huge, std::nullopt), GenerateError);
     EXPECT_EQ(ComposedLength(huge, 5), 5u);
 }
 

@@ -6,10 +6,10 @@
 #include "ToolsTestSupport.h"
 
 #include "pattern/LoadPattern.h"
-#include "compose/ComposedPort.h"
+#include "generate/ComposedPort.h"
 #include "preview/LanePreview.h"
 #include "preview/PatternPreview.h"
-#include "waveforms/Waveforms.h"
+#include "generate/Waveforms.h"
 
 #include <QImage>
 
@@ -120,8 +120,8 @@ TEST(LaneRuleTest, ComposedPortsAreLanes)
 // analog preview.
 TEST(LaneRuleTest, WaveformsOfMakeStayAnalog)
 {
-    for (const waveforms::Kind kind : waveforms::kAllKinds) {
-        const PatternTable words = waveforms::Generate(kind, waveforms::Parameters{});
+    for (const waveforms::Kind kind : kWaveformKinds) {
+        const PatternTable words = waveforms::MakeWaveform(kind, waveforms::Parameters{});
         EXPECT_FALSE(LooksLikeSeparateBits(words, {0, words.size()})) << NameOf(kind);
     }
     const PatternTable one{0x1234};

@@ -5,8 +5,8 @@
 #include "tests/gtest_header/KeptCases.h"
 
 #include "pattern/LoadPattern.h"
-#include "waveforms/PatternWriter.h"
-#include "waveforms/Waveforms.h"
+#include "pattern/PatternWriter.h"
+#include "generate/Waveforms.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ TEST_P(KindRoundTripTest, EveryRunIsOneLineAndLoadsBack)
     waveforms::Parameters parameters;
     parameters.Bits = 10; // short cycles, so the counters repeat too
     parameters.Words = 3000;
-    const PatternTable words = waveforms::Generate(GetParam(), parameters);
+    const PatternTable words = waveforms::MakeWaveform(GetParam(), parameters);
     const std::string text = PatternText(words);
     PatternTable loaded;
     size_t lines = 0;
@@ -78,9 +78,9 @@ TEST_P(KindRoundTripTest, EveryRunIsOneLineAndLoadsBack)
     EXPECT_EQ(lines, CountRuns(words));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, KindRoundTripTest, testing::ValuesIn(waveforms::kAllKinds),
+INSTANTIATE_TEST_SUITE_P(EveryKind, KindRoundTripTest, testing::ValuesIn(kWaveformKinds),
                          [](const testing::TestParamInfo<waveforms::Kind>& info) {
-                             return std::string(waveforms::NameOf(info.param));
+                             return std::string(NameOf(info.param));
                          });
 
 } // namespace

@@ -2,7 +2,7 @@
 // The pseudo-random sequences against their defining properties: the
 // recurrence of the polynomial, the period 2^N-1 and no shorter one, and the
 // runs of a maximal-length sequence.
-#include "compose/Prbs.h"
+#include "generate/Prbs.h"
 
 #include <gtest/gtest.h>
 

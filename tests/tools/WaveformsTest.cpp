@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The waveform tables: worked examples per kind, defaults, and the
 // parameters refused.
-#include "waveforms/Waveforms.h"
+#include "generate/Waveforms.h"
 
 #include "pattern/LoadPattern.h"
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-using waveforms::Generate;
 using waveforms::Kind;
+using waveforms::MakeWaveform;
 using waveforms::Parameters;
 
 Parameters With(std::optional<uint32_t> words, std::optional<double> offset = {},
@@ -40,7 +40,7 @@ class WaveformTest : public testing::TestWithParam<WaveCase> {};
 
 TEST_P(WaveformTest, GivesTheWords)
 {
-    EXPECT_EQ(Generate(GetParam().Shape, GetParam().Choice), GetParam().Words);
+    EXPECT_EQ(MakeWaveform(GetParam().Shape, GetParam().Choice), GetParam().Words);
 }
 
 // Worked by hand: word = floor(offset + amplitude * f + 0.5).
@@ -91,11 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WaveformTest, CountersWrapAtTheirWidth)
 {
-    const PatternTable counter = Generate(Kind::Counter, With(258, {}, {}, 8));
+    const PatternTable counter = MakeWaveform(Kind::Counter, With(258, {}, {}, 8));
     EXPECT_EQ(counter[255], 255);
     EXPECT_EQ(counter[256], 0);
     EXPECT_EQ(counter[257], 1);
-    const PatternTable gray = Generate(Kind::Gray, With(258, {}, {}, 8));
+    const PatternTable gray = MakeWaveform(Kind::Gray, With(258, {}, {}, 8));
     EXPECT_EQ(gray[255], 0x80); // Gray code of 255
     EXPECT_EQ(gray[256], 0);
     EXPECT_EQ(gray[257], 1);
@@ -103,7 +103,7 @@ TEST(WaveformTest, CountersWrapAtTheirWidth)
 
 TEST(WaveformTest, GrayChangesOneBitPerWordRoundTheCycle)
 {
-    const PatternTable gray = Generate(Kind::Gray, With({}, {}, {}, 12));
+    const PatternTable gray = MakeWaveform(Kind::Gray, With({}, {}, {}, 12));
     ASSERT_EQ(gray.size(), 4096u);
     for (size_t i = 0; i < gray.size(); ++i)
         EXPECT_EQ(std::popcount(unsigned(gray[i] ^ gray[(i + 1) % gray.size()])), 1) << i;
@@ -113,7 +113,7 @@ TEST(WaveformTest, DefaultSineIsTheSamplePattern)
 {
     PatternTable sample;
     LoadPattern(SAMPLE_PATTERN, sample);
-    EXPECT_EQ(Generate(Kind::Sine, {}), sample);
+    EXPECT_EQ(MakeWaveform(Kind::Sine, {}), sample);
 }
 
 struct DefaultLengthCase {
@@ -126,7 +126,7 @@ class DefaultLengthTest : public testing::TestWithParam<DefaultLengthCase> {};
 
 TEST_P(DefaultLengthTest, IsOneCycle)
 {
-    EXPECT_EQ(Generate(GetParam().Shape, With({}, {}, {}, GetParam().Bits)).size(),
+    EXPECT_EQ(MakeWaveform(GetParam().Shape, With({}, {}, {}, GetParam().Bits)).size(),
               GetParam().Words);
 }
 
@@ -144,13 +144,13 @@ class WidthTest : public testing::TestWithParam<std::tuple<Kind, unsigned>> {};
 TEST_P(WidthTest, WordsFitTheWidth)
 {
     const auto [kind, bits] = GetParam();
-    const PatternTable words = Generate(kind, With(1000, {}, {}, bits));
+    const PatternTable words = MakeWaveform(kind, With(1000, {}, {}, bits));
     const unsigned top = (1u << bits) - 1;
     EXPECT_LE(*std::max_element(words.begin(), words.end()), top);
 }
 
 INSTANTIATE_TEST_SUITE_P(KindsAndWidths, WidthTest,
-                         testing::Combine(testing::ValuesIn(waveforms::kAllKinds),
+                         testing::Combine(testing::ValuesIn(kWaveformKinds),
                                           testing::Values(8u, 11u, 16u)));
 
 struct RefusedCase {
@@ -170,9 +170,9 @@ class RefusedTest : public testing::TestWithParam<RefusedCase> {};
 TEST_P(RefusedTest, SaysWhy)
 {
     try {
-        Generate(GetParam().Shape, GetParam().Choice);
+        MakeWaveform(GetParam().Shape, GetParam().Choice);
         ADD_FAILURE() << "no error";
-    } catch (const waveforms::WaveformError& error) {
+    } catch (const GenerateError& error) {
         EXPECT_EQ(std::string(error.what()), GetParam().Message);
     }
 }
@@ -206,10 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KindNamesTest, EveryKindHasItsOwnName)
 {
-    for (const Kind kind : waveforms::kAllKinds)
-        EXPECT_EQ(waveforms::KindNamed(waveforms::NameOf(kind)), kind);
-    EXPECT_EQ(waveforms::KindNamed("Sine"), std::nullopt);
-    EXPECT_EQ(waveforms::KindNamed(""), std::nullopt);
+    for (const Kind kind : kWaveformKinds)
+        EXPECT_EQ(WaveformNamed(NameOf(kind)), kind);
+    EXPECT_EQ(WaveformNamed("Sine"), std::nullopt);
+    EXPECT_EQ(WaveformNamed(""), std::nullopt);
 }
 
 } // namespace

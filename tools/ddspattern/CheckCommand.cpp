@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Commands.h"
-#include "patternfile/ToolLoad.h"
+#include "pattern/LoadForTool.h"
 #include "text/Printable.h"
 
 #include <ostream>

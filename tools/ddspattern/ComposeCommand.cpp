@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "compose/ComposedPort.h"
+#include "generate/ComposedPort.h"
 #include "tools/ddspattern/Commands.h"
-#include "waveforms/PatternWriter.h"
+#include "pattern/PatternWriter.h"
 
 #include <ostream>
 
 namespace {
-
-constexpr std::string_view kSignalOptions[] = {"--clock", "--counter", "--gray",
-                                               "--prbs",  "--seq",     "--const"};
 
 int RunCompose(const Arguments& arguments, std::ostream& out, std::ostream&)
 {
@@ -19,12 +16,12 @@ int RunCompose(const Arguments& arguments, std::ostream& out, std::ostream&)
     std::vector<PortSignal> signals;
     uint32_t length = 0;
     try {
-        for (const std::string_view option : kSignalOptions)
-            for (const std::string& value : arguments.Values(option))
-                signals.push_back(ParseSignal(option, value));
+        for (const Kind kind : kSignalKinds)
+            for (const std::string& value : arguments.Values(OptionOf(kind)))
+                signals.push_back(ParseSignal(OptionOf(kind), value));
         CheckSignals(signals);
         length = ComposedLength(signals, words);
-    } catch (const ComposeError& error) {
+    } catch (const GenerateError& error) {
         throw UsageError(error.what());
     }
     ComposeRuns(signals, length, [&](std::span<const WordRun> runs) { WritePattern(runs, out); });
@@ -35,8 +32,8 @@ int RunCompose(const Arguments& arguments, std::ostream& out, std::ostream&)
 std::vector<OptionSpec> ComposeOptions()
 {
     std::vector<OptionSpec> options{{"--words", true}};
-    for (const std::string_view option : kSignalOptions)
-        options.push_back({option, true, {}, true});
+    for (const Kind kind : kSignalKinds)
+        options.push_back({OptionOf(kind), true, {}, true});
     return options;
 }
 

@@ -2,7 +2,7 @@
 #include "tools/ddspattern/Commands.h"
 #include "tools/ddspattern/Interchange.h"
 #include "platform/WholeFile.h"
-#include "patternfile/ToolLoad.h"
+#include "pattern/LoadForTool.h"
 #include "text/Printable.h"
 
 #include "interchange/CsvWriter.h"

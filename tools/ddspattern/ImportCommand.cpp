@@ -5,7 +5,7 @@
 #include "platform/DescriptorOutput.h"
 #include "platform/WholeFile.h"
 #include "text/Printable.h"
-#include "waveforms/PatternWriter.h"
+#include "pattern/PatternWriter.h"
 
 #include "interchange/CsvReader.h"
 #include "interchange/RawWords.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Commands.h"
-#include "waveforms/PatternWriter.h"
-#include "waveforms/Waveforms.h"
+#include "pattern/PatternWriter.h"
+#include "generate/Waveforms.h"
 
 #include <ostream>
 
@@ -33,7 +33,7 @@ const ParameterOption kParameterOptions[] = {
 std::string KindList()
 {
     std::string list;
-    for (const Kind kind : kAllKinds)
+    for (const Kind kind : kWaveformKinds)
         list += (list.empty() ? "" : ", ") + std::string(NameOf(kind));
     return list;
 }
@@ -42,7 +42,7 @@ int RunMake(const Arguments& arguments, std::ostream& out, std::ostream&)
 {
     arguments.ExpectOperands({"KIND"});
     const std::string& name = arguments.Operands()[0];
-    const std::optional<Kind> kind = KindNamed(name);
+    const std::optional<Kind> kind = WaveformNamed(name);
     if (!kind)
         throw UsageError("unknown kind '" + name + "' (kinds: " + KindList() + ")");
 
@@ -57,8 +57,8 @@ int RunMake(const Arguments& arguments, std::ostream& out, std::ostream&)
     }
     PatternTable table;
     try {
-        table = Generate(*kind, parameters);
-    } catch (const WaveformError& error) {
+        table = MakeWaveform(*kind, parameters);
+    } catch (const GenerateError& error) {
         throw UsageError(error.what());
     }
     WritePattern(table, out);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Commands.h"
 #include "tools/ddspattern/Interchange.h"
-#include "patternfile/ToolLoad.h"
+#include "pattern/LoadForTool.h"
 #include "platform/WholeFile.h"
 #include "text/Printable.h"
 #include "preview/LanePreview.h"

@@ -12,7 +12,7 @@
 #include "tools/ddsstream/OutputWatch.h"
 #include "tools/ddsstream/RunAndReport.h"
 #include "tools/ddsstream/StreamOptions.h"
-#include "patternfile/ToolLoad.h"
+#include "pattern/LoadForTool.h"
 #include "text/Printable.h"
 
 #include <algorithm>

@@ -3,27 +3,20 @@
 // `ddspattern compose` option gives it, and its value at any word.
 #pragma once
 
-#include "compose/Prbs.h"
+#include "generate/GenerateError.h"
+#include "generate/Kinds.h"
+#include "generate/Prbs.h"
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-// A signal or a set of signals that cannot be composed; the message says why.
-class ComposeError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-enum class SignalKind { Clock, Counter, Gray, Prbs, Sequence, Constant };
-
 // A value type; its methods may be called from any thread.
 struct PortSignal {
-    SignalKind Kind = SignalKind::Constant;
-    std::string Name; // the option as given: "--clock 0:4"
-    int Low = 0;      // the bits Low .. High
+    ::Kind Kind = Kind::Constant; // one of kSignalKinds
+    std::string Name;             // the option as given: "--clock 0:4"
+    int Low = 0;                  // the bits Low .. High
     int High = 0;
     uint32_t Divider = 1; // words per half period (clock) or per step (counters)
     PrbsPolynomial Polynomial;
@@ -40,8 +33,5 @@ struct PortSignal {
 };
 
 // Any thread. The value of an option ("--clock", "0:4"); throws
-// ComposeError naming the option.
+// GenerateError naming the option.
 PortSignal ParseSignal(std::string_view option, std::string_view value);
-
-// Any thread: the value of an option of kind `kind`, e.g. "--gray".
-std::string_view OptionOf(SignalKind kind);

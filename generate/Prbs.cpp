@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "compose/Prbs.h"
+#include "generate/Prbs.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "waveforms/PatternWriter.h"
+#include "pattern/PatternWriter.h"
 
 #include <charconv>
 #include <ostream>

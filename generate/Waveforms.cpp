@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "waveforms/Waveforms.h"
+#include "generate/Waveforms.h"
+
+#include "generate/Gray.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,32 +10,9 @@
 #include <string>
 
 namespace waveforms {
-
 namespace {
 
-struct KindName {
-    Kind kind;
-    std::string_view name;
-    unsigned parameters;
-};
-
 constexpr unsigned kAnalog = kWords | kAmplitude | kOffset | kBits;
-
-constexpr std::array<KindName, kAllKinds.size()> kKindNames{{
-    {Kind::Sine, "sine", kAnalog},
-    {Kind::Triangle, "triangle", kAnalog},
-    {Kind::Sawtooth, "sawtooth", kAnalog},
-    {Kind::Square, "square", kAnalog | kDuty},
-    {Kind::Counter, "counter", kWords | kBits},
-    {Kind::Gray, "gray", kWords | kBits},
-    {Kind::WalkingOne, "walking", kWords | kBits},
-    {Kind::Constant, "constant", kWords | kOffset | kBits},
-}};
-
-const KindName& EntryOf(Kind kind)
-{
-    return kKindNames[static_cast<size_t>(kind)];
-}
 
 bool IsAnalog(Kind kind)
 {
@@ -83,7 +62,7 @@ uint16_t DigitalWord(Kind kind, uint32_t i, unsigned bits)
     case Kind::Counter:
         return static_cast<uint16_t>(count);
     case Kind::Gray:
-        return static_cast<uint16_t>(count ^ (count >> 1));
+        return static_cast<uint16_t>(GrayCode(count));
     default: // the walking one
         return static_cast<uint16_t>(1u << (i % bits));
     }
@@ -100,31 +79,29 @@ std::string Number(double value)
 
 } // namespace
 
-std::string_view NameOf(Kind kind)
-{
-    return EntryOf(kind).name;
-}
-
-std::optional<Kind> KindNamed(std::string_view name)
-{
-    for (const KindName& entry : kKindNames)
-        if (entry.name == name)
-            return entry.kind;
-    return std::nullopt;
-}
-
 unsigned ParametersOf(Kind kind)
 {
-    return EntryOf(kind).parameters;
+    switch (kind) {
+    case Kind::Sine:
+    case Kind::Triangle:
+    case Kind::Sawtooth:
+        return kAnalog;
+    case Kind::Square:
+        return kAnalog | kDuty;
+    case Kind::Constant:
+        return kWords | kOffset | kBits;
+    default:
+        return kWords | kBits;
+    }
 }
 
-PatternTable Generate(Kind kind, const Parameters& p)
+PatternTable MakeWaveform(Kind kind, const Parameters& p)
 {
     if (p.Bits < kMinBits || p.Bits > kMaxBits)
-        throw WaveformError("the bit width must be 8 to 16");
+        throw GenerateError("the bit width must be 8 to 16");
     const uint32_t words = p.Words.value_or(DefaultWords(kind, p.Bits));
     if (words < 1 || words > kMaxWords)
-        throw WaveformError("the number of words must be 1 to " + std::to_string(kMaxWords));
+        throw GenerateError("the number of words must be 1 to " + std::to_string(kMaxWords));
 
     PatternTable table(words);
     if (!IsAnalog(kind)) {
@@ -138,20 +115,20 @@ PatternTable Generate(Kind kind, const Parameters& p)
     const std::string range = "0 to " + Number(top);
     const double offset = p.Offset.value_or(top / 2);
     if (!(offset >= 0 && offset <= top))
-        throw WaveformError("the offset must be " + range);
+        throw GenerateError("the offset must be " + range);
     if (kind == Kind::Constant) {
         table.assign(words, Code(offset));
         return table;
     }
     const double amplitude = p.Amplitude.value_or(std::min(offset, top - offset));
     if (!(amplitude >= 0))
-        throw WaveformError("the amplitude must not be negative");
+        throw GenerateError("the amplitude must not be negative");
     if (!(offset - amplitude >= 0 && offset + amplitude <= top))
-        throw WaveformError("offset " + Number(offset) + " and amplitude " + Number(amplitude)
+        throw GenerateError("offset " + Number(offset) + " and amplitude " + Number(amplitude)
                             + " leave the range " + range);
     const double duty = p.Duty.value_or(50);
     if (!(duty >= 0 && duty <= 100))
-        throw WaveformError("the duty cycle must be 0 to 100 percent");
+        throw GenerateError("the duty cycle must be 0 to 100 percent");
 
     const auto highWords = static_cast<int64_t>(std::floor(words * duty / 100 + 0.5));
     for (uint32_t i = 0; i < words; ++i)

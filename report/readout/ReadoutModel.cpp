@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: MIT
-#include "readouts/ReadoutModel.h"
+#include "report/readout/ReadoutModel.h"
 
 #include "report/readout/ReadoutTexts.h"
 #include "report/readout/RateScale.h"
 
 #include <string>
 
-void TReadoutModel::SetTimerFrequency(int64_t ticksPerSecond)
+void ReadoutModel::SetTimerFrequency(int64_t ticksPerSecond)
 {
     TimerFrequency = ticksPerSecond;
     RateScale = ComputeRateScale(TimerFrequency);
 }
 
-void TReadoutModel::AddReport(const FrameReport& report)
+void ReadoutModel::AddReport(const FrameReport& report)
 {
     if (report.Status != 0)
         status_ = report.Status;
@@ -25,18 +25,18 @@ void TReadoutModel::AddReport(const FrameReport& report)
     SmoothedInterval = state.SmoothedInterval;
 }
 
-PendingReadouts TReadoutModel::TakeTexts(std::string_view decimalSeparator)
+PendingReadouts ReadoutModel::TakeTexts(std::string_view decimalSeparator)
 {
     PendingReadouts texts;
     if (status_)
         texts.Title = std::to_string(*status_);
     if (ticks_) {
-        texts.RepLabel0 = ThroughputText(RateScale, *ticks_);
-        texts.RepLabel2 = IntervalText(*ticks_, TimerFrequency, decimalSeparator);
+        texts.Throughput = ThroughputText(RateScale, *ticks_);
+        texts.Interval = IntervalText(*ticks_, TimerFrequency, decimalSeparator);
     }
     if (smoothedInterval_) {
-        texts.RepLabel1 = SmoothedThroughputText(RateScale, *smoothedInterval_);
-        texts.RepLabel3 =
+        texts.SmoothedThroughput = SmoothedThroughputText(RateScale, *smoothedInterval_);
+        texts.SmoothedInterval =
             SmoothedIntervalText(*smoothedInterval_, TimerFrequency, decimalSeparator);
     }
     status_.reset();

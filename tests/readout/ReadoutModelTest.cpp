@@ -4,7 +4,7 @@
 // replaces an earlier one, an absent one keeps it), the smoothing is seeded
 // by the first report with an interval after Restart, and taken texts are
 // forgotten.
-#include "readouts/ReadoutModel.h"
+#include "report/readout/ReadoutModel.h"
 #include "report/readout/ReadoutTexts.h"
 #include "stream/FrameConstants.h"
 
@@ -17,9 +17,9 @@ namespace {
 
 constexpr int64_t TicksPerSecond = 10'000'000;
 
-TReadoutModel Started()
+ReadoutModel Started()
 {
-    TReadoutModel model;
+    ReadoutModel model;
     model.SetTimerFrequency(TicksPerSecond);
     model.Restart();
     return model;
@@ -28,7 +28,7 @@ TReadoutModel Started()
 // The texts each report alone leaves pending.
 std::vector<PendingReadouts> OneByOne(const std::vector<FrameReport>& reports)
 {
-    TReadoutModel model = Started();
+    ReadoutModel model = Started();
     std::vector<PendingReadouts> texts;
     for (const FrameReport& report : reports) {
         model.AddReport(report);
@@ -41,7 +41,7 @@ struct BatchCase {
     const char* Name;
     std::vector<FrameReport> Reports;
     // Which report's text each field shows at the end (-1: none).
-    int Title, RepLabel0, RepLabel1, RepLabel2, RepLabel3;
+    int Title, Throughput, SmoothedThroughput, Interval, SmoothedInterval;
 };
 
 void PrintTo(const BatchCase& c, std::ostream* out)
@@ -55,16 +55,17 @@ TEST_P(ReadoutBatchTest, LeavesWhatOneByOneWould)
 {
     const BatchCase& c = GetParam();
     const std::vector<PendingReadouts> alone = OneByOne(c.Reports);
-    TReadoutModel model = Started();
+    ReadoutModel model = Started();
     for (const FrameReport& report : c.Reports)
         model.AddReport(report);
     const PendingReadouts batch = model.TakeTexts(".");
     using Field = std::optional<std::string> PendingReadouts::*;
-    const std::pair<Field, int> fields[] = {{&PendingReadouts::Title, c.Title},
-                                            {&PendingReadouts::RepLabel0, c.RepLabel0},
-                                            {&PendingReadouts::RepLabel1, c.RepLabel1},
-                                            {&PendingReadouts::RepLabel2, c.RepLabel2},
-                                            {&PendingReadouts::RepLabel3, c.RepLabel3}};
+    const std::pair<Field, int> fields[] = {
+        {&PendingReadouts::Title, c.Title},
+        {&PendingReadouts::Throughput, c.Throughput},
+        {&PendingReadouts::SmoothedThroughput, c.SmoothedThroughput},
+        {&PendingReadouts::Interval, c.Interval},
+        {&PendingReadouts::SmoothedInterval, c.SmoothedInterval}};
     for (const auto& [field, from] : fields) {
         if (from < 0) {
             EXPECT_FALSE(batch.*field);
@@ -75,8 +76,8 @@ TEST_P(ReadoutBatchTest, LeavesWhatOneByOneWould)
     }
     // Taken texts are forgotten.
     const PendingReadouts again = model.TakeTexts(".");
-    EXPECT_FALSE(again.Title || again.RepLabel0 || again.RepLabel1 || again.RepLabel2
-                 || again.RepLabel3);
+    EXPECT_FALSE(again.Title || again.Throughput || again.SmoothedThroughput || again.Interval
+                 || again.SmoothedInterval);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,7 +103,7 @@ TEST(ReadoutModel, TextsMatchTheOneReportFunction)
     const std::vector<FrameReport> reports = {{1536000, 0, 0},         {0, 0, 0},
                                               {IntervalTooLong, 3, 0}, {21000, 0, 0},
                                               {1536001, 0, 0},         {7, 12, 0}};
-    TReadoutModel model = Started();
+    ReadoutModel model = Started();
     ReadoutSmoothing state{true, 0.0f};
     for (const FrameReport& report : reports) {
         model.AddReport(report);
@@ -110,17 +111,17 @@ TEST(ReadoutModel, TextsMatchTheOneReportFunction)
         const ReportTexts expected = MakeReadoutTexts(report.Interval, report.Status,
                                                       TicksPerSecond, model.RateScale, ",", state);
         EXPECT_EQ(texts.Title, expected.Title);
-        EXPECT_EQ(texts.RepLabel0, expected.RepLabel0);
-        EXPECT_EQ(texts.RepLabel2, expected.RepLabel2);
-        EXPECT_EQ(texts.RepLabel1, expected.RepLabel1);
-        EXPECT_EQ(texts.RepLabel3, expected.RepLabel3);
+        EXPECT_EQ(texts.Throughput, expected.Throughput);
+        EXPECT_EQ(texts.Interval, expected.Interval);
+        EXPECT_EQ(texts.SmoothedThroughput, expected.SmoothedThroughput);
+        EXPECT_EQ(texts.SmoothedInterval, expected.SmoothedInterval);
         EXPECT_EQ(model.SmoothedInterval, state.SmoothedInterval);
     }
 }
 
 TEST(ReadoutModel, FirstIntervalSeedsTheSmoothingAfterRestart)
 {
-    TReadoutModel model;
+    ReadoutModel model;
     model.SetTimerFrequency(TicksPerSecond);
     EXPECT_EQ(double(model.RateScale), double(FrameWords) * TicksPerSecond);
     model.Restart();

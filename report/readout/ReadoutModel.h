@@ -15,11 +15,11 @@
 // Texts taken from reports but not yet shown; an empty one leaves its
 // label (or the title) as it is.
 struct PendingReadouts {
-    std::optional<std::string> Title, RepLabel0, RepLabel1, RepLabel2, RepLabel3;
+    std::optional<std::string> Title, Throughput, SmoothedThroughput, Interval, SmoothedInterval;
 };
 
 // Turns frame reports into the smoothed read-out texts the window shows next.
-class TReadoutModel {
+class ReadoutModel {
 public:
     // Owner's thread (all below). Start-up: the counter's ticks per second,
     // and the rate scale made from it once.
@@ -43,6 +43,6 @@ public:
 private:
     // What the pending texts are made of; absent: that text is not pending.
     std::optional<uint32_t> status_;        // the title (last status not 0)
-    std::optional<uint32_t> ticks_;         // RepLabel0 and RepLabel2
-    std::optional<float> smoothedInterval_; // RepLabel1 and RepLabel3
+    std::optional<uint32_t> ticks_;         // Throughput and Interval
+    std::optional<float> smoothedInterval_; // SmoothedThroughput and SmoothedInterval
 };

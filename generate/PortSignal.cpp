@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "compose/PortSignal.h"
+#include "generate/PortSignal.h"
 
 #include "text/Printable.h"
 #include "text/WholeNumber.h"
@@ -13,15 +13,6 @@
 namespace {
 
 constexpr int kPortBits = 16;
-
-constexpr std::array<std::pair<SignalKind, std::string_view>, 6> kOptions{{
-    {SignalKind::Clock, "--clock"},
-    {SignalKind::Counter, "--counter"},
-    {SignalKind::Gray, "--gray"},
-    {SignalKind::Prbs, "--prbs"},
-    {SignalKind::Sequence, "--seq"},
-    {SignalKind::Constant, "--const"},
-}};
 
 // The value's fields between colons.
 std::vector<std::string_view> Fields(std::string_view value)
@@ -43,7 +34,7 @@ public:
     {
     }
 
-    [[noreturn]] void Fail(const std::string& why) const { throw ComposeError(Name + ": " + why); }
+    [[noreturn]] void Fail(const std::string& why) const { throw GenerateError(Name + ": " + why); }
 
     void ExpectFields(size_t least, size_t most, std::string_view form) const
     {
@@ -149,54 +140,46 @@ uint16_t PortSignal::Mask() const
 
 uint64_t PortSignal::Period() const
 {
-    switch (Kind) {
-    case SignalKind::Clock:
+    switch (this->Kind) {
+    case Kind::Clock:
         return 2 * uint64_t{Divider};
-    case SignalKind::Counter:
-    case SignalKind::Gray:
+    case Kind::Counter:
+    case Kind::Gray:
         return (uint64_t{1} << Width()) * Divider;
-    case SignalKind::Prbs:
+    case Kind::Prbs:
         return (uint64_t{1} << Polynomial.Order) - 1;
-    case SignalKind::Sequence:
+    case Kind::Sequence:
         return Bits.size();
-    case SignalKind::Constant:
+    default: // a constant
         break;
     }
     return 1;
 }
 
-std::string_view OptionOf(SignalKind kind)
-{
-    return std::find_if(kOptions.begin(), kOptions.end(),
-                        [&](const auto& entry) { return entry.first == kind; })
-        ->second;
-}
-
 PortSignal ParseSignal(std::string_view option, std::string_view value)
 {
-    const auto known = std::find_if(kOptions.begin(), kOptions.end(),
-                                    [&](const auto& entry) { return entry.second == option; });
-    if (known == kOptions.end())
-        throw ComposeError("unknown signal " + std::string(option));
+    const std::optional<Kind> kind = SignalOption(option);
+    if (!kind)
+        throw GenerateError("unknown signal " + std::string(option));
     const SignalParser parser(option, value);
     PortSignal signal;
-    signal.Kind = known->first;
+    signal.Kind = *kind;
     signal.Name = parser.Name;
     switch (signal.Kind) {
-    case SignalKind::Clock:
+    case Kind::Clock:
         ParseDivided(parser, signal, true);
         break;
-    case SignalKind::Counter:
-    case SignalKind::Gray:
+    case Kind::Counter:
+    case Kind::Gray:
         ParseDivided(parser, signal, false);
         break;
-    case SignalKind::Prbs:
+    case Kind::Prbs:
         ParsePrbs(parser, signal);
         break;
-    case SignalKind::Sequence:
+    case Kind::Sequence:
         ParseSequence(parser, signal);
         break;
-    case SignalKind::Constant:
+    default: // a constant: SignalOption knows no whole-word kind
         ParseConstant(parser, signal);
         break;
     }

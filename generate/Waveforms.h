@@ -9,28 +9,19 @@
 // Gray counter, walking one) count through `Bits` bits.
 #pragma once
 
+#include "generate/GenerateError.h"
+#include "generate/Kinds.h"
 #include "pattern/Pattern.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
-#include <string_view>
 
 namespace waveforms {
 
-enum class Kind { Sine, Triangle, Sawtooth, Square, Counter, Gray, WalkingOne, Constant };
+using ::Kind;
 
-inline constexpr std::array kAllKinds{Kind::Sine,       Kind::Triangle, Kind::Sawtooth,
-                                      Kind::Square,     Kind::Counter,  Kind::Gray,
-                                      Kind::WalkingOne, Kind::Constant};
-
-// The command-line names: "sine", "triangle", "sawtooth", "square",
-// "counter", "gray", "walking", "constant".
-std::string_view NameOf(Kind kind);
-std::optional<Kind> KindNamed(std::string_view name);
-
-// The parameters a kind takes, as a mask of these bits.
+// The parameters a waveform kind (kWaveformKinds) takes, as a mask of these
+// bits.
 enum Parameter : unsigned {
     kWords = 1,
     kAmplitude = 2,
@@ -56,14 +47,9 @@ struct Parameters {
     std::optional<double> Duty;
 };
 
-// Parameters out of range; the message names the parameter and its range.
-class WaveformError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // One period of the waveform, or the whole count for the digital kinds.
-// Parameters the kind does not take are ignored. Throws WaveformError.
+// Parameters the kind does not take are ignored. Throws GenerateError for
+// parameters out of range, naming the parameter and its range.
 //
 // sine      Offset + Amplitude * sin(2 pi i / Words)
 // triangle  from Offset - Amplitude at i = 0 up to Offset + Amplitude at
@@ -76,6 +62,6 @@ public:
 // counter   i mod 2^Bits
 // gray      the Gray code of i mod 2^Bits: one bit changes per word
 // walking   1 << (i mod Bits)
-PatternTable Generate(Kind kind, const Parameters& parameters);
+PatternTable MakeWaveform(Kind kind, const Parameters& parameters);
 
 } // namespace waveforms

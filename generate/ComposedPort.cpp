@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "compose/ComposedPort.h"
+#include "generate/ComposedPort.h"
+
+#include "generate/Gray.h"
 
 #include <algorithm>
 #include <bit>
@@ -17,7 +19,7 @@ class SignalState {
 public:
     explicit SignalState(const PortSignal& signal) : Signal(&signal), Period(signal.Period())
     {
-        if (signal.Kind == SignalKind::Prbs) {
+        if (signal.Kind == Kind::Prbs) {
             Prbs.emplace(signal.Polynomial, signal.Seed);
             PrbsBit = Prbs->Next();
         }
@@ -29,17 +31,17 @@ public:
         const uint64_t step = Position / signal.Divider;
         const uint64_t steps = (uint64_t{1} << signal.Width()) - 1;
         switch (signal.Kind) {
-        case SignalKind::Clock:
+        case Kind::Clock:
             return uint16_t((step & 1) << signal.Low);
-        case SignalKind::Counter:
+        case Kind::Counter:
             return uint16_t((step & steps) << signal.Low);
-        case SignalKind::Gray:
-            return uint16_t(((step ^ (step >> 1)) & steps) << signal.Low);
-        case SignalKind::Prbs:
+        case Kind::Gray:
+            return uint16_t((GrayCode(step) & steps) << signal.Low);
+        case Kind::Prbs:
             return uint16_t(uint16_t{PrbsBit} << signal.Low);
-        case SignalKind::Sequence:
+        case Kind::Sequence:
             return uint16_t((signal.Bits[Position] == '1' ? 1u : 0u) << signal.Low);
-        case SignalKind::Constant:
+        default: // a constant
             break;
         }
         return uint16_t(signal.Value << signal.Low);
@@ -49,11 +51,11 @@ public:
     uint64_t Hold() const
     {
         switch (Signal->Kind) {
-        case SignalKind::Clock:
-        case SignalKind::Counter:
-        case SignalKind::Gray:
+        case Kind::Clock:
+        case Kind::Counter:
+        case Kind::Gray:
             return Signal->Divider - Position % Signal->Divider;
-        case SignalKind::Constant:
+        case Kind::Constant:
             return kForever;
         default:
             return 1;
@@ -131,13 +133,13 @@ std::string SignalsOf(std::span<const PortSignal> signals)
 void CheckSignals(std::span<const PortSignal> signals)
 {
     if (signals.empty())
-        throw ComposeError("no signal to compose: give at least one of --clock, --counter, "
-                           "--gray, --prbs, --seq and --const");
+        throw GenerateError("no signal to compose: give at least one of --clock, --counter, "
+                            "--gray, --prbs, --seq and --const");
     for (size_t i = 0; i < signals.size(); ++i)
         for (size_t j = 0; j < i; ++j)
             if (const uint16_t shared = signals[i].Mask() & signals[j].Mask(); shared != 0)
-                throw ComposeError(signals[j].Name + " and " + signals[i].Name + " both drive bit "
-                                   + std::to_string(std::countr_zero(shared)));
+                throw GenerateError(signals[j].Name + " and " + signals[i].Name + " both drive bit "
+                                    + std::to_string(std::countr_zero(shared)));
 }
 
 std::optional<uint64_t> CommonPeriod(std::span<const PortSignal> signals)
@@ -155,18 +157,19 @@ std::optional<uint64_t> CommonPeriod(std::span<const PortSignal> signals)
 
 uint32_t ComposedLength(std::span<const PortSignal> signals, std::optional<uint64_t> words)
 {
-    const std::string limit = std::to_string(kMaxComposedWords);
+    const std::string limit = std::to_string(kMostPatternWords);
     if (words) {
-        if (*words == 0 || *words > kMaxComposedWords)
-            throw ComposeError("--words must be 1 to " + limit + ", not " + std::to_string(*words));
+        if (*words == 0 || *words > kMostPatternWords)
+            throw GenerateError("--words must be 1 to " + limit + ", not "
+                                + std::to_string(*words));
         return uint32_t(*words);
     }
     const std::optional<uint64_t> period = CommonPeriod(signals);
-    if (!period || *period > kMaxComposedWords)
-        throw ComposeError("the signals (" + SignalsOf(signals) + ") repeat after "
-                           + (period ? std::to_string(*period) : "more than 18446744073709551615")
-                           + " words, more than a table holds (" + limit
-                           + "): cut it with --words N");
+    if (!period || *period > kMostPatternWords)
+        throw GenerateError("the signals (" + SignalsOf(signals) + ") repeat after "
+                            + (period ? std::to_string(*period) : "more than 18446744073709551615")
+                            + " words, more than a table holds (" + limit
+                            + "): cut it with --words N");
     return uint32_t(*period);
 }
 

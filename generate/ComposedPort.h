@@ -6,7 +6,7 @@
 
 #include "pattern/Pattern.h"
 #include "pattern/WordRun.h"
-#include "compose/PortSignal.h"
+#include "generate/PortSignal.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,10 +14,7 @@
 #include <span>
 #include <vector>
 
-// The most words a composed table may hold: what the pattern loader takes.
-inline constexpr uint64_t kMaxComposedWords = kMostPatternWords;
-
-// Any thread. Throws ComposeError when the port has no signal, or when two
+// Any thread. Throws GenerateError when the port has no signal, or when two
 // signals drive one bit (naming both).
 void CheckSignals(std::span<const PortSignal> port);
 
@@ -26,8 +23,8 @@ void CheckSignals(std::span<const PortSignal> port);
 std::optional<uint64_t> CommonPeriod(std::span<const PortSignal> port);
 
 // Any thread: how many words to write, `words` when given (1 to the
-// limit), else the common period. Throws ComposeError when that exceeds
-// kMaxComposedWords, naming the length.
+// limit), else the common period. Throws GenerateError when that exceeds
+// kMostPatternWords, naming the length.
 uint32_t ComposedLength(std::span<const PortSignal> port, std::optional<uint64_t> words);
 
 // Any thread. Generates `count` words of the port from word 0 and hands

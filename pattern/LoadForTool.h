@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Loading a pattern file for a subcommand, exactly as the window loads it,
-// and reporting a failure with the window's own words.
+// Loading a pattern file for a tool (ddspattern, ddsstream, the Python
+// module), exactly as the window loads it, and reporting a failure with the
+// window's own words.
 #pragma once
 
+#include "pattern/PatternError.h"
 #include "pattern/RunTable.h"
 
 #include <cstddef>
@@ -16,15 +18,11 @@ struct LoadedPattern {
     size_t Lines = 0;
 };
 
-// The loader's message as the window shows it: with a full stop appended
-// unless it already ends in one (or another character sorting before it).
-std::string WindowText(const std::string& message);
-
-// Any thread: the window's text, in UTF-8, for a load that failed with
-// `message` after reading `lines` lines: a failing line's message quotes the
-// file's bytes, one byte one character; without a line it names the file as
-// given, whose bytes stay as they are.
-std::string LoadFailureText(const std::string& message, size_t lines);
+// Any thread: the window's text, in UTF-8, for a load that failed: the
+// loader's message with its full stop; a failing line's message quotes the
+// file's bytes, one byte one character, and without a line it names the
+// file as given, whose bytes stay as they are.
+std::string LoadFailureText(const PatternError& error);
 
 // Why a pattern that loads into no words is refused: the window loads it
 // without complaint but cannot start a run on it.
@@ -34,12 +32,6 @@ inline constexpr const char* kEmptyPatternText =
 // Latin-1 bytes as UTF-8: the file is read one byte one character, so a
 // message quoting a line shows its bytes as the window shows them.
 std::string Latin1ToUtf8(const std::string& bytes);
-
-// Any thread: why a file the loader refused with "Cannot open file" cannot
-// be loaded, as a sentence fragment: "No such file or directory", "Is a
-// directory", "Permission denied", "Not a regular file", "Locked by another
-// program", or "Cannot be read" when it opens but a read failed.
-std::string CannotOpenReason(const std::string& fileName);
 
 // Any thread. The file's words and lines; or nothing, after writing the
 // error to `err` as "PROGRAM: FILE:LINE: MESSAGE" with the failing line (the

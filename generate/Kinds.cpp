@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#include "generate/Kinds.h"
+
+#include <algorithm>
+
+namespace {
+
+struct KindNames {
+    Kind Of;
+    std::string_view Name;   // make's, or empty
+    std::string_view Option; // compose's, or empty
+};
+
+constexpr KindNames kNames[] = {
+    {Kind::Sine, "sine", {}},          {Kind::Triangle, "triangle", {}},
+    {Kind::Sawtooth, "sawtooth", {}},  {Kind::Square, "square", {}},
+    {Kind::WalkingOne, "walking", {}}, {Kind::Counter, "counter", "--counter"},
+    {Kind::Gray, "gray", "--gray"},    {Kind::Constant, "constant", "--const"},
+    {Kind::Clock, {}, "--clock"},      {Kind::Prbs, {}, "--prbs"},
+    {Kind::Sequence, {}, "--seq"},
+};
+
+const KindNames& Entry(Kind kind)
+{
+    return *std::find_if(std::begin(kNames), std::end(kNames),
+                         [&](const KindNames& names) { return names.Of == kind; });
+}
+
+} // namespace
+
+std::string_view NameOf(Kind kind)
+{
+    return Entry(kind).Name;
+}
+
+std::optional<Kind> WaveformNamed(std::string_view name)
+{
+    for (const KindNames& names : kNames)
+        if (!names.Name.empty() && names.Name == name)
+            return names.Of;
+    return std::nullopt;
+}
+
+std::string_view OptionOf(Kind kind)
+{
+    return Entry(kind).Option;
+}
+
+std::optional<Kind> SignalOption(std::string_view option)
+{
+    for (const KindNames& names : kNames)
+        if (!names.Option.empty() && names.Option == option)
+            return names.Of;
+    return std::nullopt;
+}
