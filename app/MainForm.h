@@ -140,6 +140,9 @@ private:
     void ShowReadouts();
 
     TMainUnit unit_;
+    // The pattern table as a run's input; every run plays the window's table.
+    const std::shared_ptr<const RunInput> patternInput_ =
+        std::make_shared<TableInput>(unit_.Pattern);
     ReadoutModel readouts_;
     // The current or last run: its session, the queue its stream thread
     // reports to, its log. Declared after the pattern it sends, so it ends

@@ -38,7 +38,7 @@ RunSetup TMainForm::CurrentRunSetup() const
         setup.Board = BoardInfo{uint32_t(unit_.DeviceIndex), 0, {}};
     setup.ClockKhz = uint32_t(WriteClockTrack->value());
     setup.Limit.StopAtLimit = StopCheck->isChecked();
-    setup.Pattern = &unit_.Pattern;
+    setup.Input = patternInput_;
     // Start-up sets the counter's frequency once the pattern has loaded.
     setup.PatternLoaded = readouts_.TimerFrequency > 0;
     setup.PatternFile = "DDS.txt";

@@ -5,6 +5,7 @@
 #include "bench/Measure.h"
 #include "bench/ReportConsumer.h"
 #include "run/RunSession.h"
+#include "stream/PatternSource.h"
 
 #include <optional>
 #include <thread>
@@ -21,7 +22,8 @@ public:
     {
         SessionSettings settings;
         settings.ClockHz = clockHz;
-        session_ = std::make_unique<RunSession>(pattern_, settings, reports);
+        source_.emplace(pattern_);
+        session_ = std::make_unique<RunSession>(*source_, settings, reports);
         session_->Start();
     }
 
@@ -39,6 +41,7 @@ public:
 
 private:
     const RunTable pattern_;
+    std::optional<PatternSource> source_;
     std::unique_ptr<RunSession> session_;
     uint64_t emptyTakes_ = 0;
 };

@@ -155,13 +155,11 @@ py::object WordCopy(const py::object& pattern)
 
 void RunPattern::Into(RunSetup& setup) const
 {
-    if (Buffer) {
-        setup.Pattern = nullptr;
-        setup.Words = std::span<const uint16_t>(static_cast<const uint16_t*>(Buffer->ptr),
-                                                size_t(Buffer->size));
-    } else {
-        setup.Pattern = &Table;
-    }
+    if (Buffer)
+        setup.Input = std::make_shared<WordsInput>(std::span<const uint16_t>(
+            static_cast<const uint16_t*>(Buffer->ptr), size_t(Buffer->size)));
+    else
+        setup.Input = std::make_shared<TableInput>(Table);
 }
 
 std::unique_ptr<RunPattern> TakePattern(const py::object& pattern, RunSetup& setup)

@@ -6,14 +6,8 @@
 #include "stream/StreamThread.h"
 #include "stream/WriteThread.h"
 
-RunSession::RunSession(const RunTable& pattern, const SessionSettings& settings,
-                       FrameReportSink& sink)
-    : pattern_(&pattern), settings_(settings), sink_(sink)
-{
-}
-
 RunSession::RunSession(FrameSource& source, const SessionSettings& settings, FrameReportSink& sink)
-    : source_(&source), settings_(settings), sink_(sink)
+    : source_(source), settings_(settings), sink_(sink)
 {
 }
 
@@ -105,9 +99,9 @@ void RunSession::RequestStreamEnd()
         return;
     streamThread_->Terminate();
     // A stream thread stopped while it waits gets one more frame from the
-    // pattern's write thread; a played input may not have one for a long
-    // time (a pipe whose writer has fallen silent), so it is woken without.
-    if (source_ != nullptr)
+    // write thread; a source that may fall silent (a pipe whose writer has)
+    // may not have one for a long time, so it is woken without.
+    if (source_.MayFallSilent())
         writeThread_->Queue().WakeConsumer();
 }
 
@@ -135,8 +129,7 @@ void RunSession::OpenBoard()
 
 void RunSession::CreateWorkers()
 {
-    writeThread_ = source_ != nullptr ? std::make_unique<TWriteThread>(*source_)
-                                      : std::make_unique<TWriteThread>(*pattern_);
+    writeThread_ = std::make_unique<TWriteThread>(source_);
     readThread_ = std::make_unique<TReadThread>();
     streamThread_ = std::make_unique<TStreamThread>(settings_.DeviceIndex, writeThread_->Queue(),
                                                     readThread_->Queue(), sink_, settings_.Limit);

@@ -5,7 +5,6 @@
 // tests and the benchmark all run through it.
 #pragma once
 
-#include "pattern/RunTable.h"
 #include "run/BoardLock.h"
 #include "stream/FrameReportSink.h"
 #include "stream/FrameSource.h"
@@ -40,13 +39,9 @@ using StreamEndWait = std::function<bool()>;
 
 class RunSession {
 public:
-    // A run of the pattern's runs cut in a circle, until it is stopped or
-    // reaches its limit. The pattern and the sink must outlive the
-    // session. Nothing starts yet.
-    RunSession(const RunTable& pattern, const SessionSettings& settings, FrameReportSink& sink);
-    // A run of the frames `source` gives, which also ends (as a limit does)
-    // after its last frame. The source and the sink must outlive the
-    // session. Nothing starts yet.
+    // A run of the frames `source` gives, until it is stopped, reaches its
+    // limit or gives its last frame (which ends it as a limit does). The
+    // source and the sink must outlive the session. Nothing starts yet.
     RunSession(FrameSource& source, const SessionSettings& settings, FrameReportSink& sink);
     // Abandons the run if it was neither stopped nor abandoned.
     ~RunSession();
@@ -122,9 +117,8 @@ public:
     TStreamThread* StreamThread() const { return streamThread_.get(); }
 
 private:
-    // Where the frames come from: one of the two.
-    const RunTable* pattern_ = nullptr;
-    FrameSource* source_ = nullptr;
+    // Where the frames come from.
+    FrameSource& source_;
     const SessionSettings settings_;
     FrameReportSink& sink_;
     // Held from OpenBoard to CloseBoard (or to the session's end).

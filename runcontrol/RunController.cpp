@@ -45,19 +45,13 @@ bool RunController::Start(const std::function<bool()>& stopAsked)
     settings.DeviceIndex = int32_t(setup_.Board->Index);
     settings.ClockHz = ClockHzOfKhz(setup_.ClockKhz);
     settings.Limit = setup_.Limit;
-    words_.reset();
-    if (setup_.Play != nullptr) {
-        session_ = std::make_unique<RunSession>(*setup_.Play, settings, queue_);
-    } else if (setup_.Pattern != nullptr) {
-        session_ = std::make_unique<RunSession>(*setup_.Pattern, settings, queue_);
-    } else {
-        words_ = std::make_unique<WordsSource>(*setup_.Words);
-        session_ = std::make_unique<RunSession>(*words_, settings, queue_);
-    }
+    session_.reset();
+    frames_ = setup_.Input->Frames();
+    session_ = std::make_unique<RunSession>(*frames_, settings, queue_);
     session_->HoldBoardLock(std::move(*lock_));
     lock_.reset();
     SetState(RunState::Running);
-    if (setup_.Play != nullptr && stopAsked)
+    if (PlayedOnce() && stopAsked)
         return session_->StartUnlessStopped(stopAsked);
     session_->Start();
     return true;
@@ -224,12 +218,17 @@ uint64_t RunController::EmptyTakes() const
 
 std::optional<uint64_t> RunController::SummaryEmptyTakes() const
 {
-    return setup_.Play != nullptr ? std::optional(EmptyTakes()) : std::nullopt;
+    return PlayedOnce() ? std::optional(EmptyTakes()) : std::nullopt;
 }
 
 std::string RunController::JsonSummaryText() const
 {
     return JsonSummary(Statistics(), SummaryEmptyTakes(), header_.ClockKhz);
+}
+
+bool RunController::PlayedOnce() const
+{
+    return setup_.Input && !setup_.Input->PatternWords();
 }
 
 void RunController::SetState(RunState state)

@@ -16,7 +16,6 @@
 #include "runcontrol/RunSetup.h"
 #include "runcontrol/StartChecks.h"
 #include "runcontrol/StopPolicy.h"
-#include "stream/WordsSource.h"
 
 #include <cstdint>
 #include <functional>
@@ -143,6 +142,8 @@ public:
 private:
     void SetState(RunState state);
     bool WaitForFrameInTransfer(const StopPolicy& policy);
+    // The run's input is played once (its end ends the run).
+    bool PlayedOnce() const;
     // Before each step of the stop sequence.
     void BeforeStopStep(StopStep step);
 
@@ -157,8 +158,8 @@ private:
     std::optional<RunStatistics> statistics_;
     std::optional<uint64_t> emptyTakesAtStop_;
     std::vector<QueuedReport> taken_;
-    // The frames of a setup's Words, for the session below.
-    std::unique_ptr<WordsSource> words_;
+    // The frames of the run's input, for the session below.
+    std::shared_ptr<FrameSource> frames_;
     // Declared last so that it ends first: its stream thread posts to queue_.
     std::unique_ptr<RunSession> session_;
 };

@@ -10,13 +10,11 @@ RunHeader RunHeaderOf(const RunSetup& setup)
     RunHeader header = setup.Board ? BoardHeader(*setup.Board) : RunHeader();
     header.ClockKhz = setup.ClockKhz;
     header.PatternFile = setup.PatternFile;
-    if (setup.Play != nullptr) {
-        header.Play = true;
-        header.InputBytes = setup.PlayBytes;
-    } else if (setup.Pattern != nullptr) {
-        header.PatternWords = setup.Pattern->size();
-    } else if (setup.Words) {
-        header.PatternWords = setup.Words->size();
+    if (setup.Input) {
+        const std::optional<uint64_t> words = setup.Input->PatternWords();
+        header.Play = !words;
+        header.PatternWords = words.value_or(0);
+        header.InputBytes = setup.Input->InputBytes();
     }
     header.PeriodTicks = setup.PeriodTicks;
     return header;

@@ -5,14 +5,13 @@
 #pragma once
 
 #include "discovery/BoardList.h"
-#include "pattern/RunTable.h"
 #include "report/runreport/RunReport.h"
-#include "stream/FrameSource.h"
+#include "runcontrol/RunInput.h"
 #include "stream/StreamLimit.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -26,20 +25,14 @@ struct RunSetup {
     uint32_t ClockKhz = 0;
     StreamLimit Limit;
 
-    // Where the frames come from: a pattern table cut in a circle, or a
-    // source played once (Play set). Both must outlive the run.
-    const RunTable* Pattern = nullptr;
-    // Or, without a table, the caller's own words cut in a circle straight
-    // out of their memory (a script's array), which must stay alive and
-    // unchanged while the run lasts. A pattern like a table otherwise.
-    std::optional<std::span<const uint16_t>> Words;
+    // What the run plays: a pattern table, a caller's words, an input
+    // played once (RunInput); none when there is nothing to play.
+    std::shared_ptr<const RunInput> Input;
     // False when the pattern file failed to load: no run can start.
     bool PatternLoaded = true;
-    FrameSource* Play = nullptr;
     // The pattern file's or the played input's name, for the header and the
-    // messages; the played file's length when it is a file.
+    // messages.
     std::string PatternFile;
-    std::optional<uint64_t> PlayBytes;
 
     // The reporting period of the statistics, in ticks.
     int64_t PeriodTicks = platform::TicksPerSecond;

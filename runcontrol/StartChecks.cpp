@@ -31,18 +31,20 @@ std::optional<StartRefusal> CheckBoard(const RunSetup& setup, Wording wording)
 
 std::optional<StartRefusal> CheckPattern(const RunSetup& setup, Wording wording)
 {
-    if (setup.Play != nullptr)
+    const std::optional<uint64_t> words =
+        setup.Input ? setup.Input->PatternWords() : std::optional<uint64_t>(0);
+    // An input played once always can.
+    if (setup.Input && !words)
         return std::nullopt;
     const std::string file = Printable(setup.PatternFile);
-    const bool given = setup.Pattern != nullptr || setup.Words.has_value();
-    if (!setup.PatternLoaded || !given)
+    if (!setup.PatternLoaded || !setup.Input)
         return Refusal(
             StartCheck::PatternNotLoaded, wording,
             wording == Wording::Window
                 ? "Start-up did not complete: the pattern file DDS.txt could not be loaded. "
                   "Correct DDS.txt in the working folder and start the program again."
                 : file + ": the pattern file could not be loaded, so no run can start.");
-    if (setup.Pattern != nullptr ? setup.Pattern->empty() : setup.Words->empty())
+    if (*words == 0)
         return Refusal(StartCheck::PatternEmpty, wording,
                        wording == Wording::Window
                            ? "The pattern table is empty: DDS.txt holds no words. "

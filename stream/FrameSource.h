@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Where the write thread takes the words of its frames from: the runs of a
-// pattern table cut in a circle (PatternSource), or a byte stream read once
-// (PlayedInputSource). One call per frame.
+// pattern table cut in a circle (PatternSource), a caller's array of words
+// cut in a circle (WordsSource), a byte stream read once
+// (PlayedInputSource), or whatever else makes frames. A run knows its
+// frames only by this interface.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +36,10 @@ public:
     virtual size_t BatchFrames() const { return 1; }
     // The thread that stops the write thread: wakes a Fill that waits.
     virtual void WakeForStop() {}
+    // Any thread: true for a source that may keep the write thread waiting
+    // for a long time (a pipe whose writer has fallen silent), so that a
+    // stop must not wait for its next frame.
+    virtual bool MayFallSilent() const { return false; }
 };
 
 inline size_t FrameSource::FillFrames(std::span<uint16_t* const> frames, std::span<FrameFill> fills)

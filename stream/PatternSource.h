@@ -6,19 +6,28 @@
 #include "stream/FrameConstants.h"
 #include "stream/FrameSource.h"
 
+#include <optional>
+
 class PatternSource final : public FrameSource {
 public:
-    // Write thread (the cursor copies the table out here). The table must
-    // outlive the source and hold at least one word.
-    explicit PatternSource(const RunTable& table) : cursor_(table) {}
+    // Any thread. The table must outlive the source.
+    explicit PatternSource(const RunTable& table) : table_(table) {}
 
-    // Write thread: the next FrameWords words of the circle.
+    // Write thread: the next FrameWords words of the circle. The first call
+    // makes the cursor, which copies a short table out: on the write
+    // thread, not on the owner's. An empty table gives a last frame of no
+    // word at once.
     FrameFill Fill(uint16_t* frame) override
     {
-        cursor_.Fill(frame, FrameWords);
+        if (table_.empty())
+            return {0, true};
+        if (!cursor_)
+            cursor_.emplace(table_);
+        cursor_->Fill(frame, FrameWords);
         return {FrameWords, false};
     }
 
 private:
-    RunCursor cursor_;
+    const RunTable& table_;
+    std::optional<RunCursor> cursor_;
 };

@@ -37,6 +37,8 @@ public:
     // Any thread: ends a Fill that waits for input or reads pass after pass;
     // the frame it was filling is then its last (and is not sent).
     void WakeForStop() override;
+    // Any thread: a pipe may wait for its writer without end.
+    bool MayFallSilent() const override { return true; }
 
     // Owner's thread, once the write thread has ended: the errno of the read
     // (or rewind) that failed, 0 if none did.

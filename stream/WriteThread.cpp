@@ -4,19 +4,13 @@
 #include "platform/Sleep.h"
 #include "stream/FrameBuffer.h"
 #include "stream/FrameConstants.h"
-#include "stream/PatternSource.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
 #include <utility>
 
-TWriteThread::TWriteThread(const RunTable& Pattern) : pattern_(&Pattern)
-{
-    fillQueue_.SetProducerBatch(RefillBatch);
-}
-
-TWriteThread::TWriteThread(FrameSource& Source) : source_(&Source)
+TWriteThread::TWriteThread(FrameSource& Source) : source_(Source)
 {
     fillQueue_.SetProducerBatch(RefillBatch);
 }
@@ -34,21 +28,13 @@ void TWriteThread::StopAndWait()
 void TWriteThread::WakeForStop()
 {
     fillQueue_.WakeProducer();
-    if (source_ != nullptr)
-        source_->WakeForStop();
+    source_.WakeForStop();
 }
 
 void TWriteThread::Execute(std::stop_token stop)
 {
     NameCurrentThread("ddsgen-write");
-    if (source_ != nullptr) {
-        Produce(*source_, stop);
-        return;
-    }
-    if (pattern_->empty())
-        return;
-    PatternSource runs(*pattern_);
-    Produce(runs, stop);
+    Produce(source_, stop);
 }
 
 void TWriteThread::Produce(FrameSource& source, const std::stop_token& stop)

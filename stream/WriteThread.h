@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The write thread and the fill queue it feeds: frame buffers filled from
-// the run's source (the pattern table cut cyclically, or a byte stream),
-// handed to the stream thread oldest first.
+// the run's source (a FrameSource: the pattern table cut cyclically, a byte
+// stream, ...), handed to the stream thread oldest first.
 #pragma once
 
-#include "pattern/RunTable.h"
 #include "platform/Thread.h"
 #include "stream/FrameSource.h"
 #include "stream/FrameQueue.h"
@@ -12,8 +11,6 @@
 // Fills frame buffers from the run's source and queues them for the stream thread.
 class TWriteThread : public platform::TThread {
 public:
-    // Keeps a reference: the pattern must outlive the thread.
-    explicit TWriteThread(const RunTable& Pattern);
     // Frames from `Source` until its last one; it must outlive the thread.
     explicit TWriteThread(FrameSource& Source);
     // Stops the thread if it still runs; the frames still queued are freed
@@ -48,8 +45,6 @@ private:
     // stopped.
     void Produce(FrameSource& source, const std::stop_token& stop);
 
-    // One of the two is set.
-    const RunTable* pattern_ = nullptr;
-    FrameSource* source_ = nullptr;
+    FrameSource& source_;
     FrameQueue fillQueue_{QueueSlots, QueueSlots + 2};
 };

@@ -4,6 +4,7 @@
 // every frame and period handed over, and a stop given up while the board
 // holds the frame in transfer (Stuck, no driver call after it).
 #include "runcontrol/RunController.h"
+#include "stream/FrameConstants.h"
 #include "run/StopWait.h"
 #include "tests/recording_board/RecordingBoardControl.h"
 
@@ -29,7 +30,7 @@ RunSetup BoardZero()
 {
     RunSetup setup;
     setup.Board = BoardInfo{0, 0x1234, "Recording board"};
-    setup.Pattern = &ThreeWordPattern;
+    setup.Input = std::make_shared<TableInput>(ThreeWordPattern);
     setup.PatternFile = "DDS.txt";
     setup.ClockKhz = 40000;
     return setup;
@@ -193,8 +194,7 @@ TEST_F(RunControllerTest, CallersWordsGoOutInACircle)
     });
     RunController run(HighWaterOrPeriod);
     RunSetup setup = BoardZero();
-    setup.Pattern = nullptr;
-    setup.Words = words;
+    setup.Input = std::make_shared<WordsInput>(words);
     setup.Limit.Frames = 3;
     ASSERT_FALSE(run.Prepare(setup, Wording::Command).has_value());
     EXPECT_EQ(run.Header().PatternWords, words.size());

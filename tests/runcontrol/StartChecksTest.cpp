@@ -32,13 +32,21 @@ const std::vector<uint16_t> FiveWords{1, 2, 3, 4, 5};
 struct NoFrames : FrameSource {
     FrameFill Fill(uint16_t*) override { return {0, true}; }
 };
-NoFrames Silence;
+std::shared_ptr<const RunInput> Silence(std::optional<uint64_t> bytes = std::nullopt)
+{
+    return std::make_shared<PlayedInput>(std::make_shared<NoFrames>(), bytes);
+}
+
+std::shared_ptr<const RunInput> TableOf(const RunTable& table)
+{
+    return std::make_shared<TableInput>(table);
+}
 
 RunSetup PatternSetup()
 {
     RunSetup setup;
     setup.Board = Board0;
-    setup.Pattern = &ThreeWords;
+    setup.Input = TableOf(ThreeWords);
     setup.PatternFile = "DDS.txt";
     return setup;
 }
@@ -109,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"BoardBeforePattern",
                     [](RunSetup& s) {
                         s.Board.reset();
-                        s.Pattern = &NoWords;
+                        s.Input = TableOf(NoWords);
                     },
                     Wording::Window, StartCheck::NoBoard, "No Selection",
                     "Please select a board(on the left) first."},
@@ -119,25 +127,24 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PatternNotLoadedSaid", [](RunSetup& s) { s.PatternLoaded = false; },
                     Wording::Command, StartCheck::PatternNotLoaded, "",
                     "DDS.txt: the pattern file could not be loaded, so no run can start."},
-        RefusalCase{"EmptyTable", [](RunSetup& s) { s.Pattern = &NoWords; }, Wording::Window,
+        RefusalCase{"EmptyTable", [](RunSetup& s) { s.Input = TableOf(NoWords); }, Wording::Window,
                     StartCheck::PatternEmpty, "Cannot Start", EmptyInTheWindow},
         RefusalCase{"EmptyTableSaid",
                     [](RunSetup& s) {
-                        s.Pattern = &NoWords;
+                        s.Input = TableOf(NoWords);
                         s.PatternFile = "dir/\x1b[2Jx.txt";
                     },
                     Wording::Command, StartCheck::PatternEmpty, "",
                     "dir/\\x1b[2Jx.txt: the pattern table is empty, so no run can start."},
         RefusalCase{"NoCallersWords",
                     [](RunSetup& s) {
-                        s.Pattern = nullptr;
-                        s.Words = std::span<const uint16_t>();
+                        s.Input = std::make_shared<WordsInput>(std::span<const uint16_t>());
                         s.PatternFile = "<array>";
                     },
                     Wording::Command, StartCheck::PatternEmpty, "",
                     "<array>: the pattern table is empty, so no run can start."},
-        RefusalCase{"NeitherTableNorWords", [](RunSetup& s) { s.Pattern = nullptr; },
-                    Wording::Command, StartCheck::PatternNotLoaded, "",
+        RefusalCase{"NeitherTableNorWords", [](RunSetup& s) { s.Input.reset(); }, Wording::Command,
+                    StartCheck::PatternNotLoaded, "",
                     "DDS.txt: the pattern file could not be loaded, so no run can start."}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.Name); });
 
@@ -173,9 +180,8 @@ TEST(StartAccepted, PlayedInputWithoutPatternHoldsTheLock)
 {
     control::Reset();
     RunSetup setup = PatternSetup();
-    setup.Pattern = nullptr;
     setup.PatternLoaded = false;
-    setup.Play = &Silence;
+    setup.Input = Silence();
     {
         RunController run(HighWaterOrPeriod);
         EXPECT_FALSE(run.Prepare(setup, Wording::Command).has_value());
@@ -241,8 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       "DDS.txt", 3, false, std::nullopt, 10'000'000)},
                     HeaderCase{"CallersWords",
                                [](RunSetup& s) {
-                                   s.Pattern = nullptr;
-                                   s.Words = FiveWords;
+                                   s.Input = std::make_shared<WordsInput>(FiveWords);
                                    s.PatternFile = "<array>";
                                },
                                Header(0, "0: Recording board[1234]", "Recording board", 0x1234, 0,
@@ -258,15 +263,14 @@ INSTANTIATE_TEST_SUITE_P(
                                       false, std::nullopt, 1'000'000)},
                     HeaderCase{"PlayedFile",
                                [](RunSetup& s) {
-                                   s.Play = &Silence;
+                                   s.Input = Silence(61440);
                                    s.PatternFile = "in.raw";
-                                   s.PlayBytes = 61440;
                                },
                                Header(0, "0: Recording board[1234]", "Recording board", 0x1234, 0,
                                       "in.raw", 0, true, 61440, 10'000'000)},
                     HeaderCase{"PlayedPipe",
                                [](RunSetup& s) {
-                                   s.Play = &Silence;
+                                   s.Input = Silence();
                                    s.PatternFile = "-";
                                },
                                Header(0, "0: Recording board[1234]", "Recording board", 0x1234, 0,

@@ -15,7 +15,10 @@ void PipelineDriver::NewSession(const StreamLimit& limit)
     SessionSettings settings;
     settings.DeviceIndex = deviceIndex_;
     settings.Limit = limit;
-    Session = std::make_unique<RunSession>(pattern_, settings, Reports);
+    // Every run starts at the pattern's first word.
+    Session.reset();
+    source_ = std::make_unique<PatternSource>(pattern_);
+    Session = std::make_unique<RunSession>(*source_, settings, Reports);
 }
 
 void PipelineDriver::Create(bool stopAtLimit)

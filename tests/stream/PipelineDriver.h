@@ -3,6 +3,7 @@
 
 #include "run/ReportQueue.h"
 #include "run/RunSession.h"
+#include "stream/PatternSource.h"
 #include "stream/ReadThread.h"
 #include "stream/StreamThread.h"
 #include "stream/WriteThread.h"
@@ -57,6 +58,13 @@ public:
     TReadThread* Read() const { return Session->ReadThread(); }
     TStreamThread* Stream() const { return Session->StreamThread(); }
 
+private:
+    // The pattern and the source of a session's frames, declared before it
+    // so that they outlive its threads.
+    const RunTable pattern_;
+    std::unique_ptr<PatternSource> source_;
+
+public:
     // Declared first so that it outlives the stream thread that posts to it.
     ReportQueue Reports{DisplayFrameBatches};
     std::vector<QueuedReport> Received;
@@ -67,7 +75,6 @@ public:
 private:
     void NewSession(const StreamLimit& limit);
 
-    const RunTable pattern_;
     const int32_t deviceIndex_;
 };
 

@@ -114,7 +114,7 @@ int Run(RunRequest& request, std::ostream& out, std::ostream& err);
 // The input to play, open, with its length when it is a file; or the exit
 // status: ExitPattern for an input that cannot be opened, is closed or is a
 // file without a word, ExitUsage for --loop on what cannot be rewound.
-std::variant<std::unique_ptr<PlayedInputSource>, int> OpenPlay(const StreamOptions& options,
+std::variant<std::shared_ptr<PlayedInputSource>, int> OpenPlay(const StreamOptions& options,
                                                                RunSetup& setup, std::ostream& err)
 {
     const std::string& path = *options.Play;
@@ -127,7 +127,7 @@ std::variant<std::unique_ptr<PlayedInputSource>, int> OpenPlay(const StreamOptio
         err << "ddsstream: " << Printable(path) << ": " << platform::ErrorText(errno) << '\n';
         return ExitPattern;
     }
-    auto source = std::make_unique<PlayedInputSource>(fd, options.Loop);
+    auto source = std::make_shared<PlayedInputSource>(fd, options.Loop);
     struct stat input;
     const bool file = fstat(fd, &input) == 0 && S_ISREG(input.st_mode);
     if (options.Loop > 1 && !file) {
@@ -140,8 +140,8 @@ std::variant<std::unique_ptr<PlayedInputSource>, int> OpenPlay(const StreamOptio
             << (input.st_size == 1 ? " byte" : " bytes") << "): there is nothing to play.\n";
         return ExitPattern;
     }
-    if (file)
-        setup.PlayBytes = uint64_t(input.st_size);
+    setup.Input = std::make_shared<PlayedInput>(
+        source, file ? std::optional(uint64_t(input.st_size)) : std::nullopt);
     return source;
 }
 
@@ -207,20 +207,19 @@ int Run(RunRequest& request, std::ostream& out, std::ostream& err)
     // The pattern (or the input) before the boards, in the order the window
     // takes them.
     std::optional<LoadedPattern> loaded;
-    std::unique_ptr<PlayedInputSource> play;
+    std::shared_ptr<PlayedInputSource> play;
     if (options.Play) {
         auto opened = OpenPlay(options, setup, err);
         if (const int* status = std::get_if<int>(&opened))
             return *status;
-        play = std::move(std::get<std::unique_ptr<PlayedInputSource>>(opened));
+        play = std::move(std::get<std::shared_ptr<PlayedInputSource>>(opened));
         request.Play = play.get();
-        setup.Play = play.get();
         setup.PatternFile = *options.Play;
     } else {
         loaded = LoadForTool(options.Pattern, "ddsstream", err);
         if (!loaded)
             return ExitPattern;
-        setup.Pattern = &loaded->Words;
+        setup.Input = std::make_shared<TableInput>(loaded->Words);
         setup.PatternFile = options.Pattern;
         if (const auto refusal = CheckPattern(setup, Wording::Command))
             return Refused(*refusal, err);
