@@ -7,7 +7,7 @@
 #include <QApplication>
 
 #include "app/MainForm.h"
-#include "run/StopWait.h"
+#include "runcontrol/StopPolicy.h"
 
 void InitialiseApplication()
 {

@@ -13,19 +13,7 @@
 
 #include "app/MainForm.h"
 #include "app/MessageBox.h"
-#include "run/StopWait.h"
-
-namespace {
-
-// Stop's wait for the frame in transfer. Frames normally come back within
-// milliseconds (30.72 ms at 1000 kHz), and for those Stop runs through
-// without the event loop, as it always has.
-constexpr std::chrono::milliseconds QuietWait{50};
-// Longer waits run the event loop and look this often whether the stream
-// thread has ended.
-constexpr std::chrono::milliseconds StreamEndPoll{5};
-
-} // namespace
+#include "runcontrol/StopPolicy.h"
 
 RunSetup TMainForm::CurrentRunSetup() const
 {
@@ -126,8 +114,8 @@ void TMainForm::Stopped()
 StopPolicy TMainForm::StopWaitPolicy()
 {
     StopPolicy policy;
-    policy.QuietWait = QuietWait;
-    policy.Turn = StreamEndPoll;
+    policy.QuietWait = WindowQuietWait;
+    policy.Turn = WindowStreamEndPoll;
     quitInStopWait_ = false;
     policy.Pause = [this](std::chrono::milliseconds turn) {
         HoldReportsForStop(true);

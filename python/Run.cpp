@@ -6,7 +6,7 @@
 #include "python/RunArguments.h"
 #include "python/ScriptStop.h"
 #include "report/runreport/RunReport.h"
-#include "run/StopWait.h"
+#include "runcontrol/StopPolicy.h"
 #include "runcontrol/RunController.h"
 
 #include <pybind11/stl.h>
@@ -22,11 +22,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // How long a wait goes without looking for a signal (Ctrl+C).
-constexpr std::chrono::milliseconds SignalSlice{50};
-// A signal this soon after the stop it asked for began is a copy of it
-// (`timeout` signals the program, then its process group), as ddsstream
-// takes it.
-constexpr std::chrono::milliseconds SameSignalWindow{250};
+constexpr std::chrono::milliseconds SignalSlice = ScriptSignalTurn;
 
 std::optional<std::chrono::milliseconds> Milliseconds(std::optional<double> seconds)
 {

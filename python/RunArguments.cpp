@@ -6,6 +6,7 @@
 #include "pattern/LoadForTool.h"
 #include "platform/Ticks.h"
 #include "python/Errors.h"
+#include "runcontrol/RunSettings.h"
 #include "runcontrol/StartChecks.h"
 
 #include <algorithm>
@@ -21,12 +22,6 @@ namespace {
 
 // The name a run of the caller's array gives its pattern.
 constexpr const char* ArrayName = "<array>";
-
-// Bounds ddsstream holds its options to.
-constexpr int64_t MostClockKhz = 40000;
-constexpr double MostSeconds = 1e9;
-constexpr double LeastInterval = 0.001;
-constexpr double MostInterval = 86400;
 
 bool IsPath(const py::handle& pattern)
 {
@@ -64,31 +59,41 @@ std::string TypeName(const py::handle& value)
     return py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>();
 }
 
-// A whole number (an int, or what stands for one: numpy's integers), not a
-// bool, from least to most; TypeError or ValueError naming the argument,
-// with what a number below or above the range is told.
-int64_t Whole(const py::object& value, const char* name, int64_t least, int64_t most,
-              const std::string& below, const std::string& above)
+// A whole-number setting (an int, or what stands for one: numpy's
+// integers; not a bool) within its range; TypeError or ValueError naming
+// the argument.
+uint64_t Whole(const py::object& value, const char* name, Setting setting)
 {
     if (py::isinstance<py::bool_>(value) || !PyIndex_Check(value.ptr()))
         throw py::type_error(std::string(name) + ": a whole number, not " + TypeName(value));
     const py::int_ number = py::reinterpret_steal<py::int_>(PyNumber_Index(value.ptr()));
-    if (number < py::int_(least))
-        throw py::value_error(std::string(name) + ": " + below);
-    if (number > py::int_(most))
-        throw py::value_error(std::string(name) + ": " + above);
-    return number.cast<int64_t>();
+    const SettingRange range = RangeOf(setting);
+    if (number < py::int_(range.Least) || number > py::int_(range.Most))
+        throw py::value_error(
+            SettingComplaint(setting, Wording::Script, {}, number > py::int_(range.Most)));
+    return number.cast<uint64_t>();
 }
 
-// A number of seconds (an int or a float, not a bool); TypeError naming the
-// argument otherwise.
-double Seconds(const py::object& value, const char* name)
+// A time setting from a number of seconds (an int or a float, not a bool),
+// read as ddsstream reads its options: from the number's decimal digits
+// (Python's shortest repr of a float), exact to 100 ns and cut towards
+// zero, so that interval=0.00100009 is ddsstream's -i 0.00100009.
+int64_t Seconds(const py::object& value, const char* name, Setting setting)
 {
     if (py::isinstance<py::bool_>(value)
         || !(py::isinstance<py::int_>(value) || py::isinstance<py::float_>(value)
              || PyIndex_Check(value.ptr())))
         throw py::type_error(std::string(name) + ": a number of seconds, not " + TypeName(value));
-    return py::float_(value).cast<double>();
+    const py::object number = py::isinstance<py::float_>(value) ? value : py::int_(value);
+    const std::string text =
+        py::str(py::module_::import("builtins")
+                    .attr("format")(
+                        py::module_::import("decimal").attr("Decimal")(py::repr(number)), "f"))
+            .cast<std::string>();
+    const std::optional<int64_t> ticks = TimeSetting(setting, text);
+    if (!ticks)
+        throw py::value_error(SettingComplaint(setting, Wording::Script, text));
+    return *ticks;
 }
 
 // An array of more words than a table holds is refused before it is
@@ -201,31 +206,19 @@ std::optional<uint32_t> TakeSettings(const py::object& device, const py::object&
                                      RunSetup& setup)
 {
     std::optional<uint32_t> index;
-    const std::string boards = "a board index from 0 to 31";
     if (!device.is_none())
-        index = uint32_t(Whole(device, "device", 0, 31, boards, boards));
-    const std::string clocks = "1 to 40000 kHz, or 0 for the board's external clock";
-    setup.ClockKhz = uint32_t(Whole(clockKhz, "clock_khz", 0, MostClockKhz, clocks, clocks));
+        index = uint32_t(Whole(device, "device", Setting::Device));
+    setup.ClockKhz = uint32_t(Whole(clockKhz, "clock_khz", Setting::ClockKhz));
 
     if (int(!frames.is_none()) + int(!words.is_none()) + int(!seconds.is_none()) > 1)
         throw py::value_error("frames, words and seconds exclude each other");
-    // The largest count is ddsstream's, a 63-bit number.
-    constexpr int64_t MostCount = INT64_MAX;
-    const std::string most = "at most " + std::to_string(MostCount);
     if (!frames.is_none())
-        setup.Limit.Frames = uint64_t(Whole(frames, "frames", 1, MostCount, "at least 1", most));
+        setup.Limit.Frames = Whole(frames, "frames", Setting::Frames);
     if (!words.is_none())
-        setup.Limit.Words = uint64_t(Whole(words, "words", 1, MostCount, "at least 1", most));
-    if (!seconds.is_none()) {
-        const double time = Seconds(seconds, "seconds");
-        if (!(time > 0 && time <= MostSeconds))
-            throw py::value_error("seconds: more than 0, at most 10^9");
-        setup.Limit.MaxTicks = std::max<int64_t>(1, std::llround(time * platform::TicksPerSecond));
-    }
-    const double period = Seconds(interval, "interval");
-    if (!(period >= LeastInterval && period <= MostInterval))
-        throw py::value_error("interval: 0.001 to 86400 seconds");
-    setup.PeriodTicks = std::llround(period * platform::TicksPerSecond);
+        setup.Limit.Words = Whole(words, "words", Setting::Words);
+    if (!seconds.is_none())
+        setup.Limit.MaxTicks = Seconds(seconds, "seconds", Setting::Seconds);
+    setup.PeriodTicks = Seconds(interval, "interval", Setting::Interval);
     return index;
 }
 

@@ -1,23 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "python/ScriptStop.h"
 
-#include "run/StopWait.h"
+#include "runcontrol/StopPolicy.h"
 
 namespace py = pybind11;
-
-namespace {
-
-// How often the wait runs Python's signal handlers.
-constexpr std::chrono::milliseconds SignalTurn{50};
-
-} // namespace
 
 StopPolicy ScriptStopPolicy(StopGivenUp& given, std::optional<std::chrono::milliseconds> timeout,
                             std::chrono::milliseconds ignoreWithin)
 {
     StopPolicy policy;
-    policy.QuietWait = SignalTurn;
-    policy.Turn = SignalTurn;
+    policy.QuietWait = ScriptSignalTurn;
+    policy.Turn = ScriptSignalTurn;
     policy.GiveUp = [&given, timeout, ignoreWithin](std::chrono::milliseconds waited) {
         if (timeout && waited >= *timeout) {
             given.TimedOut = true;

@@ -2,7 +2,7 @@
 #include "runcontrol/RunController.h"
 
 #include "run/ClockRate.h"
-#include "run/StopWait.h"
+#include "runcontrol/StopPolicy.h"
 
 #include <algorithm>
 

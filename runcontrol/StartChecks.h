@@ -12,9 +12,10 @@
 
 enum class StartCheck { NoBoard, PatternNotLoaded, PatternEmpty, BoardInUse };
 
-// Whose words a refusal is in: the window's message boxes, or a command
-// line's complaint (which the program prefixes with its name).
-enum class Wording { Window, Command };
+// Whose words a refusal is in: the window's message boxes, a command
+// line's complaint (which the program prefixes with its name), or a
+// script's exception (the Python module's).
+enum class Wording { Window, Command, Script };
 
 struct StartRefusal {
     StartCheck Check;

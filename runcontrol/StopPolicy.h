@@ -8,6 +8,32 @@
 #include <chrono>
 #include <functional>
 
+// The stop's times, for every front end.
+//
+// When the waiting line comes, and what it says.
+inline constexpr std::chrono::milliseconds WaitingLineAfter{2000};
+inline constexpr const char* WaitingLine =
+    "Waiting for the board to finish the frame in transfer...";
+// How long the frame in transfer still gets once the user has given up.
+inline constexpr std::chrono::milliseconds FrameInTransferGrace{300};
+// Signals this soon after the stop began are copies of the one that asked
+// for it, not a second request: `timeout` sends its signal to the program
+// and then to its whole process group, and a terminal's Ctrl+C reaches
+// every process of the foreground group (ddsstream, a script's Ctrl+C).
+inline constexpr std::chrono::milliseconds SameSignalWindow{250};
+// The window: frames normally come back within milliseconds (30.72 ms at
+// 1000 kHz), and for those Stop runs through without the event loop; longer
+// waits run the event loop and look this often whether the stream thread
+// has ended.
+inline constexpr std::chrono::milliseconds WindowQuietWait{50};
+inline constexpr std::chrono::milliseconds WindowStreamEndPoll{5};
+// ddsstream: how often the stop's wait looks for a signal, and how often
+// the wait for a played input to fill the queue does.
+inline constexpr std::chrono::milliseconds CommandSignalPoll{20};
+inline constexpr std::chrono::milliseconds CommandPrimePoll{5};
+// A script: how often the wait runs Python's signal handlers.
+inline constexpr std::chrono::milliseconds ScriptSignalTurn{50};
+
 struct StopPolicy {
     // The first stretch blocks the front end's thread: most frames come
     // back within it.

@@ -4,6 +4,7 @@
 // status 2, its complaint and the usage, before the board is touched.
 #include "tools/ddspattern/Arguments.h"
 #include "tools/ddsstream/RunDdsStream.h"
+#include "runcontrol/RunSettings.h"
 #include "tools/ddsstream/StreamOptions.h"
 #include "tests/recording_board/RecordingBoardControl.h"
 

@@ -169,6 +169,20 @@ def test_start_periods_and_summary_as_ddsstream_json(tmp_path):
     assert summary["statuses"] == {"1008": 1, str(4200000 + FRAME_WORDS // 2): 1}
 
 
+@pytest.mark.parametrize("seconds", ["0.00100009", "0.0123456789", "0.3", "86400", "7"])
+def test_interval_is_the_one_ddsstream_takes(board, tmp_path, seconds):
+    """ddsgen.Run(interval=X) and ddsstream -i X read one value: the decimal
+    cut towards zero at 100 ns (0.00100009 s is 0.001 s)."""
+    path = pattern_file(tmp_path, WORDS[:100])
+    theirs = run_program("ddsstream", "--pattern", str(path), "--frames", "1", "-i", seconds, "-J")
+    assert theirs.returncode == 0, theirs.stderr
+    expected = json.loads(theirs.stdout.decode().splitlines()[0])["report_interval"]
+    value = int(seconds) if seconds.isdigit() else float(seconds)
+    with ddsgen.Run(pattern=str(path), frames=1, interval=value) as run:
+        run.wait()
+    assert run.header()["report_interval"] == expected
+
+
 @pytest.mark.parametrize("mask,device,message", [
     (0, None, "No board found."),
     (0b101, 1, "no board at index 1."),

@@ -5,7 +5,7 @@
 // holds the frame in transfer (Stuck, no driver call after it).
 #include "runcontrol/RunController.h"
 #include "stream/FrameConstants.h"
-#include "run/StopWait.h"
+#include "runcontrol/StopPolicy.h"
 #include "tests/recording_board/RecordingBoardControl.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include <QTimer>
 
 #include "WindowFixture.h"
-#include "run/StopWait.h"
+#include "runcontrol/StopPolicy.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "platform/Priority.h"
 #include "platform/Ticks.h"
-#include "run/StopWait.h"
+#include "runcontrol/StopPolicy.h"
 #include "tools/ddsstream/ExitStatus.h"
 #include "tools/ddsstream/MetricsFile.h"
 #include "tools/ddsstream/OutputWatch.h"
@@ -24,16 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-// How often the stop's wait for the frame in transfer looks for a signal.
-constexpr std::chrono::milliseconds SignalPoll{20};
-// How often the wait for a played input to fill the queue looks for a signal.
-constexpr std::chrono::milliseconds PrimePoll{5};
-// Signals this soon after the stop began are copies of the one that asked
-// for it, not a second request: `timeout` sends its signal to the program
-// and then to its whole process group, and a terminal's Ctrl+C reaches
-// every process of the foreground group.
-constexpr std::chrono::milliseconds SameSignalWindow{250};
 
 // SIGINT, SIGTERM and SIGHUP (the terminal or the ssh session closed),
 // blocked in this thread and so in every worker the run starts, and read
@@ -185,8 +175,8 @@ private:
 StopPolicy SignalledStop(StopSignals& signals)
 {
     StopPolicy policy;
-    policy.QuietWait = SignalPoll;
-    policy.Turn = SignalPoll;
+    policy.QuietWait = CommandSignalPoll;
+    policy.Turn = CommandSignalPoll;
     policy.GiveUp = [&signals](std::chrono::milliseconds waited) {
         return signals.Take() && waited >= SameSignalWindow;
     };
@@ -259,7 +249,7 @@ int RunAndReport(const RunRequest& request, RunController& run, std::ostream& ou
         // signal ends the wait.
         stopAsked = !run.Start([&] {
             pollfd watch = {signals.Fd(), POLLIN, 0};
-            return poll(&watch, 1, int(PrimePoll.count())) > 0 && signals.Take();
+            return poll(&watch, 1, int(CommandPrimePoll.count())) > 0 && signals.Take();
         });
     } else {
         run.Start();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddsstream/StreamOptions.h"
 
-#include "run/ClockRate.h"
+#include "runcontrol/RunSettings.h"
 #include "tools/ddsstream/ExitStatus.h"
 #include "text/CommandLine.h"
 #include "text/WholeNumber.h"
@@ -70,33 +70,36 @@ constexpr const char* Footer =
     "metrics rewrite that failed),\n"
     "6 the stop's wait for the frame in transfer given up by a signal.\n";
 
-constexpr int64_t MillisecondTicks = platform::TicksPerSecond / 1000;
-constexpr uint64_t MostCount = INT64_MAX;
-constexpr int64_t DayTicks = 86400 * platform::TicksPerSecond;
-
-// A CLI11 check of a number of seconds from `least` ticks to `most`.
-CLI::Validator SecondsFrom(int64_t least, int64_t most, const std::string& range)
+// A CLI11 check of a time setting (runcontrol/RunSettings.h).
+CLI::Validator SecondsOf(Setting setting)
 {
     return CLI::Validator(
-        [least, most, range](std::string& text) -> std::string {
-            const std::optional<int64_t> ticks = SecondsToTicks(text);
-            if (!ticks || *ticks < least || *ticks > most)
-                return "'" + text + "' is not a number of seconds from " + range;
+        [setting](std::string& text) -> std::string {
+            if (!TimeSetting(setting, text))
+                return SettingComplaint(setting, Wording::Command, text);
             return {};
         },
         "");
 }
 
-// A CLI11 check of a whole number from least to most (WholeNumber).
-CLI::Validator WholeFrom(uint64_t least, uint64_t most)
+// A CLI11 check of a whole-number setting, read by WholeNumber.
+CLI::Validator WholeOf(Setting setting)
 {
     return CLI::Validator(
-        [least, most](std::string& text) -> std::string {
-            if (!WholeNumber(text, least, most))
-                return WholeNumberComplaint(text, least, most);
+        [setting](std::string& text) -> std::string {
+            const SettingRange range = RangeOf(setting);
+            if (!WholeNumber(text, range.Least, range.Most))
+                return SettingComplaint(setting, Wording::Command, text);
             return {};
         },
         "");
+}
+
+// A whole-number setting the checks above let through.
+uint64_t WholeValue(Setting setting, const std::string& text)
+{
+    const SettingRange range = RangeOf(setting);
+    return *WholeNumber(text, range.Least, range.Most);
 }
 
 // The command line read by the tools' one grammar (text/CommandLine.h),
@@ -156,42 +159,6 @@ public:
 
 } // namespace
 
-std::optional<int64_t> SecondsToTicks(const std::string& text)
-{
-    // Digits, at most one point, at least one digit: exact decimal arithmetic,
-    // so "0.3" is 3000000 ticks and not one less.
-    constexpr int64_t MostSeconds = 1'000'000'000;
-    int64_t whole = 0;
-    int64_t fraction = 0;
-    int64_t scale = platform::TicksPerSecond;
-    bool point = false;
-    bool digits = false;
-    for (const char c : text) {
-        if (c == '.' && !point) {
-            point = true;
-            continue;
-        }
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        digits = true;
-        const int digit = c - '0';
-        if (!point) {
-            whole = whole * 10 + digit;
-            if (whole > MostSeconds)
-                return std::nullopt;
-        } else if (scale > 1) {
-            scale /= 10;
-            fraction += digit * scale;
-        }
-    }
-    if (!digits)
-        return std::nullopt;
-    const int64_t ticks = whole * platform::TicksPerSecond + fraction;
-    if (ticks > MostSeconds * platform::TicksPerSecond)
-        return std::nullopt;
-    return ticks;
-}
-
 std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string> args,
                                                     std::ostream& out, std::ostream& err)
 {
@@ -211,13 +178,13 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
     std::string device;
     CLI::Option* deviceOption =
         app.add_option("--device", device, "The board's driver index (default: the last found)")
-            ->check(WholeFrom(0, 31))
+            ->check(WholeOf(Setting::Device))
             ->type_name("N")
             ->option_text("N");
     std::string clock;
     CLI::Option* clockOption =
         app.add_option("--clock", clock, "Output clock in kHz, 1 to 40000; 0: external (default)")
-            ->check(WholeFrom(0, ClockMaximumKhz))
+            ->check(WholeOf(Setting::ClockKhz))
             ->type_name("KHZ")
             ->option_text("KHZ");
     CLI::Option* patternOption =
@@ -229,9 +196,10 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
         app.add_option("--play", play, "Send the words of FILE once ('-': stdin)")
             ->type_name("FILE")
             ->option_text("FILE");
+    // A count of passes, bounded as a count of frames is.
     std::string loop;
     CLI::Option* loopOption = app.add_option("--loop", loop, "Play the file N times")
-                                  ->check(WholeFrom(1, MostCount))
+                                  ->check(WholeOf(Setting::Frames))
                                   ->type_name("N")
                                   ->option_text("N");
     playOption->excludes(patternOption);
@@ -242,17 +210,16 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
     std::string words;
     CLI::Option* secondsOption =
         app.add_option("-t,--seconds", seconds, "End with the first frame that ends past S s")
-            ->check(
-                SecondsFrom(1, 1'000'000'000 * platform::TicksPerSecond, "0.0000001 to 1000000000"))
+            ->check(SecondsOf(Setting::Seconds))
             ->type_name("S")
             ->option_text("S");
     CLI::Option* framesOption = app.add_option("--frames", frames, "End after exactly N frames")
-                                    ->check(WholeFrom(1, MostCount))
+                                    ->check(WholeOf(Setting::Frames))
                                     ->type_name("N")
                                     ->option_text("N");
     CLI::Option* wordsOption =
         app.add_option("--words", words, "End with the frame that makes N words or more")
-            ->check(WholeFrom(1, MostCount))
+            ->check(WholeOf(Setting::Frames))
             ->type_name("N")
             ->option_text("N");
     CLI::Option* oneMtOption = app.add_flag("--1mt", options.Limit.StopAtLimit,
@@ -264,7 +231,7 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
 
     std::string interval;
     app.add_option("-i,--interval", interval, "Seconds between report lines (default 1)")
-        ->check(SecondsFrom(MillisecondTicks, DayTicks, "0.001 to 86400"))
+        ->check(SecondsOf(Setting::Interval))
         ->type_name("S")
         ->option_text("S");
     app.add_flag("-J,--json", options.Json, "JSON lines instead of text");
@@ -301,15 +268,15 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
         return ExitUsage;
     }
     if (*deviceOption)
-        options.Device = uint32_t(*WholeNumber(device, 0, 31));
+        options.Device = uint32_t(WholeValue(Setting::Device, device));
     if (*clockOption)
-        options.ClockKhz = uint32_t(*WholeNumber(clock, 0, ClockMaximumKhz));
+        options.ClockKhz = uint32_t(WholeValue(Setting::ClockKhz, clock));
     if (*framesOption)
-        options.Limit.Frames = *WholeNumber(frames, 1, MostCount);
+        options.Limit.Frames = WholeValue(Setting::Frames, frames);
     if (*wordsOption)
-        options.Limit.Words = *WholeNumber(words, 1, MostCount);
+        options.Limit.Words = WholeValue(Setting::Words, words);
     if (*secondsOption)
-        options.Limit.MaxTicks = *SecondsToTicks(seconds);
+        options.Limit.MaxTicks = *TimeSetting(Setting::Seconds, seconds);
     if (*csvOption)
         options.CsvFile = csvFile;
     if (*metricsOption)
@@ -317,8 +284,8 @@ std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string>
     if (*playOption)
         options.Play = play;
     if (*loopOption)
-        options.Loop = *WholeNumber(loop, 1, MostCount);
+        options.Loop = WholeValue(Setting::Frames, loop);
     if (!interval.empty())
-        options.PeriodTicks = *SecondsToTicks(interval);
+        options.PeriodTicks = *TimeSetting(Setting::Interval, interval);
     return options;
 }

@@ -34,8 +34,3 @@ struct StreamOptions {
 // and the usage written to `err`).
 std::variant<StreamOptions, int> ParseStreamOptions(std::span<const std::string> args,
                                                     std::ostream& out, std::ostream& err);
-
-// Any thread: a number of seconds, a decimal without sign or exponent, as
-// whole counter ticks, cut towards zero ("0.00076805" gives 7680); nothing
-// for any other text or a value above 10^9 s.
-std::optional<int64_t> SecondsToTicks(const std::string& text);
