@@ -17,6 +17,13 @@
 
 namespace {
 
+// Every byte of a literal, NUL bytes included.
+template <size_t N>
+std::string Bytes(const char (&text)[N])
+{
+    return std::string(text, N - 1);
+}
+
 // A mono WAV of 32-bit float samples at 48 kHz, made byte by byte.
 std::string FloatWav(const std::vector<float>& samples)
 {
@@ -274,14 +281,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A NUL byte in a field or a code is shown, not the end of the message.
         Fault{"CsvNulInAField",
               "a.csv",
-              std::string("word\n1\n\0x\n", 10),
+              Bytes("word\n1\n\0x\n"),
               {},
               "a.csv:3:1: '\\x00x' in column 'word' is not a number from 0 to 65535"},
         Fault{"VcdNulInACode",
               "a.vcd",
-              std::string("$timescale 1ns $end\n$var wire 1 ! clk $end\n$enddefinitions $end\n"
-                          "#0\n1!\n1\0?\n#5\n",
-                          79),
+              Bytes("$timescale 1ns $end\n$var wire 1 ! clk $end\n$enddefinitions $end\n"
+                    "#0\n1!\n1\0?\n#5\n"),
               {"--clock", "1000"},
               "a.vcd:6:1: '\\x00?' is the code of no declared variable"},
         // A line is held whole, so its length is bounded.
