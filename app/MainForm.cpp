@@ -17,7 +17,7 @@
 #include "pattern/LoadPattern.h"
 #include "platform/Ticks.h"
 #include "platform/Priority.h"
-#include "run/ClockRate.h"
+#include "runcontrol/RunSettings.h"
 #include "stream/FrameConstants.h"
 
 namespace {
@@ -51,7 +51,7 @@ Control* Named(Control* control, const char* name)
 
 } // namespace
 
-TMainForm::TMainForm() : run_(DisplayFrameBatches, StopStatusCallbacks())
+TMainForm::TMainForm() : run_(DisplayFrameBatches, RunCallbacksOfTheWindow(), &log_)
 {
     CreateControls();
     ConnectHandlers();
@@ -131,7 +131,8 @@ void TMainForm::CreateControls()
 
     WriteClockTrack = Named(new QSlider(Qt::Horizontal, this), "WriteClockTrack");
     WriteClockTrack->setFixedHeight(ClockTrackHeight);
-    WriteClockTrack->setRange(0, int(ClockMaximumKhz));
+    WriteClockTrack->setRange(int(RangeOf(Setting::ClockKhz).Least),
+                              int(RangeOf(Setting::ClockKhz).Most));
     WriteClockTrack->setValue(0);
     WriteClockTrack->setSingleStep(1);
     WriteClockTrack->setPageStep(100);
@@ -162,10 +163,6 @@ void TMainForm::CreateControls()
     CreateActions();
 
     ReportNotifier = new QSocketNotifier(Reports().WakeFd(), QSocketNotifier::Read, this);
-    ReportTimer = new QTimer(this);
-    ReportTimer->setObjectName(QStringLiteral("ReportTimer"));
-    ReportTimer->setSingleShot(true);
-    ReportTimer->setInterval(Reports().Policy().Period);
 }
 
 void TMainForm::ConnectHandlers()
@@ -185,7 +182,6 @@ void TMainForm::ConnectHandlers()
     connect(SaveRunLogAction, &QAction::triggered, this,
             [this] { RunHandler([this] { SaveRunLogClick(SaveRunLogAction); }); });
     connect(ReportNotifier, &QSocketNotifier::activated, this, [this] { DispatchReports(); });
-    connect(ReportTimer, &QTimer::timeout, this, [this] { ReportTimerExpired(); });
 }
 
 void TMainForm::FormCreate(QObject*)
@@ -221,46 +217,23 @@ void TMainForm::SetRunControlsEnabled(bool enabled)
         control->setEnabled(enabled);
 }
 
-bool TMainForm::DispatchReports()
+void TMainForm::DispatchReports()
 {
     if (reportsHeld_)
-        return false;
-    run_.TakeReports(taken_);
-    if (taken_.empty() && Undelivered.empty())
-        return false;
-    Undelivered.insert(Undelivered.end(), taken_.begin(), taken_.end());
-    // The next reports wait for the timer instead of waking the window one
-    // by one; a run's end still wakes it at once.
-    Reports().DeferWakeUps(true);
-    if (!ReportTimer->isActive())
-        ReportTimer->start();
-    while (!Undelivered.empty()) {
-        const QueuedReport report = Undelivered.front();
-        Undelivered.pop_front();
-        if (const auto* frame = std::get_if<FrameReport>(&report)) {
-            RunHandler([&] { TakeFrameReport(*frame); });
-            continue;
-        }
-        // The end's handler (Stop clears the title) comes after the reports
-        // posted before it, so it must find them shown.
-        ShowReadouts();
-        RunHandler([&] { WMStreamDone(std::get<StreamEnd>(report)); });
-    }
+        return;
+    bool ended = false;
+    RunHandler([&] { ended = run_.RecordWaitingReports(); });
+    // The end's handler (Stop clears the title) comes after the reports
+    // posted before it, so it must find them shown.
     ShowReadouts();
-    return true;
+    if (ended)
+        RunHandler([&] { WMStreamDone(StreamEnd{}); });
 }
 
 void TMainForm::TakeHeldBackReports()
 {
-    if (ReportTimer->isActive())
+    if (Reports().InBatch() && Reports().Pending() != 0)
         DispatchReports();
-}
-
-void TMainForm::ReportTimerExpired()
-{
-    // Reports stopped coming: the next one wakes the window at once again.
-    if (!DispatchReports())
-        Reports().DeferWakeUps(false);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

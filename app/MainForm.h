@@ -4,7 +4,6 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@
 #include "app/MainUnit.h"
 #include "discovery/BoardList.h"
 #include "report/readout/ReadoutModel.h"
+#include "report/runreport/RunLog.h"
 #include "runcontrol/RunController.h"
 
 class QAction;
@@ -86,7 +86,7 @@ public:
     RunSession* Session() const { return run_.Session(); }
     // Main thread: the current or last run's statistics, fed with its frame
     // reports; not Started() before the first run.
-    const RunLog& LastRunLog() const { return run_.Log(); }
+    const RunLog& LastRunLog() const { return log_; }
     // Main thread: the statistics window, nullptr until it first opens.
     TStatisticsWindow* StatisticsWindow() const { return statisticsWindow_; }
     // Main thread, once the window has closed: ends a run's workers, as
@@ -110,22 +110,22 @@ private:
     void ConnectHandlers();
     void Log(const QString& line);
     void SetRunControlsEnabled(bool enabled);
-    // Handles every report waiting, in order; true if there were any.
-    // Handles none while Stop waits for the frame in transfer (reportsHeld_).
-    bool DispatchReports();
-    // Reports are taken in batches at most the queue's Period apart while they
-    // keep coming: the queue stops waking the window for each report after
-    // a batch, and this timer takes the next one.
-    void ReportTimerExpired();
-    // Handles the reports that wait only because the timer holds them back:
-    // one by one they would have been handled already, so Stop and the close
-    // query find them shown.
+    // Handles every report waiting, in order, through the run controller,
+    // which records each and hands it to the read-outs. The queue wakes the
+    // window for the first and then for batches at most a display's frame
+    // apart. Handles none while Stop waits for the frame in transfer
+    // (reportsHeld_).
+    void DispatchReports();
+    // Handles the reports that wait only for their batch: one by one they
+    // would have been handled already, so Stop and the close query find
+    // them shown.
     void TakeHeldBackReports();
     void EndWorkers();
     // After the stop sequence: the window as between runs, "Stopped.".
     void Stopped();
-    // The status lines of a stop: each step, and the waiting line.
-    RunCallbacks StopStatusCallbacks();
+    // What the run tells the window: each frame for the read-outs, and the
+    // status lines of a stop (each step, and the waiting line).
+    RunCallbacks RunCallbacksOfTheWindow();
     // How Stop waits for the frame in transfer: a quiet moment, then with
     // the event loop running until the frame comes or the window closes.
     StopPolicy StopWaitPolicy();
@@ -133,9 +133,10 @@ private:
     // over and neither action can open a dialog.
     void HoldReportsForStop(bool hold);
     // WMFrameDone in two halves: every report's arithmetic, then the texts
-    // and the labels. The dispatch runs the first for each report of a batch and
-    // the second once, so the labels end up exactly as report-by-report
-    // handling would leave them, at a fraction of the widget work.
+    // and the labels. The dispatch runs the first for each report of a
+    // batch (as the controller records it) and the second once, so the
+    // labels end up exactly as report-by-report handling would leave them,
+    // at a fraction of the widget work.
     void TakeFrameReport(const FrameReport& Report);
     void ShowReadouts();
 
@@ -144,19 +145,16 @@ private:
     const std::shared_ptr<const RunInput> patternInput_ =
         std::make_shared<TableInput>(unit_.Pattern);
     ReadoutModel readouts_;
+    // The current or last run as the statistics window shows it and a saved
+    // log holds it, recorded by the run controller.
+    RunLog log_;
     // The current or last run: its session, the queue its stream thread
-    // reports to, its log. Declared after the pattern it sends, so it ends
-    // first.
+    // reports to. Declared after the pattern it sends and the log it
+    // records into, so it ends first.
     RunController run_;
     TStatisticsWindow* statisticsWindow_ = nullptr;
     QMenu* ContextMenu;
     QSocketNotifier* ReportNotifier;
-    QTimer* ReportTimer;
-    // The last batch taken from the queue; its storage goes back to it.
-    std::vector<QueuedReport> taken_;
-    // Reports taken from the queue but not yet handled; a handler that runs
-    // a nested event loop continues from here, so the order always holds.
-    std::deque<QueuedReport> Undelivered;
     // True while Stop waits for the frame in transfer with the event loop
     // running: the reports wait for the end of Stop, so that a failed frame
     // shows in the title after "Stopped.".

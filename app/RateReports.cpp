@@ -14,7 +14,6 @@ void TMainForm::WMFrameDone(const FrameReport& Report)
 void TMainForm::TakeFrameReport(const FrameReport& Report)
 {
     readouts_.AddReport(Report);
-    run_.Record(Report);
 }
 
 void TMainForm::ShowReadouts()

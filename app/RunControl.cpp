@@ -31,7 +31,6 @@ RunSetup TMainForm::CurrentRunSetup() const
     setup.PatternLoaded = readouts_.TimerFrequency > 0;
     setup.PatternFile = "DDS.txt";
     setup.PeriodTicks = RunLog::PeriodTicks;
-    setup.KeepLog = true;
     return setup;
 }
 
@@ -60,9 +59,12 @@ void TMainForm::StartButtonClick(QObject*)
     Log(QStringLiteral("Started."));
 }
 
-RunCallbacks TMainForm::StopStatusCallbacks()
+RunCallbacks TMainForm::RunCallbacksOfTheWindow()
 {
     RunCallbacks callbacks;
+    callbacks.FrameRecorded = [this](uint64_t, const FrameReport& report) {
+        TakeFrameReport(report);
+    };
     callbacks.BeforeStopStep = [this](StopStep step) {
         switch (step) {
         case StopStep::StreamThread:

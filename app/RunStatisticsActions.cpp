@@ -49,7 +49,7 @@ void TMainForm::CreateActions()
 void TMainForm::RunStatisticsClick(QObject*)
 {
     if (!statisticsWindow_)
-        statisticsWindow_ = new TStatisticsWindow(run_.Log(), this);
+        statisticsWindow_ = new TStatisticsWindow(log_, this);
     statisticsWindow_->show();
     statisticsWindow_->raise();
     statisticsWindow_->activateWindow();
@@ -57,7 +57,7 @@ void TMainForm::RunStatisticsClick(QObject*)
 
 void TMainForm::SaveRunLogClick(QObject*)
 {
-    if (!run_.Log().Started()) {
+    if (!log_.Started()) {
         MessageBox(this, QStringLiteral("No run yet: start one, and save its log then."),
                    QStringLiteral("Save run log"), QMessageBox::Information, QMessageBox::Ok);
         return;
@@ -65,7 +65,7 @@ void TMainForm::SaveRunLogClick(QObject*)
     // The reports the timer still holds belong in the log.
     TakeHeldBackReports();
     try {
-        SaveRunLogAs(this, run_.Log());
+        SaveRunLogAs(this, log_);
     } catch (const std::runtime_error& error) {
         // The window's handler reads an error's text as Latin-1, as the
         // pattern file's bytes are shown; this one names a file in UTF-8.

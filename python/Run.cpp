@@ -3,8 +3,10 @@
 
 #include "discovery/BoardList.h"
 #include "python/Errors.h"
+#include "python/JsonToPython.h"
 #include "python/RunArguments.h"
 #include "python/ScriptStop.h"
+#include "report/runreport/JsonObjects.h"
 #include "report/runreport/RunReport.h"
 #include "runcontrol/StopPolicy.h"
 #include "runcontrol/RunController.h"
@@ -157,9 +159,9 @@ public:
         }
         if (periods_.empty())
             return std::nullopt;
-        const std::string text = JsonPeriod(periods_.front());
+        const py::object period = ToPython(JsonPeriodObject(periods_.front()));
         periods_.pop_front();
-        return Json(text);
+        return period;
     }
 
     // The driving thread: the run's summary so far (the whole run's once it
@@ -169,14 +171,16 @@ public:
         CheckStarted();
         if (Going())
             Pump(0ms);
-        return Json(controller_->JsonSummaryText());
+        return ToPython(JsonSummaryObject(controller_->Statistics(),
+                                          controller_->SummaryEmptyTakes(),
+                                          controller_->Header().ClockKhz));
     }
 
     // The driving thread, after start(): the start object of ddsstream --json.
     py::object Header()
     {
         CheckStarted();
-        return Json(JsonStart(controller_->Header()));
+        return ToPython(JsonStartObject(controller_->Header()));
     }
 
 private:
@@ -250,11 +254,6 @@ private:
     {
         return "the board did not finish the frame in transfer; the run is left without the "
                "rest of the stop sequence.";
-    }
-
-    static py::object Json(const std::string& text)
-    {
-        return py::module_::import("json").attr("loads")(TextToPython(text));
     }
 
     RunSetup setup_;

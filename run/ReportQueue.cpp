@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
-#include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 namespace {
@@ -15,34 +15,51 @@ namespace {
 // for ever (16 MB of reports).
 constexpr size_t MaximumRoom = size_t(1) << 20;
 
-void Signal(int fd)
+int NewTimerFd()
 {
-    const uint64_t one = 1;
-    while (write(fd, &one, sizeof one) < 0)
-        if (errno != EINTR)
-            platform::ThrowSystemError("write to the report queue's eventfd");
-}
-
-void Unsignal(int fd)
-{
-    uint64_t count;
-    while (read(fd, &count, sizeof count) < 0)
-        if (errno != EINTR)
-            platform::ThrowSystemError("read from the report queue's eventfd");
-}
-
-int NewEventFd()
-{
-    const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
     if (fd < 0)
-        platform::ThrowSystemError("eventfd for the report queue");
+        platform::ThrowSystemError("timerfd for the report queue");
     return fd;
+}
+
+void SetTimer(int fd, int flags, const timespec& when)
+{
+    const itimerspec setting{{0, 0}, when};
+    if (timerfd_settime(fd, flags, &setting, nullptr) != 0)
+        platform::ThrowSystemError("timerfd_settime of the report queue");
+}
+
+// Reads an expired timer, which leaves it unreadable; nothing to read from
+// one that has not expired (EAGAIN).
+void ReadTimer(int fd)
+{
+    uint64_t expirations;
+    while (read(fd, &expirations, sizeof expirations) < 0)
+        if (errno != EINTR && errno != EAGAIN)
+            platform::ThrowSystemError("read from the report queue's timerfd");
+        else if (errno == EAGAIN)
+            return;
+}
+
+timespec Timespec(std::chrono::nanoseconds time)
+{
+    return {time_t(time.count() / 1'000'000'000), long(time.count() % 1'000'000'000)};
+}
+
+// The time `period` from now, on the timer's clock.
+timespec After(std::chrono::milliseconds period)
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return Timespec(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)
+                    + period);
 }
 
 } // namespace
 
 ReportQueue::ReportQueue(const ReportWakePolicy& policy)
-    : policy_(policy), room_(std::max<size_t>(policy.InitialCapacity, 1)), wakeFd_(NewEventFd())
+    : policy_(policy), room_(std::max<size_t>(policy.InitialCapacity, 1)), wakeFd_(NewTimerFd())
 {
     waiting_.reserve(room_);
 }
@@ -52,30 +69,53 @@ ReportQueue::~ReportQueue()
     close(wakeFd_);
 }
 
-void ReportQueue::PostLocked(const QueuedReport& report, bool wakes)
+void ReportQueue::WakeLocked()
 {
-    if (waiting_.size() == waiting_.capacity())
-        ++streamThreadGrowths_;
-    waiting_.push_back(report);
-    // The fd changes state under the lock, so it is readable exactly while
-    // a report waits that has asked for the reader.
-    if (wakes && !signalled_) {
-        Signal(wakeFd_);
-        signalled_ = true;
-    }
+    if (timer_ == Timer::Now)
+        return;
+    // One nanosecond from now: expired by the time anyone looks.
+    SetTimer(wakeFd_, 0, timespec{0, 1});
+    timer_ = Timer::Now;
+}
+
+void ReportQueue::ArmLocked()
+{
+    if (timer_ != Timer::Off)
+        return;
+    // A batch's end may have passed already: the timer then expires at once.
+    if (inBatch_)
+        SetTimer(wakeFd_, TFD_TIMER_ABSTIME, batchEnd_);
+    else
+        SetTimer(wakeFd_, 0, Timespec(policy_.Period));
+    timer_ = Timer::Later;
+}
+
+void ReportQueue::DisarmLocked()
+{
+    SetTimer(wakeFd_, 0, timespec{0, 0});
 }
 
 void ReportQueue::FrameDone(uint32_t Interval, uint32_t Status, uint32_t Words)
 {
     std::lock_guard guard(lock_);
-    PostLocked(FrameReport{Interval, Status, Words},
-               !deferred_ && waiting_.size() + 1 >= policy_.HighWater);
+    if (waiting_.size() == waiting_.capacity())
+        ++streamThreadGrowths_;
+    waiting_.push_back(FrameReport{Interval, Status, Words});
+    // The fd changes under the lock, so it is readable only while a report
+    // waits whose time to wake the reader has come.
+    if (!inBatch_ && waiting_.size() >= policy_.HighWater)
+        WakeLocked();
+    else
+        ArmLocked();
 }
 
 void ReportQueue::StreamDone()
 {
     std::lock_guard guard(lock_);
-    PostLocked(StreamEnd{}, true);
+    if (waiting_.size() == waiting_.capacity())
+        ++streamThreadGrowths_;
+    waiting_.push_back(StreamEnd{});
+    WakeLocked();
 }
 
 void ReportQueue::TakeAll(std::vector<QueuedReport>& taken)
@@ -87,10 +127,20 @@ void ReportQueue::TakeAll(std::vector<QueuedReport>& taken)
     {
         std::lock_guard guard(lock_);
         taken.swap(waiting_);
-        if (signalled_) {
-            Unsignal(wakeFd_);
-            signalled_ = false;
+        if (timer_ != Timer::Off) {
+            // Expired: read, which leaves it unreadable. Set but not expired
+            // yet (a wake by HighWater or by the end came first): stopped.
+            ReadTimer(wakeFd_);
+            DisarmLocked();
+            timer_ = Timer::Off;
         }
+        // A batch begins with every take that found frame reports.
+        inBatch_ = policy_.Batches
+                   && std::any_of(taken.begin(), taken.end(), [](const QueuedReport& report) {
+                          return std::holds_alternative<FrameReport>(report);
+                      });
+        if (inBatch_)
+            batchEnd_ = After(policy_.Period);
     }
     // A batch larger than the room given means the stream thread had to
     // grow the queue: give it more room now, before the next batch needs it.
@@ -105,16 +155,6 @@ void ReportQueue::TakeAll(std::vector<QueuedReport>& taken)
             larger.insert(larger.end(), waiting_.begin(), waiting_.end());
             waiting_.swap(larger);
         }
-    }
-}
-
-void ReportQueue::DeferWakeUps(bool defer)
-{
-    std::lock_guard guard(lock_);
-    deferred_ = defer;
-    if (!defer && !signalled_ && !waiting_.empty() && waiting_.size() >= policy_.HighWater) {
-        Signal(wakeFd_);
-        signalled_ = true;
     }
 }
 
@@ -136,7 +176,7 @@ bool ReportQueue::WaitForReport(int timeoutMs)
         if (ready == 0)
             return Pending() > 0;
         if (errno != EINTR)
-            platform::ThrowSystemError("poll on the report queue's eventfd");
+            platform::ThrowSystemError("poll on the report queue's timerfd");
     }
 }
 
@@ -144,6 +184,12 @@ size_t ReportQueue::Pending() const
 {
     std::lock_guard guard(lock_);
     return waiting_.size();
+}
+
+bool ReportQueue::InBatch() const
+{
+    std::lock_guard guard(lock_);
+    return inBatch_;
 }
 
 uint64_t ReportQueue::StreamThreadGrowths() const

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The stream thread's reports on their way to a front end: typed, in
 // sending order, never making the stream thread wait. The reader learns of
-// them through an eventfd (a QSocketNotifier or a poll watches it); when it
-// is woken is the queue's wake policy.
+// them through a timer descriptor (a QSocketNotifier or a poll watches it);
+// when it is woken is the queue's wake policy, which the queue applies on
+// the clock by itself.
 #pragma once
 
 #include "stream/FrameReportSink.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <mutex>
 #include <variant>
 #include <vector>
@@ -26,26 +28,34 @@ struct StreamEnd {};
 
 using QueuedReport = std::variant<FrameReport, StreamEnd>;
 
-// When frame reports wake the reader. The end of a run always wakes it at once.
+// When frame reports wake the reader; the queue applies it itself, on the
+// clock, so that a front end only watches WakeFd. The end of a run always
+// wakes the reader at once.
 struct ReportWakePolicy {
-    // Frame reports waiting before they wake the reader.
+    // Frame reports waiting that wake the reader at once (outside a batch).
     size_t HighWater;
-    // How often the reader takes reports while they keep coming without
-    // waking it.
+    // Reports that wait wake the reader at most this long after they came
+    // (the first of them, since the last take) ...
     std::chrono::milliseconds Period;
+    // ... or, for a reader that shows them in batches, at most this long
+    // after the take that began the batch: after a take that found frame
+    // reports, the next ones wait for the batch's end whatever HighWater
+    // says; a take that finds none ends the batches, and the next report
+    // wakes the reader by HighWater again.
+    bool Batches;
     // Reports the queue holds without allocating before the first take.
     size_t InitialCapacity;
 };
 
-// The window's: the first report wakes it, and while it takes them in
-// batches (DeferWakeUps) they wait for its next batch, at most a display's
-// frame apart, so the read-outs change as often as a screen can show.
-inline constexpr ReportWakePolicy DisplayFrameBatches{1, std::chrono::milliseconds(16), 64};
+// The window's: the first report wakes it, and then it takes them in
+// batches, at most a display's frame apart, so that the read-outs change as
+// often as a screen can show.
+inline constexpr ReportWakePolicy DisplayFrameBatches{1, std::chrono::milliseconds(16), true, 64};
 // The headless runner's: reports are taken 20 times a second, or at once
 // when many wait. Waking the reader for each frame at 40000 kHz would cost
 // more than the whole report; the first room holds about two seconds of an
 // unpaced run's frames.
-inline constexpr ReportWakePolicy HighWaterOrPeriod{16384, std::chrono::milliseconds(50),
+inline constexpr ReportWakePolicy HighWaterOrPeriod{16384, std::chrono::milliseconds(50), false,
                                                     size_t(1) << 16};
 
 class ReportQueue : public FrameReportSink {
@@ -55,9 +65,10 @@ public:
     ReportQueue(const ReportQueue&) = delete;
     ReportQueue& operator=(const ReportQueue&) = delete;
 
-    // Stream thread: holds a short lock, and calls the kernel only when the
-    // report is the one that wakes the reader. Allocates only when more
-    // reports pile up than the reader made room for at its last take.
+    // Stream thread: holds a short lock, and calls the kernel only for the
+    // report that wakes the reader or sets the time it will be woken (once
+    // a batch). Allocates only when more reports pile up than the reader
+    // made room for at its last take.
     void FrameDone(uint32_t Interval, uint32_t Status, uint32_t Words) override;
     // Stream thread, after the report of the run's last frame: wakes the
     // reader whatever the policy.
@@ -65,36 +76,47 @@ public:
 
     // Any thread.
     const ReportWakePolicy& Policy() const { return policy_; }
-    // Any thread: readable while a report waits that has woken the reader.
+    // Any thread: readable while a report waits whose time to wake the
+    // reader has come.
     int WakeFd() const { return wakeFd_; }
     // Reader thread only: every waiting report, oldest first, into `taken`
     // (emptied first; its storage goes back to the queue, so once the
     // queue has grown to the reader's pace nobody allocates). Makes room
     // for twice as many as it took.
     void TakeAll(std::vector<QueuedReport>& taken);
-    // Reader thread only: while true, frame reports do not wake the reader.
-    // Ending it wakes the reader if reports wait.
-    void DeferWakeUps(bool defer);
     // Any thread: waits up to timeoutMs (negative: forever) for a report
     // that wakes the reader; true if reports wait. For readers without an
     // event loop.
     bool WaitForReport(int timeoutMs);
     // Any thread: reports waiting.
     size_t Pending() const;
+    // Reader thread: true after a take that began a batch (the policy's
+    // Batches), until a take finds no frame report: reports then wait for
+    // the batch's end.
+    bool InBatch() const;
     // Any thread: how often the stream thread had to grow the queue (a
     // reader that stalled longer than the room it made covers).
     uint64_t StreamThreadGrowths() const;
 
 private:
-    void PostLocked(const QueuedReport& report, bool wakes);
+    // Wakes the reader now (the timer expires at once).
+    void WakeLocked();
+    // Sets the timer for the time the waiting reports wake the reader.
+    void ArmLocked();
+    // Stops a timer that has not expired yet.
+    void DisarmLocked();
 
     const ReportWakePolicy policy_;
     mutable std::mutex lock_;
     std::vector<QueuedReport> waiting_;
     // Room the next take hands to the stream thread.
     size_t room_;
-    bool signalled_ = false; // the fd is readable
-    bool deferred_ = false;
+    // What the timer is set for since the last take: not at all, the time
+    // the waiting reports wake the reader, or now.
+    enum class Timer { Off, Later, Now } timer_ = Timer::Off;
+    // In a batch: frame reports wait until batchEnd_ (CLOCK_MONOTONIC).
+    bool inBatch_ = false;
+    timespec batchEnd_{};
     uint64_t streamThreadGrowths_ = 0;
     int wakeFd_;
 };

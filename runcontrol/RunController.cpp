@@ -6,8 +6,11 @@
 
 #include <algorithm>
 
-RunController::RunController(const ReportWakePolicy& policy, RunCallbacks callbacks)
-    : queue_(policy), callbacks_(std::move(callbacks))
+RunController::RunController(const ReportWakePolicy& policy, RunCallbacks callbacks,
+                             RunRecorder* recorder)
+    : queue_(policy), callbacks_(std::move(callbacks)),
+      ownRecorder_(recorder == nullptr ? std::make_unique<StatisticsRecorder>() : nullptr),
+      recorder_(recorder == nullptr ? ownRecorder_.get() : recorder)
 {
 }
 
@@ -34,10 +37,7 @@ std::optional<StartRefusal> RunController::Prepare(const RunSetup& setup, Wordin
 
 bool RunController::Start(const std::function<bool()>& stopAsked)
 {
-    if (setup_.KeepLog)
-        log_.Start(header_);
-    else
-        statistics_.emplace(setup_.PeriodTicks);
+    recorder_->Start(header_);
     started_ = true;
     emptyTakesAtStop_.reset();
 
@@ -146,6 +146,13 @@ void RunController::Abandon()
 
 bool RunController::RecordWaitingReports()
 {
+    if (recording_)
+        return false;
+    recording_ = true;
+    struct Done {
+        bool& Flag;
+        ~Done() { Flag = false; }
+    } done{recording_};
     queue_.TakeAll(taken_);
     bool ended = false;
     for (const QueuedReport& report : taken_) {
@@ -157,25 +164,15 @@ bool RunController::RecordWaitingReports()
     return ended;
 }
 
-void RunController::TakeReports(std::vector<QueuedReport>& taken)
-{
-    queue_.TakeAll(taken);
-}
-
 void RunController::Record(const FrameReport& report)
 {
-    if (!started_)
-        return;
-    const auto onPeriod = [this](const PeriodFigures& period) {
-        if (callbacks_.PeriodEnded)
-            callbacks_.PeriodEnded(period);
-    };
-    if (setup_.KeepLog)
-        log_.Record(report.Interval, report.Status, report.Words, onPeriod);
-    else
-        statistics_->Record(report.Interval, report.Status, report.Words, onPeriod);
+    if (started_)
+        recorder_->Record(report, [this](const PeriodFigures& period) {
+            if (callbacks_.PeriodEnded)
+                callbacks_.PeriodEnded(period);
+        });
     if (callbacks_.FrameRecorded)
-        callbacks_.FrameRecorded(Statistics().Frames(), report);
+        callbacks_.FrameRecorded(started_ ? Statistics().Frames() : 0, report);
 }
 
 void RunController::Finish()
@@ -183,7 +180,7 @@ void RunController::Finish()
     RecordWaitingReports();
     if (!started_)
         return;
-    Statistics().Finish([this](const PeriodFigures& period) {
+    recorder_->Finish([this](const PeriodFigures& period) {
         if (callbacks_.PeriodEnded)
             callbacks_.PeriodEnded(period);
     });
@@ -202,11 +199,6 @@ RunState RunController::Serve(int timeoutMs, const StopPolicy& policy)
     if (RecordWaitingReports() && Stop(policy))
         Finish();
     return state_;
-}
-
-const RunStatistics& RunController::Statistics() const
-{
-    return setup_.KeepLog ? log_.Statistics() : *statistics_;
 }
 
 uint64_t RunController::EmptyTakes() const

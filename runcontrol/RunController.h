@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
-// One run, owned from the outside, for every front end (the window, the
-// headless runner): the start checks, the run's header, the board's lock,
-// the run session, the report queue its stream thread posts to, the
-// statistics (or the window's run log) fed with its reports, and the stop
-// with its wait for the frame in transfer. A front end watches WakeFd (a
-// socket notifier, a poll), records the reports with RecordWaitingReports
-// (or takes them with TakeReports and records each with Record), and learns
-// of the rest through the callbacks. One controller serves run
-// after run; what it recorded stays until the next Start.
+// One run's lifecycle, owned from the outside, for every front end (the
+// window, the headless runner, a script's binding): the start checks, the
+// run's header, the board's lock, the run session, the report queue its
+// stream thread posts to, and the stop with its wait for the frame in
+// transfer. What records the reports is a recorder of the front end's (the
+// window's run log) or the controller's own statistics; the controller
+// feeds it. A front end watches the queue's WakeFd (a socket notifier, a
+// poll), records the reports with RecordWaitingReports, and learns of each
+// frame, each period and the rest through the callbacks. One controller
+// serves run after run; what was recorded stays until the next Start.
 #pragma once
 
-#include "report/runreport/RunLog.h"
+#include "report/runreport/RunRecorder.h"
 #include "run/ReportQueue.h"
 #include "run/RunSession.h"
 #include "runcontrol/RunSetup.h"
@@ -37,7 +38,8 @@ struct RunCallbacks {
     // A reporting period that ended, oldest first, the last one cut at the
     // run's end (Finish).
     std::function<void(const PeriodFigures&)> PeriodEnded;
-    // Each frame recorded: its number (from 1) and its report.
+    // Each frame report taken: the frame's number (from 1) once recorded,
+    // 0 before the first Start, which records nothing; and its report.
     std::function<void(uint64_t frame, const FrameReport&)> FrameRecorded;
     // Before each step of the stop sequence.
     std::function<void(StopStep)> BeforeStopStep;
@@ -49,8 +51,10 @@ struct RunCallbacks {
 class RunController {
 public:
     // Owner's thread: an idle controller whose queue wakes the front end by
-    // `policy` (DisplayFrameBatches, HighWaterOrPeriod).
-    explicit RunController(const ReportWakePolicy& policy, RunCallbacks callbacks = {});
+    // `policy` (DisplayFrameBatches, HighWaterOrPeriod), recording into
+    // `recorder` (which must outlive it), or into statistics of its own.
+    explicit RunController(const ReportWakePolicy& policy, RunCallbacks callbacks = {},
+                           RunRecorder* recorder = nullptr);
     // Owner's thread: abandons a run still going (Abandon).
     ~RunController();
     RunController(const RunController&) = delete;
@@ -90,16 +94,13 @@ public:
     // Owner's thread: ends the workers without a driver call; Idle.
     void Abandon();
 
-    // Owner's thread: records every report waiting; true when the run's end
-    // (a limit, the played input's end) came among them.
+    // Owner's thread: records every report waiting, handing the periods
+    // they end and each frame to the callbacks; true when the run's end (a
+    // limit, the played input's end) came among them. A callback that runs
+    // an event loop may call it again: that call returns false at once,
+    // and the reports it would have taken are recorded by the first, in
+    // their order.
     bool RecordWaitingReports();
-    // Owner's thread: every report waiting into `taken`, unrecorded, for a
-    // front end that handles them one by one (Record each frame).
-    void TakeReports(std::vector<QueuedReport>& taken);
-    // Owner's thread: records one frame's report into the run's figures,
-    // handing the periods it ends and the frame to the callbacks; nothing
-    // before the first Start.
-    void Record(const FrameReport& report);
     // Owner's thread, after Stop (or once Stuck): records the reports still
     // waiting and hands over the period in progress, cut at the run's end.
     void Finish();
@@ -119,10 +120,7 @@ public:
     // The current run's header, once Prepare accepted it.
     const RunHeader& Header() const { return header_; }
     // The current or last run's figures; only once Started().
-    const RunStatistics& Statistics() const;
-    // The run log, kept for setups with KeepLog; not Started() before the
-    // first such run.
-    const RunLog& Log() const { return log_; }
+    const RunStatistics& Statistics() const { return recorder_->Statistics(); }
     // How often the stream thread found no filled frame (the source, or the
     // write thread, was late): live while the write thread runs, its last
     // count after Stop.
@@ -140,6 +138,9 @@ public:
     ReportQueue& Reports() { return queue_; }
 
 private:
+    // Records one frame's report (not before the first Start), handing the
+    // periods it ends and the frame to the callbacks.
+    void Record(const FrameReport& report);
     void SetState(RunState state);
     bool WaitForFrameInTransfer(const StopPolicy& policy);
     // The run's input is played once (its end ends the run).
@@ -154,10 +155,13 @@ private:
     RunHeader header_;
     std::optional<BoardLock> lock_;
     bool started_ = false;
-    RunLog log_;
-    std::optional<RunStatistics> statistics_;
+    // The controller's own recorder, when the front end gave none.
+    std::unique_ptr<RunRecorder> ownRecorder_;
+    RunRecorder* recorder_;
     std::optional<uint64_t> emptyTakesAtStop_;
     std::vector<QueuedReport> taken_;
+    // RecordWaitingReports is on its way through taken_.
+    bool recording_ = false;
     // The frames of the run's input, for the session below.
     std::shared_ptr<FrameSource> frames_;
     // Declared last so that it ends first: its stream thread posts to queue_.

@@ -36,9 +36,6 @@ struct RunSetup {
 
     // The reporting period of the statistics, in ticks.
     int64_t PeriodTicks = platform::TicksPerSecond;
-    // Keeps the run in a RunLog (its periods of 0.1 s, its rate series) for
-    // a viewer and a saved log, instead of the statistics alone.
-    bool KeepLog = false;
 };
 
 // Any thread: the header of a run of `setup`: its board (BoardHeader), clock,

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "report/runreport/JsonObjects.h"
 #include "report/runreport/RunReport.h"
 
 #include "stream/FrameConstants.h"
 
-#include <nlohmann/json.hpp>
+using nlohmann::ordered_json;
 
 namespace {
-
-using nlohmann::ordered_json;
 
 double Seconds(int64_t ticks)
 {
@@ -24,7 +23,7 @@ std::string Line(const ordered_json& object)
 
 } // namespace
 
-std::string JsonStart(const RunHeader& header)
+ordered_json JsonStartObject(const RunHeader& header)
 {
     ordered_json object{{"type", "start"},
                         {"device", header.Device},
@@ -40,10 +39,15 @@ std::string JsonStart(const RunHeader& header)
         object["pattern_words"] = header.PatternWords;
     }
     object["report_interval"] = Seconds(header.PeriodTicks);
-    return Line(object);
+    return object;
 }
 
-std::string JsonPeriod(const PeriodFigures& period)
+std::string JsonStart(const RunHeader& header)
+{
+    return Line(JsonStartObject(header));
+}
+
+ordered_json JsonPeriodObject(const PeriodFigures& period)
 {
     ordered_json object{{"type", "interval"},
                         {"start", Seconds(period.StartTicks)},
@@ -58,11 +62,16 @@ std::string JsonPeriod(const PeriodFigures& period)
     else
         object["interval_seconds"] = {{"min", Seconds(period.MinInterval)},
                                       {"max", Seconds(period.MaxInterval)}};
-    return Line(object);
+    return object;
 }
 
-std::string JsonSummary(const RunStatistics& statistics, std::optional<uint64_t> emptyTakes,
-                        uint32_t clockKhz)
+std::string JsonPeriod(const PeriodFigures& period)
+{
+    return Line(JsonPeriodObject(period));
+}
+
+ordered_json JsonSummaryObject(const RunStatistics& statistics, std::optional<uint64_t> emptyTakes,
+                               uint32_t clockKhz)
 {
     ordered_json statuses = ordered_json::object();
     for (const StatusCount& count : statistics.Statuses()) {
@@ -103,5 +112,11 @@ std::string JsonSummary(const RunStatistics& statistics, std::optional<uint64_t>
         object["fill_queue_empty"] = *emptyTakes;
     if (RateAboveClock(statistics, clockKhz))
         object["rate_above_clock"] = true;
-    return Line(object);
+    return object;
+}
+
+std::string JsonSummary(const RunStatistics& statistics, std::optional<uint64_t> emptyTakes,
+                        uint32_t clockKhz)
+{
+    return Line(JsonSummaryObject(statistics, emptyTakes, clockKhz));
 }

@@ -6,16 +6,17 @@
 // draw. Plain C++; the thread that handles the frame reports owns it.
 #pragma once
 
+#include "report/runreport/RunRecorder.h"
+#include "report/runreport/RunReport.h"
 #include "run/MergedPeriods.h"
 #include "run/RateSeries.h"
 #include "run/RunStatistics.h"
-#include "report/runreport/RunReport.h"
 
 #include <deque>
 #include <optional>
 #include <string>
 
-class RunLog {
+class RunLog final : public RunRecorder {
 public:
     static constexpr int64_t PeriodTicks = platform::TicksPerSecond / 10;
 
@@ -27,7 +28,13 @@ public:
     }
 
     // Owner's thread (all below). Forgets the run before.
-    void Start(const RunHeader& header);
+    void Start(const RunHeader& header) override;
+    // The recorder's Record and Finish, as the run controller feeds them.
+    void Record(const FrameReport& report, const OnPeriod& onPeriod) override
+    {
+        Record(report.Interval, report.Status, report.Words, onPeriod);
+    }
+    void Finish(const OnPeriod& onPeriod) const override { statistics_->Finish(onPeriod); }
     // Once per frame report, in order, after Start: amortised O(1) (past
     // 2^18 periods a merge goes once over them, halving them), allocating
     // only for the list of periods, once per period at most. Reports that come
@@ -46,10 +53,10 @@ public:
     }
 
     // True from the first Start on.
-    bool Started() const { return statistics_.has_value(); }
+    bool Started() const override { return statistics_.has_value(); }
     const RunHeader& Header() const { return header_; }
     // Only once Started().
-    const RunStatistics& Statistics() const { return *statistics_; }
+    const RunStatistics& Statistics() const override { return *statistics_; }
     // The periods that have ended, oldest first, as MergedPeriods holds
     // them: 0.1 s each until the run passes 2^18 of them, then merged in
     // pairs (PeriodsHeld().PeriodTicks() says how long they are), a stretch

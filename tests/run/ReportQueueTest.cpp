@@ -26,9 +26,9 @@ std::vector<QueuedReport> TakeAll(ReportQueue& queue)
     return taken;
 }
 
-// Without its eventfd a queue could never wake its reader: every report
-// would be lost. It refuses to exist instead.
-TEST(ReportQueue, NoEventFdIsAnError)
+// Without its timer descriptor a queue could never wake its reader: every
+// report would be lost. It refuses to exist instead.
+TEST(ReportQueue, NoTimerFdIsAnError)
 {
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer runtime's own checks need descriptors while the limit
@@ -47,7 +47,7 @@ TEST(ReportQueue, NoEventFdIsAnError)
         what = error.what();
     }
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
-    EXPECT_NE(what.find("eventfd"), std::string::npos) << what;
+    EXPECT_NE(what.find("timerfd"), std::string::npos) << what;
 }
 
 TEST(ReportQueue, DeliversInPostingOrderWithEveryField)
@@ -71,41 +71,58 @@ TEST(ReportQueue, DeliversInPostingOrderWithEveryField)
     EXPECT_TRUE(TakeAll(queue).empty());
 }
 
-// Each front end's policy: frame reports wake the reader once HighWater of
-// them wait (the window's first one, ddsstream's 16384th), the end of a run
-// at once; a take leaves the fd unreadable until the next wake-up.
+// Each front end's policy: the window's first report wakes it and then it
+// takes them in batches a display's frame apart; ddsstream's reports are
+// taken every 50 ms, or at once when 16384 wait.
+TEST(WakePolicy, OfEachFrontEnd)
+{
+    EXPECT_EQ(DisplayFrameBatches.HighWater, 1u);
+    EXPECT_EQ(DisplayFrameBatches.Period, std::chrono::milliseconds(16));
+    EXPECT_TRUE(DisplayFrameBatches.Batches);
+    EXPECT_EQ(HighWaterOrPeriod.HighWater, 16384u);
+    EXPECT_EQ(HighWaterOrPeriod.Period, std::chrono::milliseconds(50));
+    EXPECT_FALSE(HighWaterOrPeriod.Batches);
+}
+
+// Policies of the front ends' shapes with a period too long to pass during
+// a test, so that what does not wake the reader can be seen not to.
+constexpr std::chrono::seconds Long{3600};
 struct PolicyCase {
     const char* name;
     ReportWakePolicy policy;
-    size_t highWater;
-    std::chrono::milliseconds period;
 
     friend void PrintTo(const PolicyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WakePolicy : public testing::TestWithParam<PolicyCase> {};
 
+// Frame reports wake the reader once HighWater of them wait, the end of a
+// run at once; a take leaves the fd unreadable until the next wake-up.
 TEST_P(WakePolicy, WakesAtHighWaterAndAtTheEndOfARun)
 {
     const PolicyCase& c = GetParam();
-    EXPECT_EQ(c.policy.HighWater, c.highWater);
-    EXPECT_EQ(c.policy.Period, c.period);
+    const size_t highWater = c.policy.HighWater;
     ReportQueue queue(c.policy);
-    EXPECT_EQ(queue.Policy().Period, c.period);
+    EXPECT_EQ(queue.Policy().Period, c.policy.Period);
     for (int round = 0; round < 2; ++round) {
         EXPECT_FALSE(Readable(queue.WakeFd()));
-        for (size_t i = 0; i + 1 < c.highWater; ++i)
+        for (size_t i = 0; i + 1 < highWater; ++i)
             queue.FrameDone(uint32_t(i), 0, 0);
         EXPECT_FALSE(Readable(queue.WakeFd())) << "round " << round;
         queue.FrameDone(1, 0, 0);
         EXPECT_TRUE(Readable(queue.WakeFd())) << "round " << round;
         queue.FrameDone(2, 0, 0);
         EXPECT_TRUE(Readable(queue.WakeFd()));
-        EXPECT_EQ(TakeAll(queue).size(), c.highWater + 1);
+        EXPECT_EQ(TakeAll(queue).size(), highWater + 1);
         EXPECT_FALSE(Readable(queue.WakeFd()));
+        // The take found frames; a reader of batches is in one now, and a
+        // take that finds nothing ends it.
+        if (c.policy.Batches) {
+            EXPECT_TRUE(TakeAll(queue).empty());
+        }
     }
     queue.FrameDone(3, 0, 0);
-    EXPECT_EQ(Readable(queue.WakeFd()), c.highWater == 1);
+    EXPECT_EQ(Readable(queue.WakeFd()), highWater == 1);
     queue.StreamDone();
     EXPECT_TRUE(Readable(queue.WakeFd()));
     const auto taken = TakeAll(queue);
@@ -114,12 +131,37 @@ TEST_P(WakePolicy, WakesAtHighWaterAndAtTheEndOfARun)
     EXPECT_FALSE(Readable(queue.WakeFd()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FrontEnds, WakePolicy,
-    testing::Values(PolicyCase{"Window", DisplayFrameBatches, 1, std::chrono::milliseconds(16)},
-                    PolicyCase{"DdsStream", HighWaterOrPeriod, 16384,
-                               std::chrono::milliseconds(50)}),
-    [](const testing::TestParamInfo<PolicyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FrontEnds, WakePolicy,
+                         testing::Values(PolicyCase{"Window", {1, Long, true, 64}},
+                                         PolicyCase{"DdsStream", {16384, Long, false, 1 << 16}}),
+                         [](const testing::TestParamInfo<PolicyCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The queue keeps the period itself: reports below the high water wake the
+// reader a period after the first of them came, and within a batch reports
+// wait for the batch's end, a period after the take that began it.
+TEST(ReportQueue, ReportsWakeTheReaderAPeriodLater)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::milliseconds Period{40};
+    for (const bool batches : {false, true}) {
+        SCOPED_TRACE(batches ? "batches" : "high water");
+        ReportQueue queue({batches ? size_t{1} : size_t{100}, Period, batches, 64});
+        if (batches) {
+            queue.FrameDone(1, 0, 0);
+            ASSERT_TRUE(Readable(queue.WakeFd()));
+            ASSERT_EQ(TakeAll(queue).size(), 1u); // the batch begins
+        }
+        const auto start = Clock::now();
+        queue.FrameDone(2, 0, 0);
+        queue.FrameDone(3, 0, 0);
+        ASSERT_TRUE(queue.WaitForReport(5000));
+        EXPECT_GE(Clock::now() - start, Period - std::chrono::milliseconds(1));
+        EXPECT_EQ(TakeAll(queue).size(), 2u);
+        EXPECT_FALSE(Readable(queue.WakeFd()));
+    }
+}
 
 TEST(ReportQueue, WaitForReportTimesOutWhenNothingComes)
 {
@@ -163,13 +205,15 @@ TEST(ReportQueue, KeepsEachPostersOrderAcrossThreads)
     EXPECT_FALSE(Readable(queue.WakeFd()));
 }
 
-// A reader that takes reports in batches defers wake-ups: a frame report
-// then only waits, the end of a run still wakes it, and ending the deferral
-// wakes it for what waits.
-TEST(ReportQueue, DeferredReportsWaitWithoutWakingTheReader)
+// A reader of batches: after a take that found frame reports, a frame
+// report only waits for the batch's end, the end of a run still wakes the
+// reader at once, and a take that finds nothing ends the batches, so that
+// the next report wakes the reader at once again.
+TEST(ReportQueue, BatchedReportsWaitWithoutWakingTheReader)
 {
-    ReportQueue queue(DisplayFrameBatches);
-    queue.DeferWakeUps(true);
+    ReportQueue queue({1, Long, true, 64});
+    queue.FrameDone(5, 0, 0);
+    EXPECT_EQ(TakeAll(queue).size(), 1u);
     queue.FrameDone(10, 0, 0);
     EXPECT_FALSE(Readable(queue.WakeFd()));
     EXPECT_EQ(queue.Pending(), 1u);
@@ -183,10 +227,11 @@ TEST(ReportQueue, DeferredReportsWaitWithoutWakingTheReader)
 
     queue.FrameDone(30, 0, 0);
     EXPECT_FALSE(Readable(queue.WakeFd()));
-    queue.DeferWakeUps(false);
-    EXPECT_TRUE(Readable(queue.WakeFd()));
+    EXPECT_EQ(TakeAll(queue).size(), 1u);
+    EXPECT_TRUE(TakeAll(queue).empty());
     queue.FrameDone(40, 0, 0);
-    EXPECT_EQ(TakeAll(queue).size(), 2u);
+    EXPECT_TRUE(Readable(queue.WakeFd()));
+    EXPECT_EQ(TakeAll(queue).size(), 1u);
     EXPECT_FALSE(Readable(queue.WakeFd()));
 }
 

@@ -3,6 +3,7 @@
 // a front end sees through a run, a limited run that ends by itself with
 // every frame and period handed over, and a stop given up while the board
 // holds the frame in transfer (Stuck, no driver call after it).
+#include "report/runreport/RunLog.h"
 #include "runcontrol/RunController.h"
 #include "stream/FrameConstants.h"
 #include "runcontrol/StopPolicy.h"
@@ -77,14 +78,13 @@ bool WaitForFrames(uint32_t frames)
     return true;
 }
 
-// Starts `run` on board 0 for `frames` frames, kept in the run log when
-// asked, as the window keeps it.
-void StartLimited(RunController& run, uint64_t frames, bool keepLog = false)
+// Starts `run` on board 0 for `frames` frames, in the window's words when
+// asked.
+void StartLimited(RunController& run, uint64_t frames, bool window = false)
 {
     RunSetup setup = BoardZero();
     setup.Limit.Frames = frames;
-    setup.KeepLog = keepLog;
-    ASSERT_FALSE(run.Prepare(setup, keepLog ? Wording::Window : Wording::Command).has_value());
+    ASSERT_FALSE(run.Prepare(setup, window ? Wording::Window : Wording::Command).has_value());
     run.Start();
 }
 
@@ -214,32 +214,42 @@ TEST_F(RunControllerTest, CallersWordsGoOutInACircle)
         << run.JsonSummaryText();
 }
 
+// The window's recorder, its run log, is fed the run with its header.
 TEST_F(RunControllerTest, KeptLogHoldsTheRunAndItsHeader)
 {
-    RunController run(DisplayFrameBatches);
-    EXPECT_FALSE(run.Log().Started());
+    RunLog log;
+    RunController run(DisplayFrameBatches, {}, &log);
+    EXPECT_FALSE(log.Started());
     StartLimited(run, 3, true);
-    std::vector<QueuedReport> taken;
-    bool ended = false;
-    const auto until = std::chrono::steady_clock::now() + 5s;
-    while (!ended && std::chrono::steady_clock::now() < until) {
-        run.WaitForReports(100);
-        run.TakeReports(taken);
-        for (const QueuedReport& report : taken) {
-            if (const auto* frame = std::get_if<FrameReport>(&report))
-                run.Record(*frame);
-            else
-                ended = true;
-        }
-    }
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(RecordReportsUntilTheEnd(run));
     EXPECT_TRUE(run.Stop());
-    ASSERT_TRUE(run.Log().Started());
-    EXPECT_EQ(run.Log().Statistics().Frames(), 3u);
-    EXPECT_EQ(&run.Statistics(), &run.Log().Statistics());
-    EXPECT_EQ(run.Log().Header().BoardText, "0: Recording board[1234]");
-    EXPECT_EQ(run.Log().Header().ClockKhz, 40000u);
-    EXPECT_EQ(run.Log().Header().PatternWords, 3u);
+    ASSERT_TRUE(log.Started());
+    EXPECT_EQ(log.Statistics().Frames(), 3u);
+    EXPECT_EQ(&run.Statistics(), &log.Statistics());
+    EXPECT_EQ(log.Header().BoardText, "0: Recording board[1234]");
+    EXPECT_EQ(log.Header().ClockKhz, 40000u);
+    EXPECT_EQ(log.Header().PatternWords, 3u);
+}
+
+// A callback that runs an event loop and so asks for the reports again
+// (the window's error box) changes nothing: every report is recorded once,
+// in order.
+TEST_F(RunControllerTest, RecordingCalledAgainFromACallbackKeepsTheOrder)
+{
+    std::vector<uint64_t> frames;
+    RunController* self = nullptr;
+    RunCallbacks callbacks;
+    callbacks.FrameRecorded = [&](uint64_t frame, const FrameReport&) {
+        frames.push_back(frame);
+        EXPECT_FALSE(self->RecordWaitingReports());
+    };
+    RunController run(HighWaterOrPeriod, callbacks);
+    self = &run;
+    StartLimited(run, 12);
+    ASSERT_TRUE(RecordReportsUntilTheEnd(run));
+    EXPECT_TRUE(run.Stop());
+    run.Finish();
+    EXPECT_EQ(frames, (std::vector<uint64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
 // Holds frame Number in the board until Release.

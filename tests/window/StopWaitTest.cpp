@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include <poll.h>
+
 #include <QAction>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -166,7 +168,7 @@ private slots:
     }
 
     // Reports waiting while Stop waits for the frame in transfer are handled
-    // only once Stop has ended, even when the batch timer runs out in the
+    // only once Stop has ended, though the queue calls for them in the
     // wait: a failure before the held frame shows in the title after
     // "Stopped.".
     void reportsWaitForTheEndOfStop()
@@ -175,18 +177,21 @@ private slots:
         RecordingBoard().SetFrameAnswer(HeldFrame::Number - 1, 77, 0);
         WorkingFolder folder(&ThreeWords);
         const auto form = CreateShownForm();
-        auto* reportTimer = form->findChild<QTimer*>(QStringLiteral("ReportTimer"));
-        QVERIFY(reportTimer);
         Click(*form, "StartOutButton");
         QVERIFY(WaitForFrames(HeldFrame::Number));
         QVERIFY(!held.Back);
 
-        // Past Stop's quiet wait, in its event loop: the batch timer runs
-        // out, then the title is read.
+        // Past Stop's quiet wait, in its event loop, where the queue's
+        // reports are readable: the title is read.
         QString titleInTheWait = QStringLiteral("not read");
         uint64_t framesInTheWait = 1;
         QTimer::singleShot(150, form.get(), [&] {
-            reportTimer->start(0);
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    pollfd watch{form->Reports().WakeFd(), POLLIN, 0};
+                    return poll(&watch, 1, 0) == 1;
+                },
+                1000));
             QTimer::singleShot(50, form.get(), [&] {
                 titleInTheWait = form->windowTitle();
                 framesInTheWait = form->LastRunLog().Statistics().Frames();

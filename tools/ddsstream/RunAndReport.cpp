@@ -257,9 +257,11 @@ int RunAndReport(const RunRequest& request, RunController& run, std::ostream& ou
 
     ReportQueue& queue = run.Reports();
     while (!stopAsked) {
-        // The reports are taken every period of the queue's policy (the
-        // interval lines come at most this late), or at once when many
-        // wait, the stream has ended or a signal came.
+        // The queue wakes the loop for its reports by its policy (the
+        // interval lines come at most a period late), at once when many
+        // wait or the stream has ended; a signal wakes it too. It also
+        // wakes every period by itself, so that the metrics file is
+        // rewritten while a stalled board sends no report at all.
         pollfd watch[2] = {{queue.WakeFd(), POLLIN, 0}, {signals.Fd(), POLLIN, 0}};
         if (poll(watch, 2, int(queue.Policy().Period.count())) < 0 && errno != EINTR)
             break;
