@@ -5,17 +5,13 @@
 SHELL := /bin/bash
 # As many compiles and tests at once as the machine has cores.
 JOBS := -j$(shell nproc)
+# The builds are the configurations of CMakePresets.json: plain (build/),
+# tsan (build-tsan/), asan (build-asan/) and fuzz (build-fuzz/). The
+# sanitizer builds are unity builds (a target's files compiled a few at a
+# time, as one); the plain build stays one file at a time, so that a change
+# recompiles only its file, and so that every test also runs built from its
+# own file alone.
 BUILD := build
-
-# Sanitizer builds only run tests: lighter optimisation and line tables only
-# (enough for the sanitizers' stack traces) keep their compile time down, and
-# so do unity builds (each target's files compiled a few at a time, as one:
-# their headers are parsed once per batch, about half the compiler time of
-# the test programs). The plain build stays one file at a time, so that a
-# change recompiles only its file, and so that every test also runs built
-# from its own file alone.
-SANITIZER_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-  -DCMAKE_UNITY_BUILD=ON
 
 # Debian packages the build and the tests need (locales: the sources a read-out
 # test makes its ps_AF.UTF-8 locale from).
@@ -55,17 +51,15 @@ deps:
 	  $$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
 	fi
 
-# Line tables only (-g1): enough for a backtrace with file and line, and a
-# quarter less compile time than full debug information.
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+	cmake --preset plain
 
 build: configure
-	cmake --build $(BUILD) $(JOBS)
+	cmake --build --preset plain $(JOBS)
 
 # Only the program and its board library: a new user sees the window sooner.
 run: configure
-	cmake --build $(BUILD) $(JOBS) --target ddsgen
+	cmake --build --preset plain $(JOBS) --target ddsgen
 	cd examples && ../$(BUILD)/bin/ddsgen
 
 test: test-format test-spdx test-plain test-tsan test-asan test-fuzz
@@ -92,37 +86,28 @@ deps-test:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(TEST_PACKAGES)"
 
 test-plain: build deps-packaging deps-test
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure $(JOBS)
+	ctest --preset plain $(JOBS)
 
 # The sanitizer builds leave the Python module and its tests out
 # (python/CMakeLists.txt): python3 is not built with a sanitizer, so the
 # module would need the runtime preloaded into the interpreter, and the
 # libraries beneath it, threads included, are the ones the sanitizer tests
 # already run.
-# Threaded code (platform, pipeline, window, soak) under ThreadSanitizer.
-# Qt is not built with the sanitizer, so its own threads' hand-overs look like
-# races: QT_SCALE_FACTOR=0.5 keeps the offscreen window's images small enough
-# that Qt converts them on the main thread instead of its thread pool, and
-# tests/sanitizers/tsan.supp names Qt's wait conditions.
-# Only the executables of the tests labelled threaded are built here, which
-# keeps the third full build out of make test; a threaded test added later
-# goes into TSAN_TARGETS too (ctest reports it as not built otherwise).
-TSAN_TARGETS := platform_tests report_queue_tests stream_tests StartUpTest DiscoveryTest RunControlTest RateReportsTest \
-  HostileDriverTest StopWaitTest HungFrameTest HungFrameProgram RunStatisticsTest BoardLockTest BoardItemsTest SoakTest \
-  ddsstream_run_tests ddsstream_process_tests runcontrol_tests
+# Threaded code (the tests labelled threaded: platform, pipeline, window,
+# soak) under ThreadSanitizer; only their programs are built (the target
+# threaded_tests), which keeps a third full build out of make test. The
+# preset tsan says why Qt's threads need QT_SCALE_FACTOR=0.5 and
+# tests/sanitizers/tsan.supp.
 test-tsan: deps
-	cmake -S . -B build-tsan -DDDSGEN_SANITIZE=thread $(SANITIZER_FLAGS)
-	cmake --build build-tsan $(JOBS) --target $(TSAN_TARGETS)
-	cd build-tsan && QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=0.5 \
-	  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/sanitizers/tsan.supp" \
-	  ctest --output-on-failure $(JOBS) -L threaded
+	cmake --preset tsan
+	cmake --build --preset tsan $(JOBS)
+	ctest --preset tsan $(JOBS)
 
 # Everything under AddressSanitizer with UndefinedBehaviorSanitizer.
 test-asan: deps deps-test
-	cmake -S . -B build-asan -DDDSGEN_SANITIZE=address $(SANITIZER_FLAGS)
-	cmake --build build-asan $(JOBS)
-	cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-	  ctest --output-on-failure $(JOBS)
+	cmake --preset asan
+	cmake --build --preset asan $(JOBS)
+	ctest --preset asan $(JOBS)
 
 # The fuzz targets of every reader of outside input (libFuzzer, with
 # AddressSanitizer and UndefinedBehaviorSanitizer), built with clang in a
@@ -146,8 +131,8 @@ FUZZ_MAX_LEN_compose := 4096
 FUZZ_MAX_LEN_wholenumber := 256
 FUZZ_MAX_LEN_commandline := 4096
 fuzz: deps
-	cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build-fuzz $(JOBS)
+	cmake --preset fuzz
+	cmake --build --preset fuzz $(JOBS)
 	set -e; for target in $(FUZZ_TARGETS); do \
 	  mkdir -p build-fuzz/corpus/$$target; \
 	  case $$target in pattern) len=$(FUZZ_MAX_LEN_pattern);; vcd) len=$(FUZZ_MAX_LEN_vcd);; \
@@ -227,14 +212,14 @@ screenshot: build
 soak: SOAK_CYCLES ?= 1000
 soak: SOAK_SECONDS ?= 3600
 soak: configure
-	cmake --build $(BUILD) $(JOBS) --target LongSoak
+	cmake --build --preset plain $(JOBS) --target LongSoak
 	QT_QPA_PLATFORM=offscreen SOAK_CYCLES=$(SOAK_CYCLES) SOAK_SECONDS=$(SOAK_SECONDS) $(BUILD)/bin/LongSoak
 
 soak-asan: SOAK_CYCLES ?= 200
 soak-asan: SOAK_SECONDS ?= 300
 soak-asan: deps
-	cmake -S . -B build-asan -DDDSGEN_SANITIZE=address $(SANITIZER_FLAGS)
-	cmake --build build-asan $(JOBS) --target LongSoak
+	cmake --preset asan
+	cmake --build --preset asan $(JOBS) --target LongSoak
 	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 	  SOAK_CYCLES=$(SOAK_CYCLES) SOAK_SECONDS=$(SOAK_SECONDS) build-asan/bin/LongSoak
 

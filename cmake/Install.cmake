@@ -28,29 +28,24 @@ if(CMAKE_GENERATOR MATCHES "Makefiles")
       OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)")
 endif()
 
-if(TARGET ddsgen AND TARGET Velmar)
-  # The board library lives in a folder of the program's own, found relative
-  # to the program, so the installed tree can be moved as a whole. The build
-  # tree keeps its own run path ($ORIGIN, the library beside the program).
-  set_target_properties(ddsgen PROPERTIES
-    INSTALL_RPATH "$ORIGIN/../${DDSGEN_INSTALL_BOARDDIR}")
-  # The board library needs only the system's (Qt's project setup would
-  # give it a run path into the prefix).
-  set_target_properties(Velmar PROPERTIES INSTALL_RPATH "")
-  install(TARGETS ddsgen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(TARGETS Velmar LIBRARY DESTINATION ${DDSGEN_INSTALL_BOARDDIR})
-endif()
+# The board library lives in a folder of the programs' own, found relative
+# to them, so the installed tree can be moved as a whole. The build tree
+# keeps its own run path ($ORIGIN, the library beside the program). The
+# library itself needs only the system's.
+set_target_properties(board_simulated PROPERTIES INSTALL_RPATH "")
+install(TARGETS board_simulated LIBRARY DESTINATION ${DDSGEN_INSTALL_BOARDDIR})
 
-if(TARGET ddsstream AND TARGET Velmar)
-  # Drives the board as the window does: the same board library, found the
-  # same way.
-  set_target_properties(ddsstream PROPERTIES
-    INSTALL_RPATH "$ORIGIN/../${DDSGEN_INSTALL_BOARDDIR}")
-  install(TARGETS ddsstream RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+# The window and ddsstream drive the board, found that way.
+foreach(program ddsgen ddsstream)
+  if(TARGET ${program})
+    set_target_properties(${program} PROPERTIES
+      INSTALL_RPATH "$ORIGIN/../${DDSGEN_INSTALL_BOARDDIR}")
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
 
 if(TARGET ddspattern)
-  # Likewise.
+  # ddspattern needs only the system's libraries.
   set_target_properties(ddspattern PROPERTIES INSTALL_RPATH "")
   install(TARGETS ddspattern RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -60,12 +55,12 @@ endif()
 # part finds the board library relative to itself, as the programs do.
 set(DDSGEN_PYTHON_INSTALL_DIR lib/python3/dist-packages
   CACHE STRING "Folder under the prefix that the Python module's package folder goes into")
-if(TARGET ddsgen_python AND TARGET Velmar)
+if(TARGET python)
   file(RELATIVE_PATH up /root/${DDSGEN_PYTHON_INSTALL_DIR}/ddsgen /root)
   string(REGEX REPLACE "/$" "" up "${up}")
-  set_target_properties(ddsgen_python PROPERTIES
+  set_target_properties(python PROPERTIES
     INSTALL_RPATH "$ORIGIN/${up}/${DDSGEN_INSTALL_BOARDDIR}")
-  install(TARGETS ddsgen_python LIBRARY DESTINATION ${DDSGEN_PYTHON_INSTALL_DIR}/ddsgen
+  install(TARGETS python LIBRARY DESTINATION ${DDSGEN_PYTHON_INSTALL_DIR}/ddsgen
     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
     COMPONENT python)
   install(FILES ${DDSGEN_PYTHON_SOURCES} DESTINATION ${DDSGEN_PYTHON_INSTALL_DIR}/ddsgen
@@ -103,7 +98,7 @@ foreach(page ${DDSGEN_MAN_PAGES})
 endforeach()
 ddsgen_install_compressed(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_INSTALL_DOCDIR})
 # The Python module's package carries both documents in its own folder.
-if(TARGET ddsgen_python)
+if(TARGET python)
   install(FILES ${CMAKE_BINARY_DIR}/compressed/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/python3-ddsgen COMPONENT python)
 endif()
@@ -125,7 +120,7 @@ string(REPLACE "\n" "\n " text "${text}")
 set(DDSGEN_LICENSE_TEXT " ${text}")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${CMAKE_BINARY_DIR}/copyright @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-if(TARGET ddsgen_python)
+if(TARGET python)
   install(FILES ${CMAKE_BINARY_DIR}/copyright
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/python3-ddsgen COMPONENT python)
 endif()

@@ -60,7 +60,7 @@ set(CPACK_DEBIAN_MAIN_PACKAGE_NAME ${PROJECT_NAME})
 # CPack puts the summary above each package's own description.
 set(CPACK_DEBIAN_MAIN_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_COMPONENTS_ALL Unspecified deb)
-if(TARGET ddsgen_python)
+if(TARGET python)
   list(APPEND CPACK_COMPONENTS_ALL python)
   set(CPACK_COMPONENT_PYTHON_GROUP python)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-${PROJECT_NAME})

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Every tracked source, script and build file names its licence in an SPDX
 # line (the REUSE convention), written in the comment syntax of its kind as
-# its first line, or as its second after a shebang or an XML declaration.
+# its first line, or as its second after a shebang or an XML declaration. A
+# file of a kind without comments (JSON) has it in FILE.license beside it.
 #   scripts/spdx.sh --check   lists the files without the line; fails if any
 #   scripts/spdx.sh --add     adds the line where it is missing
 set -euo pipefail
@@ -14,7 +15,8 @@ id='SPDX-License-Identifier: MIT'
 line_for() {
   case $1 in
     *.md | *.png | LICENSE | examples/* | docs/* | tests/fuzz/corpus/* | packaging/changelog | packaging/copyright.in | \
-      */py.typed) ;;
+      */py.typed | *.license) ;;
+    *.json) echo "license $id" ;;
     *.cpp | *.h | *.v) echo "// $id" ;;
     *.map) echo "/* $id */" ;;
     *.xml | *.svg) echo "<!-- $id -->" ;;
@@ -40,6 +42,17 @@ while IFS= read -r file; do
   [ -f "$file" ] || continue
   line=$(line_for "$file") || { echo "$file: no comment syntax known; add its kind to $0" >&2; missing=1; continue; }
   [ -n "$line" ] || continue
+  if [ "${line%% *}" = license ]; then
+    [ "$(cat "$file.license" 2>/dev/null)" = "$id" ] && continue
+    if [ "$mode" = --check ]; then
+      echo "$file: no $file.license holding '$id'" >&2
+      missing=1
+    else
+      echo "$id" > "$file.license"
+      echo "added $file.license"
+    fi
+    continue
+  fi
   place=$(place_in "$file")
   [ "$(sed -n "${place}p" "$file")" = "$line" ] && continue
   if [ "$mode" = --check ]; then

@@ -15,7 +15,7 @@
 #include "board/Velmar.h"
 #include "board/simulated/VelmarSimulation.h"
 #include "tests/board/CaseLabel.h"
-#include "tests/board/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/recording_board/RecordingBoardControl.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "board/simulated/VelmarSimulation.h"
 #include "tests/board/BoardStream.h"
 #include "tests/board/CaseLabel.h"
-#include "tests/board/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // ddspattern export and import, run in-process: every format round-trips a
 // table to the same words, and each kind of fault in an input is reported
 // with the file and its position, exit status 1 and nothing written.
-#include "../tools/ToolsTestSupport.h"
+#include "tests/tools/ddspattern/RunTool.h"
 
 #include "pattern/LoadPattern.h"
 

@@ -4,7 +4,8 @@
 // sigrok-cli reads what export writes and writes a dump import reads. And
 // a 100 MB input, imported by the program in a child process, whose peak
 // memory shows the input is streamed, not held.
-#include "../tools/ToolsTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/tools/ddspattern/RunTool.h"
 
 #include "pattern/LoadPattern.h"
 
@@ -14,21 +15,15 @@
 #include <fstream>
 #include <sstream>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 // Runs a shell command in `folder`; its exit status.
 int Shell(const TemporaryFolder& folder, const std::string& command)
 {
-    const int status = std::system(("cd '" + folder.Path("") + "' && " + command).c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunShell(folder.Path(""), command).Status;
 }
 
 PatternTable Words(const std::string& patternText, const TemporaryFolder& folder)
@@ -130,25 +125,11 @@ TEST(Sigrok, ItsDumpImports)
 // memory in KiB.
 std::pair<int, long> RunProgram(const std::vector<std::string>& args, const std::string& output)
 {
-    std::vector<char*> argv{const_cast<char*>(DDSPATTERN_PROGRAM)};
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, DDSPATTERN_PROGRAM, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    ChildProcess child(DDSPATTERN_PROGRAM, args, {}, Stream::ToFile(output), Stream::Captured());
+    const std::optional<int> status = child.Wait(std::chrono::minutes(2));
+    if (!status || !WIFEXITED(*status))
         return {-1, 0};
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
-        return {-1, 0};
-    return {WEXITSTATUS(status), usage.ru_maxrss};
+    return {WEXITSTATUS(*status), child.PeakKilobytes()};
 }
 
 TEST(Memory, A100MegabyteInputIsStreamed)

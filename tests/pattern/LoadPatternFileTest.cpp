@@ -2,6 +2,7 @@
 #include "pattern/LoadPattern.h"
 
 #include "PatternTestSupport.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,27 +18,13 @@ namespace fs = std::filesystem;
 
 class LoadPatternFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string name = (fs::temp_directory_path() / "pattern_tests.XXXXXX").string();
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        dir_ = name;
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
     std::string Write(const std::string& name, const std::string& bytes)
     {
-        const std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        return folder_.Write(name, bytes);
     }
 
-    fs::path dir_;
+    TemporaryFolder folder_;
+    const fs::path& dir_ = folder_.Folder();
 };
 
 TEST_F(LoadPatternFileTest, LoadsAFile)
@@ -82,13 +69,16 @@ TEST_F(LoadPatternFileTest, WhatCannotBeOpened)
 {
     fs::create_directory(dir_ / "folder");
     ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
-    const std::string cannotOpen[] = {
+    std::vector<std::string> cannotOpen = {
         (dir_ / "missing.txt").string(),
         (dir_ / "folder").string(),
         (dir_ / "fifo").string(), // must not wait for a writer either
-        "/dev/null",
         "",
     };
+    // A device, where one can be made.
+    if (const std::string null = folder_.MakeDevice("null", TemporaryFolder::Device::Null);
+        !null.empty())
+        cannotOpen.push_back(null);
     for (const std::string& path : cannotOpen) {
         SCOPED_TRACE(path);
         PatternTable table;
@@ -126,16 +116,11 @@ class LoadPatternWorkingDirTest : public LoadPatternFileTest {
 protected:
     void SetUp() override
     {
-        LoadPatternFileTest::SetUp();
         previous_ = fs::current_path();
         fs::current_path(dir_);
     }
 
-    void TearDown() override
-    {
-        fs::current_path(previous_);
-        LoadPatternFileTest::TearDown();
-    }
+    void TearDown() override { fs::current_path(previous_); }
 
     fs::path previous_;
 };

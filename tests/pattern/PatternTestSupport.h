@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Helpers shared by the pattern loader tests.
+// Helpers shared by the tests of pattern tables: the loader's, the
+// writer's and those of the tools that make tables.
 #pragma once
 
 #include "pattern/Pattern.h"
@@ -25,6 +26,16 @@ inline PatternTable Runs(std::initializer_list<std::pair<uint16_t, size_t>> runs
     for (const auto& [word, repeat] : runs)
         table.insert(table.end(), repeat, word);
     return table;
+}
+
+// How many runs of equal words the table holds.
+inline size_t CountRuns(const PatternTable& words)
+{
+    size_t runs = 0;
+    for (size_t i = 0; i < words.size(); ++i)
+        if (i == 0 || words[i] != words[i - 1])
+            ++runs;
+    return runs;
 }
 
 // The runs of a table, to compare with the runs expected.

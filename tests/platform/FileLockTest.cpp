@@ -4,6 +4,7 @@
 // object, and never taken through a symbolic link or on something that is
 // not a regular file (a FIFO planted there must not block the open).
 #include "platform/FileLock.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,29 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Contents(const fs::path& path)
-{
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-struct Folder {
-    Folder()
-    {
-        std::string name = (fs::temp_directory_path() / "filelock_test.XXXXXX").string();
-        if (mkdtemp(name.data()) != nullptr)
-            Path = name;
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        fs::remove_all(Path, ignored);
-    }
-    fs::path Path;
-};
 
 enum class Expect { Lock, Holder, Error };
 
@@ -62,28 +40,28 @@ class FileLockTest : public testing::TestWithParam<LockCase> {};
 
 TEST_P(FileLockTest, TakesOnlyAFreeRegularFile)
 {
-    const Folder folder;
-    const fs::path lock = folder.Path / "board.lock";
-    const std::optional<platform::FileLock> held = GetParam().Prepare(lock, folder.Path);
+    const TemporaryFolder folder;
+    const fs::path lock = folder.Folder() / "board.lock";
+    const std::optional<platform::FileLock> held = GetParam().Prepare(lock, folder.Folder());
     auto taken = platform::FileLock::Take(lock.string(), "second");
     const std::string me = std::to_string(getpid());
     switch (GetParam().Result) {
     case Expect::Lock:
         ASSERT_TRUE(std::holds_alternative<platform::FileLock>(taken));
-        EXPECT_EQ(Contents(lock), me + " second\n");
+        EXPECT_EQ(ReadFile(lock), me + " second\n");
         break;
     case Expect::Holder: {
         ASSERT_TRUE(std::holds_alternative<platform::LockHolder>(taken));
         const auto& holder = std::get<platform::LockHolder>(taken);
         EXPECT_EQ(holder.Pid, getpid());
         EXPECT_EQ(holder.Program, "first");
-        EXPECT_EQ(Contents(lock), me + " first\n") << "the holder's text stays";
+        EXPECT_EQ(ReadFile(lock), me + " first\n") << "the holder's text stays";
         break;
     }
     case Expect::Error:
         ASSERT_TRUE(std::holds_alternative<std::error_code>(taken));
         // Nothing was written through the link or into the place.
-        EXPECT_EQ(Contents(folder.Path / "target"), "untouched\n");
+        EXPECT_EQ(ReadFile(folder.Folder() / "target"), "untouched\n");
         break;
     }
 }

@@ -171,14 +171,11 @@ TEST(WholeFileTest, FifoIsWrittenInPlace)
 
 TEST(WholeFileTest, DeviceIsWrittenInPlaceAndStaysADevice)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "mknod needs root";
     const TemporaryFolder folder;
-    // The kernel's null and full devices, as nodes of the test's own.
-    const std::string null = folder.Path("null");
-    const std::string full = folder.Path("full");
-    ASSERT_EQ(mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
-    ASSERT_EQ(mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    const std::string null = folder.MakeDevice("null", TemporaryFolder::Device::Null);
+    const std::string full = folder.MakeDevice("full", TemporaryFolder::Device::Full);
+    if (null.empty() || full.empty())
+        GTEST_SKIP() << "no device node can be made here (mknod needs root)";
     fs::create_symlink("null", folder.Path("stdout-like"));
 
     EXPECT_EQ(WriteText(null, std::string(100000, 'x')), "");

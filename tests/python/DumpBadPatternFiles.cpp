@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Writes the pattern files the window refuses (tests/tools/BadPatternFiles.h)
+// Writes the pattern files the window refuses (tests/support/BadPatternFiles.h)
 // into a folder for the Python tests: each file's bytes as NAME.txt, and
 // cases.json listing each name with its failing line and the window's text.
 // Usage: DumpBadPatternFiles FOLDER
-#include "tests/tools/BadPatternFiles.h"
+#include "tests/support/BadPatternFiles.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "tests/recording_board/RecordingBoardControl.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <dlfcn.h>
 #include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -25,25 +27,13 @@ public:
     {
         if (std::getenv(GivenVariable) != nullptr)
             return;
-        std::string name =
-            (std::filesystem::temp_directory_path() / "ddsgen_locks.XXXXXX").string();
-        if (mkdtemp(name.data()) == nullptr)
-            return;
-        folder_ = name;
-        setenv(GivenVariable, folder_.c_str(), 1);
+        folder_.emplace();
+        setenv(GivenVariable, folder_->Folder().c_str(), 1);
     }
-    ~PrivateLockFolder()
-    {
-        std::error_code ignored;
-        if (!folder_.empty())
-            std::filesystem::remove_all(folder_, ignored);
-    }
-    PrivateLockFolder(const PrivateLockFolder&) = delete;
-    PrivateLockFolder& operator=(const PrivateLockFolder&) = delete;
 
 private:
     static constexpr const char* GivenVariable = "DDSGEN_LOCK_DIR";
-    std::string folder_;
+    std::optional<TemporaryFolder> folder_;
 };
 
 const PrivateLockFolder LockFolder;

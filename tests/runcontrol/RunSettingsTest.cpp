@@ -25,8 +25,9 @@ TEST(RunSettings, WholeSettingsWithinTheirBounds)
         EXPECT_EQ(WholeSetting(c.Which, c.Least), c.Least);
         EXPECT_EQ(WholeSetting(c.Which, c.Most), c.Most);
         EXPECT_EQ(WholeSetting(c.Which, c.Most + 1), std::nullopt);
-        if (c.Least > 0)
+        if (c.Least > 0) {
             EXPECT_EQ(WholeSetting(c.Which, c.Least - 1), std::nullopt);
+        }
     }
 }
 

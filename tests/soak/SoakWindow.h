@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include "tests/board/ScopedEnvironment.h"
-#include "tests/window/WindowFixture.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/app/WindowFixture.h"
 
 // A prime number of words, so that the frames start at ever different words
 // of the table and the count wraps inside every frame.

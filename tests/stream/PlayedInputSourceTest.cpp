@@ -4,6 +4,7 @@
 // silent pipe woken by the stop.
 #include "stream/PlayedInputSource.h"
 #include "stream/FrameConstants.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,15 @@
 
 namespace {
 
-// A file of `bytes` bytes, 0, 1, 2, ... (mod 251), opened for reading.
+// A file of `bytes` bytes, 0, 1, 2, ... (mod 251), opened to read (and cut); the
+// name is gone, the file stays while it is open.
 int FileOf(size_t bytes)
 {
-    char name[] = "/tmp/ddsgen_source_XXXXXX";
-    const int fd = mkstemp(name);
-    unlink(name);
+    const TemporaryFolder folder;
     std::string data(bytes, '\0');
     for (size_t i = 0; i < bytes; ++i)
         data[i] = char(i % 251);
-    EXPECT_EQ(write(fd, data.data(), data.size()), ssize_t(data.size()));
-    lseek(fd, 0, SEEK_SET);
-    return fd;
+    return open(folder.Write("words.raw", data).c_str(), O_RDWR | O_CLOEXEC);
 }
 
 struct FillCase {
@@ -143,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlayedInputSource, ReadErrorEndsWithItsErrno)
 {
-    PlayedInputSource source(open("/", O_RDONLY | O_CLOEXEC));
+    const TemporaryFolder folder;
+    PlayedInputSource source(open(folder.Path("").c_str(), O_RDONLY | O_CLOEXEC));
     std::vector<uint16_t> frame(FrameWords);
     const FrameFill got = source.Fill(frame.data());
     EXPECT_TRUE(got.Last);

@@ -5,7 +5,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -27,6 +31,21 @@ std::string TemporaryFolder::Write(const std::string& name, const std::string& b
 {
     const std::string path = Path(name);
     std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string TemporaryFolder::MakeDevice(const std::string& name, Device device) const
+{
+    const std::string path = Path(name);
+    const dev_t number = device == Device::Null ? makedev(1, 3) : makedev(1, 7);
+    if (mknod(path.c_str(), S_IFCHR | 0666, number) != 0)
+        return "";
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        unlink(path.c_str());
+        return "";
+    }
+    close(fd);
     return path;
 }
 

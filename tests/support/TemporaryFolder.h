@@ -15,6 +15,14 @@ public:
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
+    // The kernel's devices that a test writes to, made here as nodes of its
+    // own instead of the machine's /dev/null and /dev/full.
+    enum class Device { Null, Full };
+    // Makes the device node `name` in the folder; its path, or "" when this
+    // process cannot (mknod needs root, and a folder on a file system
+    // mounted nodev opens no device): the test then skips.
+    std::string MakeDevice(const std::string& name, Device device) const;
+
     // Writes the bytes to a file in the folder; returns its path.
     std::string Write(const std::string& name, const std::string& bytes) const;
     // The path of `name` in the folder (the folder itself, with a slash at

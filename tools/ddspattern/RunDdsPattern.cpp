@@ -14,10 +14,20 @@
 
 namespace {
 
-const std::array<std::reference_wrapper<const Command>, 7>& AllCommands()
+// A build without Qt's Gui has no preview, which draws with it.
+#ifdef DDSPATTERN_PREVIEW
+constexpr size_t kCommands = 7;
+#else
+constexpr size_t kCommands = 6;
+#endif
+
+const std::array<std::reference_wrapper<const Command>, kCommands>& AllCommands()
 {
-    static const std::array<std::reference_wrapper<const Command>, 7> commands{
-        CheckCommand(),   MakeCommand(),   ExpandCommand(), PreviewCommand(),
+    static const std::array<std::reference_wrapper<const Command>, kCommands> commands{
+        CheckCommand(),   MakeCommand(),   ExpandCommand(),
+#ifdef DDSPATTERN_PREVIEW
+        PreviewCommand(),
+#endif
         ComposeCommand(), ImportCommand(), ExportCommand()};
     return commands;
 }
@@ -33,7 +43,11 @@ const Command* CommandNamed(std::string_view name)
 void WriteOverview(std::ostream& out)
 {
     out << "Usage: ddspattern COMMAND [ARGUMENT]...\n"
+#ifdef DDSPATTERN_PREVIEW
            "Makes, checks, expands, previews, composes, imports and exports pattern files\n"
+#else
+           "Makes, checks, expands, composes, imports and exports pattern files\n"
+#endif
            "(DDS.txt) for ddsgen.\n"
            "\n"
            "Commands:\n";
