@@ -141,7 +141,7 @@ fuzz: deps
 	    *) len=$(FUZZ_MAX_LEN_commandline);; esac; \
 	  dict=; [ -f tests/fuzz/$$target.dict ] && dict=-dict=../tests/fuzz/$$target.dict; \
 	  echo "Fuzzing $$target for $(FUZZ_SECONDS) s"; \
-	  (cd build-fuzz && UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" ./$${target}_fuzzer \
+	  (cd build-fuzz && UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" ./bin/$${target}_fuzzer \
 	    -max_total_time=$(FUZZ_SECONDS) -max_len=$$len -rss_limit_mb=2048 -malloc_limit_mb=512 \
 	    $$dict -print_final_stats=1 corpus/$$target ../tests/fuzz/corpus/$$target); \
 	done

@@ -16,8 +16,6 @@
 #include <set>
 #include <utility>
 
-#include <sys/wait.h>
-
 namespace {
 
 // "--clock 0:3" and so on, split into the option and its value.
@@ -301,11 +299,10 @@ std::pair<int, long> ComposeInChild(const std::vector<std::string>& args)
 {
     std::vector<std::string> all{"compose"};
     all.insert(all.end(), args.begin(), args.end());
-    ChildProcess child(DDSPATTERN_PROGRAM, all, {}, Stream::Discarded(), Stream::Captured());
-    const std::optional<int> status = child.Wait(std::chrono::minutes(2));
-    EXPECT_TRUE(status.has_value());
-    EXPECT_EQ(child.Errors(), "");
-    return {status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, child.PeakKilobytes()};
+    const RunResult run = RunMeasured(DDSPATTERN_PROGRAM, all, {}, Stream::Discarded());
+    EXPECT_EQ(run.Err, "");
+    EXPECT_GT(run.PeakKilobytes, 0);
+    return {run.Status, run.PeakKilobytes};
 }
 
 TEST(ComposeMemoryTest, LongTableKeepsMemorySmall)

@@ -125,11 +125,9 @@ TEST(Sigrok, ItsDumpImports)
 // memory in KiB.
 std::pair<int, long> RunProgram(const std::vector<std::string>& args, const std::string& output)
 {
-    ChildProcess child(DDSPATTERN_PROGRAM, args, {}, Stream::ToFile(output), Stream::Captured());
-    const std::optional<int> status = child.Wait(std::chrono::minutes(2));
-    if (!status || !WIFEXITED(*status))
-        return {-1, 0};
-    return {WEXITSTATUS(*status), child.PeakKilobytes()};
+    const RunResult run = RunMeasured(DDSPATTERN_PROGRAM, args, {}, Stream::ToFile(output));
+    EXPECT_EQ(run.Err, "");
+    return {run.Status, run.PeakKilobytes};
 }
 
 TEST(Memory, A100MegabyteInputIsStreamed)

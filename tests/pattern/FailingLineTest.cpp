@@ -26,16 +26,16 @@ void PrintTo(const LineCase* c, std::ostream* os)
 }
 
 // The table and the error (empty when none) of one load.
-struct Outcome {
+struct CountedLoad {
     PatternTable Words;
     std::string Error;
-    bool operator==(const Outcome&) const = default;
+    bool operator==(const CountedLoad&) const = default;
 };
 
 template <typename Load>
-Outcome LoadWith(Load load)
+CountedLoad LoadWith(Load load)
 {
-    Outcome outcome;
+    CountedLoad outcome;
     try {
         load(outcome.Words);
     } catch (const PatternError& error) {
@@ -49,7 +49,7 @@ class CountedLoadTest : public testing::TestWithParam<const LineCase*> {};
 TEST_P(CountedLoadTest, CountsTheLinesOfTheText)
 {
     size_t lines = 99;
-    const Outcome counted =
+    const CountedLoad counted =
         LoadWith([&](PatternTable& t) { LoadPatternText(GetParam()->Bytes, t, lines); });
     EXPECT_EQ(lines, GetParam()->Lines);
     EXPECT_EQ(counted, LoadWith([&](PatternTable& t) { LoadPatternText(GetParam()->Bytes, t); }));
@@ -60,12 +60,12 @@ TEST_P(CountedLoadTest, CountsTheLinesOfTheFile)
     TemporaryFolder folder;
     const std::string file = folder.Write("DDS.txt", GetParam()->Bytes);
     size_t lines = 99;
-    const Outcome counted = LoadWith([&](PatternTable& t) { LoadPattern(file, t, lines); });
+    const CountedLoad counted = LoadWith([&](PatternTable& t) { LoadPattern(file, t, lines); });
     EXPECT_EQ(lines, GetParam()->Lines);
     EXPECT_EQ(counted, LoadWith([&](PatternTable& t) { LoadPattern(file, t); }));
 }
 
-std::vector<LineCase> Cases()
+std::vector<LineCase> LineCases()
 {
     std::vector<LineCase> cases{
         {"Empty", "", 0},
@@ -81,7 +81,7 @@ std::vector<LineCase> Cases()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, CountedLoadTest, KeptCases(Cases()),
+INSTANTIATE_TEST_SUITE_P(Texts, CountedLoadTest, KeptCases(LineCases()),
                          [](const testing::TestParamInfo<const LineCase*>& info) {
                              return info.param->Name;
                          });
@@ -90,7 +90,7 @@ TEST(CountedLoadTest, NoLineWhenTheFileCannotBeOpened)
 {
     TemporaryFolder folder;
     size_t lines = 99;
-    const Outcome outcome =
+    const CountedLoad outcome =
         LoadWith([&](PatternTable& t) { LoadPattern(folder.Path("DDS.txt"), t, lines); });
     EXPECT_EQ(lines, 0u);
     EXPECT_EQ(outcome.Error, "Cannot open file " + folder.Path("DDS.txt"));

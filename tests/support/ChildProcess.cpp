@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +10,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,10 +160,8 @@ std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout)
         // What the pipes hold first: a child blocked on a full pipe never ends.
         Drain();
         int raw = 0;
-        rusage usage{};
-        if (wait4(pid_, &raw, WNOHANG, &usage) == pid_) {
+        if (waitpid(pid_, &raw, WNOHANG) == pid_) {
             reaped_ = true;
-            peakKilobytes_ = usage.ru_maxrss;
             // The rest they hold (a grandchild that keeps them open is not
             // waited for).
             Drain();
@@ -186,10 +184,8 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 {
     ChildProcess child(program, args, environment, Stream::Captured(), Stream::Captured());
     RunResult result;
-    if (const std::optional<int> status = child.Wait(timeout)) {
+    if (const std::optional<int> status = child.Wait(timeout))
         result.Status = WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
-        result.PeakKilobytes = child.PeakKilobytes();
-    }
     result.Out = child.Output();
     result.Err = child.Errors();
     return result;
@@ -198,4 +194,25 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 RunResult RunShell(const std::string& folder, const std::string& command)
 {
     return RunProgram("/bin/sh", {"-c", "cd \"$0\" && " + command, folder});
+}
+
+RunResult RunMeasured(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& environment, const Stream& out,
+                      std::chrono::milliseconds timeout)
+{
+    const TemporaryFolder folder;
+    const std::string peakFile = folder.Path("peak");
+    std::vector<std::string> measured{peakFile, program};
+    measured.insert(measured.end(), args.begin(), args.end());
+    RunResult result;
+    {
+        ChildProcess child(MEASURED_RUN_PROGRAM, measured, environment, out, Stream::Captured());
+        if (const std::optional<int> status = child.Wait(timeout))
+            result.Status = WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+        result.Out = child.Output();
+        result.Err = child.Errors();
+    }
+    const std::string peak = ReadFile(peakFile);
+    result.PeakKilobytes = peak.empty() ? 0 : std::stol(peak);
+    return result;
 }

@@ -52,8 +52,6 @@ public:
     // What a Captured stream held (all of it, once Wait has a status).
     const std::string& Output() const { return captured_[0]; }
     const std::string& Errors() const { return captured_[1]; }
-    // The ended child's peak resident memory in KiB.
-    long PeakKilobytes() const { return peakKilobytes_; }
 
 private:
     // Reads what the pipes hold now, without waiting.
@@ -64,7 +62,6 @@ private:
     int pipes_[2] = {-1, -1}; // the reading ends of out and err, or -1
     bool keep_[2] = {false, false};
     std::string captured_[2];
-    long peakKilobytes_ = 0;
 };
 
 // `program` with `args` run to its end (at most `timeout`, then killed),
@@ -74,6 +71,14 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
                      std::chrono::milliseconds timeout = std::chrono::minutes(2));
 // A line of the shell, run in `folder`, to its end.
 RunResult RunShell(const std::string& folder, const std::string& command);
+// `program` run to its end (at most `timeout`) with its output to `out` and
+// its errors captured, started from a small process of its own
+// (MeasuredRun), so that PeakKilobytes is its own peak resident memory
+// (with that of the children it waited for), not the test's: a forked
+// process counts the memory of the one it was forked from.
+RunResult RunMeasured(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& environment, const Stream& out,
+                      std::chrono::milliseconds timeout = std::chrono::minutes(2));
 
 // Polls every 5 ms until `ready` is true or `timeout` has passed; true if
 // it became true.

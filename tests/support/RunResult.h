@@ -9,5 +9,5 @@ struct RunResult {
     int Status = -1; // the exit status; -1 when it did not exit (a signal, no start)
     std::string Out;
     std::string Err;
-    long PeakKilobytes = 0; // a child's peak resident memory; 0 in-process
+    long PeakKilobytes = 0; // a measured child's peak resident memory (RunMeasured)
 };

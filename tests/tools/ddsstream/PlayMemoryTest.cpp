@@ -11,9 +11,6 @@
 #include <chrono>
 #include <string>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -36,17 +33,13 @@ TEST(PlayMemory, TwoGibibytesThroughAPipeInBoundedMemory)
     constexpr long MostKilobytes = 64 * 1024;
     TemporaryFolder folder;
     const std::string out = folder.Path("out");
-    const std::string err = folder.Path("err");
-    const std::string command = "head -c " + std::to_string(InputBytes)
-                                + " /dev/zero | exec " DDSSTREAM_PROGRAM " --play - -q --json";
-    ChildProcess child(
-        "/bin/sh", {"-c", command},
-        {"LD_LIBRARY_PATH=" RECORDING_BOARD_DIR, "DDSGEN_LOCK_DIR=" + folder.Path("")},
-        Stream::ToFile(out), Stream::ToFile(err));
-    const std::optional<int> status = child.Wait(120s);
-    ASSERT_TRUE(status.has_value());
-    ASSERT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << ReadFile(err);
+    const std::string command = "yes | head -c " + std::to_string(InputBytes)
+                                + " | exec " DDSSTREAM_PROGRAM " --play - -q --json";
+    const RunResult run =
+        RunMeasured("/bin/sh", {"-c", command},
+                    {"LD_LIBRARY_PATH=" RECORDING_BOARD_DIR, "DDSGEN_LOCK_DIR=" + folder.Path("")},
+                    Stream::ToFile(out), 120s);
+    ASSERT_EQ(run.Status, 0) << run.Err;
 
     // The start object, then the summary.
     std::string lines = ReadFile(out);
@@ -54,12 +47,10 @@ TEST(PlayMemory, TwoGibibytesThroughAPipeInBoundedMemory)
     const nlohmann::json summary = nlohmann::json::parse(lines.substr(lines.rfind('\n') + 1));
     EXPECT_EQ(summary["words"], InputBytes / 2);
     EXPECT_EQ(summary["frames"], (InputBytes / 2 + 30719) / 30720);
-    // The largest of the children waited for: the shell, head and ddsstream.
-    rusage usage{};
-    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
-    EXPECT_GT(usage.ru_maxrss, 0);
+    // The largest of the shell, yes, head and ddsstream.
+    EXPECT_GT(run.PeakKilobytes, 0);
     if (BoundHolds) {
-        EXPECT_LT(usage.ru_maxrss, MostKilobytes);
+        EXPECT_LT(run.PeakKilobytes, MostKilobytes);
     }
 }
 
