@@ -66,7 +66,7 @@ test: test-format test-spdx test-plain test-tsan test-asan test-fuzz
 
 # The C++ sources in the style of .clang-format: `make format` rewrites them,
 # `make test` refuses a tree that is not formatted.
-FORMAT_SOURCES = $$(git ls-files '*.cpp' '*.h')
+FORMAT_SOURCES = $$(git ls-files '*.c' '*.cpp' '*.h')
 format: deps
 	clang-format -i $(FORMAT_SOURCES)
 
@@ -156,10 +156,10 @@ fuzz-long:
 clean:
 	rm -rf $(BUILD) build-tsan build-asan build-fuzz
 
-# Installing, removing and packaging (see README.md, "Install"):
+# Installing, removing and packaging (see docs/install.md):
 #   make install [PREFIX=/usr/local]   build, then install under PREFIX (DESTDIR honoured)
 #   make uninstall                     remove what the last install listed in $(BUILD)/install_manifest.txt
-#   make screenshot                    render docs/window.png, docs/statistics.png, docs/preview.png and docs/compose-preview.png for the README
+#   make screenshot                    render docs/window.png, docs/statistics.png, docs/preview.png and docs/compose-preview.png for the documents
 #   make package                       build the Debian packages $(BUILD)/ddsgen_<version>_<arch>.deb and
 #                                      python3-ddsgen_<version>_<arch>.deb (the Python module), check them with lintian
 PREFIX ?= /usr/local
@@ -205,7 +205,7 @@ screenshot: build
 	cd $(BUILD)/composed-port && $(abspath $(BUILD))/bin/ddspattern preview DDS.txt \
 	  -o $(CURDIR)/docs/compose-preview.png --count 96 --clock 1000
 
-# The long soak (see README.md, "Reliability"); `make test` never runs it.
+# The long soak (see docs/reliability.md); `make test` never runs it.
 #   make soak        SOAK_CYCLES Start/Stop cycles (1000), then one run of SOAK_SECONDS (3600)
 #   make soak-asan   a shorter one (200 cycles, 300 s) under AddressSanitizer
 .PHONY: soak soak-asan
@@ -223,7 +223,7 @@ soak-asan: deps
 	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 	  SOAK_CYCLES=$(SOAK_CYCLES) SOAK_SECONDS=$(SOAK_SECONDS) build-asan/bin/LongSoak
 
-# The benchmark (see README.md, "Performance"): builds $(BUILD)/ and prints
+# The benchmark (see docs/performance.md): builds $(BUILD)/ and prints
 # the table of figures; `make test` never runs it.
 .PHONY: bench
 bench: build

@@ -10,7 +10,7 @@ namespace bench {
 
 namespace {
 
-// A script's run as the README shows one: every period taken from
+// A script's run as docs/python.md shows one: every period taken from
 // intervals(), the summary printed as ddsstream --json ends a run.
 constexpr const char* RunScript = R"(import json, sys
 import ddsgen

@@ -17,7 +17,7 @@ line_for() {
     *.md | *.png | LICENSE | examples/* | docs/* | tests/fuzz/corpus/* | packaging/changelog | packaging/copyright.in | \
       */py.typed | *.license) ;;
     *.json) echo "license $id" ;;
-    *.cpp | *.h | *.v) echo "// $id" ;;
+    *.c | *.cpp | *.h | *.v) echo "// $id" ;;
     *.map) echo "/* $id */" ;;
     *.xml | *.svg) echo "<!-- $id -->" ;;
     *.[1-8]) echo ".\\\" $id" ;;

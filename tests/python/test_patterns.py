@@ -14,7 +14,7 @@ import pytest
 import ddsgen
 from conftest import run_program
 
-# Texts of a pattern file and the words they load into (the README's table).
+# Texts of a pattern file and the words they load into (docs/pattern-file.md's table).
 GOOD = [
     ("Value", b"1234", [0x1234]),
     ("ShortValue", b"12", [0x0012]),

@@ -351,10 +351,10 @@ def test_help_reads_well():
     assert ddsgen.Run.__module__ == "ddsgen"
 
 
-def test_readme_example_runs(tmp_path):
-    """The sweep over clocks of the README's "Scripting in Python"."""
-    readme = (SOURCE / "README.md").read_text(encoding="utf-8")
-    section = readme.split("## Scripting in Python", 1)[1]
+def test_documented_example_runs(tmp_path):
+    """The sweep over clocks of docs/python.md, "Scripting in Python"."""
+    page = (SOURCE / "docs" / "python.md").read_text(encoding="utf-8")
+    section = page.split("# Scripting in Python", 1)[1]
     example = section.split("```python\n")[2].split("```", 1)[0]
     assert "for clock in" in example
     (tmp_path / "DDS.txt").write_bytes((SOURCE / "examples" / "DDS.txt").read_bytes())
