@@ -26,6 +26,15 @@ const KindNames& Entry(Kind kind)
                          [&](const KindNames& names) { return names.Of == kind; });
 }
 
+// The kind whose `field` is `text`; a kind without such a name has "" there.
+std::optional<Kind> KindWhere(std::string_view KindNames::*field, std::string_view text)
+{
+    for (const KindNames& names : kNames)
+        if (!(names.*field).empty() && names.*field == text)
+            return names.Of;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string_view NameOf(Kind kind)
@@ -35,10 +44,7 @@ std::string_view NameOf(Kind kind)
 
 std::optional<Kind> WaveformNamed(std::string_view name)
 {
-    for (const KindNames& names : kNames)
-        if (!names.Name.empty() && names.Name == name)
-            return names.Of;
-    return std::nullopt;
+    return KindWhere(&KindNames::Name, name);
 }
 
 std::string_view OptionOf(Kind kind)
@@ -48,8 +54,5 @@ std::string_view OptionOf(Kind kind)
 
 std::optional<Kind> SignalOption(std::string_view option)
 {
-    for (const KindNames& names : kNames)
-        if (!names.Option.empty() && names.Option == option)
-            return names.Of;
-    return std::nullopt;
+    return KindWhere(&KindNames::Option, option);
 }
