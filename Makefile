@@ -131,6 +131,8 @@ FUZZ_MAX_LEN_compose := 4096
 FUZZ_MAX_LEN_wholenumber := 256
 FUZZ_MAX_LEN_commandline := 4096
 fuzz: deps
+	@# A fuzz build configured from tests/fuzz alone, as it once was, is made anew.
+	@if grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/tests/fuzz$$' build-fuzz/CMakeCache.txt; then rm -rf build-fuzz; fi
 	cmake --preset fuzz
 	cmake --build --preset fuzz $(JOBS)
 	set -e; for target in $(FUZZ_TARGETS); do \
