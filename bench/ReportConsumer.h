@@ -12,8 +12,11 @@
 
 namespace bench {
 
-// Every report wakes the consumer, as the window is woken for a first report.
-inline constexpr ReportWakePolicy ConsumerWake = DisplayFrameBatches;
+// Every report wakes the consumer, as the window is woken for a first
+// report: the window's policy without its batches.
+inline constexpr ReportWakePolicy ConsumerWake{DisplayFrameBatches.HighWater,
+                                               DisplayFrameBatches.Period, false,
+                                               DisplayFrameBatches.InitialCapacity};
 
 class ReportConsumer {
 public:

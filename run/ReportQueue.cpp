@@ -30,16 +30,17 @@ void SetTimer(int fd, int flags, const timespec& when)
         platform::ThrowSystemError("timerfd_settime of the report queue");
 }
 
-// Reads an expired timer, which leaves it unreadable; nothing to read from
-// one that has not expired (EAGAIN).
-void ReadTimer(int fd)
+// Reads an expired timer, which leaves it unreadable and disarmed (it
+// never repeats): true. False for one that has not expired (EAGAIN).
+bool ReadTimer(int fd)
 {
     uint64_t expirations;
     while (read(fd, &expirations, sizeof expirations) < 0)
         if (errno != EINTR && errno != EAGAIN)
             platform::ThrowSystemError("read from the report queue's timerfd");
         else if (errno == EAGAIN)
-            return;
+            return false;
+    return true;
 }
 
 timespec Timespec(std::chrono::nanoseconds time)
@@ -130,8 +131,8 @@ void ReportQueue::TakeAll(std::vector<QueuedReport>& taken)
         if (timer_ != Timer::Off) {
             // Expired: read, which leaves it unreadable. Set but not expired
             // yet (a wake by HighWater or by the end came first): stopped.
-            ReadTimer(wakeFd_);
-            DisarmLocked();
+            if (!ReadTimer(wakeFd_))
+                DisarmLocked();
             timer_ = Timer::Off;
         }
         // A batch begins with every take that found frame reports.
