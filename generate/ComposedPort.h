@@ -12,19 +12,30 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 // Any thread. Throws GenerateError when the port has no signal, or when two
 // signals drive one bit (naming both).
 void CheckSignals(std::span<const PortSignal> port);
 
+// Any thread. Places the signals given in time on words at `rateKhz`
+// words a millisecond (the clock the port is streamed at): their lead,
+// transaction and cycle in words. Throws GenerateError when such a signal
+// comes without a rate, or at a rate too low for it (naming the least
+// that works). For each such signal, a line for the user: its words per
+// bit and its largest timing error as a percentage of a bit.
+std::vector<std::string> PlaceInTime(std::span<PortSignal> port, std::optional<uint64_t> rateKhz);
+
 // Any thread: the least common multiple of the signals' periods, after
 // which the port repeats; nothing when it exceeds 2^64 - 1.
 std::optional<uint64_t> CommonPeriod(std::span<const PortSignal> port);
 
-// Any thread: how many words to write, `words` when given (1 to the
-// limit), else the common period. Throws GenerateError when that exceeds
-// kMostPatternWords, naming the length.
+// Any thread, after PlaceInTime: how many words to write, `words` when
+// given (1 to the limit, and no shorter than a transaction), else the
+// common period repeated whole until it holds the longest transaction.
+// Throws GenerateError when that exceeds kMostPatternWords, naming the
+// length.
 uint32_t ComposedLength(std::span<const PortSignal> port, std::optional<uint64_t> words);
 
 // Any thread. Generates `count` words of the port from word 0 and hands

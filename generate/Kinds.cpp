@@ -17,7 +17,11 @@ constexpr KindNames kNames[] = {
     {Kind::WalkingOne, "walking", {}}, {Kind::Counter, "counter", "--counter"},
     {Kind::Gray, "gray", "--gray"},    {Kind::Constant, "constant", "--const"},
     {Kind::Clock, {}, "--clock"},      {Kind::Prbs, {}, "--prbs"},
-    {Kind::Sequence, {}, "--seq"},
+    {Kind::Sequence, {}, "--seq"},     {Kind::Uart, {}, "--uart"},
+    {Kind::Spi, {}, "--spi"},          {Kind::I2c, {}, "--i2c"},
+    {Kind::Can, {}, "--can"},          {Kind::I2s, {}, "--i2s"},
+    {Kind::Ws2812, {}, "--ws2812"},    {Kind::OneWire, {}, "--onewire"},
+    {Kind::Dmx, {}, "--dmx"},          {Kind::Pwm, {}, "--pwm"},
 };
 
 const KindNames& Entry(Kind kind)

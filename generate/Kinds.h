@@ -23,6 +23,16 @@ enum class Kind {
     Clock,
     Prbs,
     Sequence,
+    // Bits of the port, in time (compose --rate): the protocol signals.
+    Uart,
+    Spi,
+    I2c,
+    Can,
+    I2s,
+    Ws2812,
+    OneWire,
+    Dmx,
+    Pwm,
 };
 
 // The kinds `ddspattern make` makes, in the order its help lists them.
@@ -30,8 +40,8 @@ inline constexpr std::array kWaveformKinds{Kind::Sine,       Kind::Triangle, Kin
                                            Kind::Square,     Kind::Counter,  Kind::Gray,
                                            Kind::WalkingOne, Kind::Constant};
 // The kinds `ddspattern compose` puts on bits, in the order it takes them.
-inline constexpr std::array kSignalKinds{Kind::Clock, Kind::Counter,  Kind::Gray,
-                                         Kind::Prbs,  Kind::Sequence, Kind::Constant};
+inline constexpr std::array kSignalKinds{Kind::Clock,    Kind::Counter,  Kind::Gray, Kind::Prbs,
+                                         Kind::Sequence, Kind::Constant, Kind::Uart, Kind::Pwm};
 
 // Any thread. The name `make` knows a waveform by ("sine", "walking",
 // "constant"), and the kind of such a name.

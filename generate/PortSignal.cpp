@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "generate/PortSignal.h"
 
+#include "generate/Protocols.h"
+
 #include "text/Printable.h"
 #include "text/WholeNumber.h"
 
@@ -135,11 +137,24 @@ void ParseConstant(const SignalParser& parser, PortSignal& signal)
 
 uint16_t PortSignal::Mask() const
 {
+    if (Timed)
+        return OnPort(uint16_t((1u << Lines.size()) - 1));
     return uint16_t(((1u << Width()) - 1) << Low);
+}
+
+uint16_t PortSignal::OnPort(uint16_t levels) const
+{
+    uint16_t word = 0;
+    for (size_t line = 0; line < Lines.size(); ++line)
+        if ((levels >> line) & 1)
+            word |= uint16_t(1u << Lines[line]);
+    return word;
 }
 
 uint64_t PortSignal::Period() const
 {
+    if (Timed)
+        return CycleWords > 0 ? CycleWords : 1;
     switch (this->Kind) {
     case Kind::Clock:
         return 2 * uint64_t{Divider};
@@ -161,9 +176,17 @@ PortSignal ParseSignal(std::string_view option, std::string_view value)
     const std::optional<Kind> kind = SignalOption(option);
     if (!kind)
         throw GenerateError("unknown signal " + std::string(option));
-    const SignalParser parser(option, value);
     PortSignal signal;
     signal.Kind = *kind;
+    if (const std::optional<ProtocolParser> parse = ProtocolParserOf(*kind)) {
+        ProtocolSignal protocol = (*parse)(option, value);
+        signal.Name = std::string(option) + " " + Shortened(value);
+        signal.Lines = std::move(protocol.Lines);
+        signal.Timed = std::move(protocol.Timed);
+        signal.LeadPicoseconds = protocol.LeadPicoseconds;
+        return signal;
+    }
+    const SignalParser parser(option, value);
     signal.Name = parser.Name;
     switch (signal.Kind) {
     case Kind::Clock:

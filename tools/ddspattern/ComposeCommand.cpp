@@ -2,28 +2,37 @@
 #include "generate/ComposedPort.h"
 #include "tools/ddspattern/Commands.h"
 #include "pattern/PatternWriter.h"
+#include "text/Printable.h"
+#include "tools/ddspattern/Interchange.h"
 
 #include <ostream>
 
 namespace {
 
-int RunCompose(const Arguments& arguments, std::ostream& out, std::ostream&)
+int RunCompose(const Arguments& arguments, std::ostream& out, std::ostream& err)
 {
     arguments.ExpectOperands({});
     std::optional<uint64_t> words;
     if (const std::string* value = arguments.Value("--words"))
         words = ParseWholeNumber("--words", *value);
+    std::optional<uint64_t> rateKhz;
+    if (arguments.Has("--rate"))
+        rateKhz = WholeOption(arguments, "--rate", 1, kLargestClockKhz, 0);
     std::vector<PortSignal> signals;
     uint32_t length = 0;
+    std::vector<std::string> timing;
     try {
         for (const Kind kind : kSignalKinds)
             for (const std::string& value : arguments.Values(OptionOf(kind)))
                 signals.push_back(ParseSignal(OptionOf(kind), value));
         CheckSignals(signals);
+        timing = PlaceInTime(signals, rateKhz);
         length = ComposedLength(signals, words);
     } catch (const GenerateError& error) {
         throw UsageError(error.what());
     }
+    for (const std::string& line : timing)
+        err << "ddspattern: " << Printable(line) << "\n";
     ComposeRuns(signals, length, [&](std::span<const WordRun> runs) { WritePattern(runs, out); });
     out.flush();
     return out ? kExitDone : kExitFailed;
@@ -31,7 +40,7 @@ int RunCompose(const Arguments& arguments, std::ostream& out, std::ostream&)
 
 std::vector<OptionSpec> ComposeOptions()
 {
-    std::vector<OptionSpec> options{{"--words", true}};
+    std::vector<OptionSpec> options{{"--words", true}, {"--rate", true}};
     for (const Kind kind : kSignalKinds)
         options.push_back({OptionOf(kind), true, {}, true});
     return options;
@@ -43,7 +52,7 @@ const Command& ComposeCommand()
 {
     static const Command command{
         "compose",
-        "compose SIGNAL... [--words N]",
+        "compose SIGNAL... [--rate KHZ] [--words N]",
         "Writes a pattern file of a port built bit by bit to standard output.",
         "Signals (each may repeat, on other bits):\n"
         "  --clock BIT[:DIV]       a square wave: DIV words low, then DIV words high\n"
@@ -58,6 +67,12 @@ const Command& ComposeCommand()
         "                          the left (period: its length)\n"
         "  --const BITS:VALUE      VALUE on the bits, its lowest bit on the lowest one\n"
         "\n"
+        "Signals in time (need --rate; see 'Protocol signals' below):\n"
+        "  --uart TX:baud=B[,bits=5..9][,parity=none|even|odd|mark|space][,stop=1|1.5|2]\n"
+        "         [,order=lsb|msb][,gap=BITS][,invert=0|1],PAYLOAD\n"
+        "                          asynchronous serial frames, idle high\n"
+        "  --pwm BIT:hz=F,duty=P%  a pulse train, high P % of each period\n"
+        "\n"
         "BIT is 0 to 15; BITS is one bit N or a group N-M from the low bit N to the\n"
         "high bit M (4-7), which holds the value's lowest bit at N. Bits that no\n"
         "signal drives are 0; two signals on one bit are refused.\n"
@@ -70,12 +85,25 @@ const Command& ComposeCommand()
         "written inverted, the others as they are.\n"
         "\n"
         "Options:\n"
+        "  --rate KHZ  the clock the pattern will be streamed at, 1 to 40000: what\n"
+        "              places a signal in time on the words\n"
         "  --words N   write N words (1 to 1073741823) instead of one period of the\n"
         "              port; longer than the period, the signals run on\n"
         "\n"
+        "Protocol signals: LINES:KEY=VALUE,... with one bit a line. PAYLOAD is\n"
+        "hex=HEX (two digits a byte), text=TEXT (the rest of the value, commas\n"
+        "included, so it comes last) or file=PATH (its bytes). A payload is one\n"
+        "transaction, after lead=TIME of idle (20us, 1.5ms; one bit when not\n"
+        "given), and the line idles after it. Bit k of a signal begins at word\n"
+        "round(k x R / f) for the word rate R and the signal's bit rate f, so the\n"
+        "error never adds up; for each such signal the words per bit and the\n"
+        "largest timing error are written to standard error.\n"
+        "\n"
         "The table is one period of the port: the least common multiple of the\n"
-        "signals' periods. One longer than 1073741823 words (what the window loads)\n"
-        "is refused unless --words cuts it. Runs of equal words are written as one\n"
+        "signals' periods, repeated whole until it holds the longest transaction.\n"
+        "One longer than 1073741823 words (what the window loads) is refused\n"
+        "unless --words cuts it (never shorter than a transaction). Runs of equal words are "
+        "written as one\n"
         "line with a repeat count, as they are generated.\n"
         "\n"
         "Example: ddspattern compose --clock 0 --counter 1-4:2 --prbs 5:7 > DDS.txt\n",

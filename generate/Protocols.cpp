@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#include "generate/Protocols.h"
+
+#include "generate/Pwm.h"
+#include "generate/Uart.h"
+
+namespace {
+
+struct ProtocolRow {
+    Kind Of;
+    ProtocolParser Parse;
+};
+
+constexpr ProtocolRow kProtocols[] = {
+    {Kind::Uart, ParseUart},
+    {Kind::Pwm, ParsePwm},
+};
+
+} // namespace
+
+ProtocolSignal MadeFrom(const SignalFields& fields, std::shared_ptr<const TimedSignal> timed)
+{
+    return {fields.Lines(), std::move(timed), fields.Picoseconds("lead")};
+}
+
+std::optional<ProtocolParser> ProtocolParserOf(Kind kind)
+{
+    for (const ProtocolRow& row : kProtocols)
+        if (row.Of == kind)
+            return row.Parse;
+    return std::nullopt;
+}
