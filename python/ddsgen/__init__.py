@@ -8,6 +8,9 @@ The same libraries as the window and ``ddsstream`` underneath:
 - ``load_pattern(path)`` loads a pattern file exactly as the window loads
   DDS.txt, into a numpy array of uint16 words;
 - ``check_pattern(path)`` checks it as ``ddspattern check`` does;
+- ``compose(*signals, rate_khz=None, words=None)`` composes a port of
+  signals (clocks, counters, protocol signals) as ``ddspattern compose``
+  does, into the same words;
 - ``Run(...)`` runs a pattern (a file, or an array of words) on a board as
   ``ddsstream`` does, through the same run object: a context manager whose
   ``intervals()`` and ``summary()`` are the objects of ``ddsstream --json``.
@@ -28,13 +31,13 @@ the board held.
 """
 
 import os
-from typing import List, NamedTuple, Union
+from typing import List, NamedTuple, Optional, Union
 
 from ddsgen._errors import BoardError, Error, PatternError, StopTimeout
 from ddsgen import _ddsgen
 
 __all__ = ["Board", "BoardError", "Error", "PatternCheck", "PatternError", "Run",
-           "StopTimeout", "boards", "check_pattern", "load_pattern"]
+           "StopTimeout", "boards", "check_pattern", "compose", "load_pattern"]
 
 Run = _ddsgen.Run
 
@@ -108,3 +111,20 @@ def check_pattern(path: PathLike) -> PatternCheck:
     """
     lines, words, runs = _ddsgen._check_pattern(path)
     return PatternCheck(os.fsdecode(path), lines, words, runs)
+
+
+def compose(*signals: str, rate_khz: Optional[int] = None,
+            words: Optional[int] = None):
+    """A port composed of signals, as ``ddspattern compose`` composes it.
+
+    Each signal is a string as compose takes it, the option and its value:
+    ``"--clock 0:4"``, ``"--uart 3:baud=115200,text=Hello"``. ``rate_khz``
+    is the clock the pattern will be streamed at (1 to 40000), which the
+    signals given in time need; ``words`` cuts or stretches the table as
+    ``--words`` does. Returns a new one-dimensional ``numpy.ndarray`` of
+    ``uint16``, equal to the words of compose's output, built from the runs
+    as they are generated (no copy of the table in between). A port that
+    cannot be composed raises ``ValueError`` with compose's message. Any
+    thread; composing does not hold the GIL.
+    """
+    return _ddsgen._compose(list(signals), rate_khz, words)

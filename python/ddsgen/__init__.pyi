@@ -50,6 +50,11 @@ def load_pattern(path: PathLike) -> numpy.typing.NDArray[numpy.uint16]:
 def check_pattern(path: PathLike) -> PatternCheck:
     """Checks a pattern file as ddspattern check does."""
 
+def compose(
+    *signals: str, rate_khz: Optional[int] = None, words: Optional[int] = None
+) -> numpy.typing.NDArray[numpy.uint16]:
+    """A port composed of signals, as ddspattern compose composes it."""
+
 class Run:
     """One run of a pattern on a board, as ddsstream runs it."""
 
