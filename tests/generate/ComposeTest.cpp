@@ -2,6 +2,7 @@
 // ddspattern compose: the table's length, the words against each signal's
 // definition (loaded back with the pattern loader), Gray steps, refusals,
 // and the memory a long table takes while it is written.
+#include "tests/generate/ComposeRefusal.h"
 #include "tests/pattern/PatternTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/tools/ddspattern/RunTool.h"
@@ -208,19 +209,6 @@ INSTANTIATE_TEST_SUITE_P(Groups, GrayTest, testing::Values("0-3", "4-9:3", "0-15
 
 // ---- refusals ----
 
-struct RefusalCase {
-    std::string Name;
-    std::vector<std::string> Args; // after "compose"
-    std::string Message;
-};
-
-void PrintTo(const RefusalCase& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
-class ComposeRefusalTest : public testing::TestWithParam<RefusalCase> {};
-
 TEST_P(ComposeRefusalTest, SaysWhyWithStatusTwo)
 {
     std::vector<std::string> args{"compose"};
@@ -289,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--clock", std::string(1000, '9')},
                     "--clock " + std::string(256, '9') + "...: '" + std::string(256, '9')
                         + "...' is not a bit 0 to 15 or bits N-M"}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.Name; });
+    RefusalName);
 
 // ---- memory: a long table is written as it is generated ----
 

@@ -2,6 +2,7 @@
 // --uart against sigrok's uart decoder: every frame format at rates that do
 // and do not divide the baud rate, and the refusals; the exact placement
 // of bits and the timing report; a UART message beside a clock.
+#include "tests/generate/ComposeRefusal.h"
 #include "tests/generate/Decoded.h"
 #include "tests/tools/ddspattern/RunTool.h"
 
@@ -117,52 +118,49 @@ TEST(UartWords, TheTableIsThePeriodRepeatedUntilTheMessageFits)
     EXPECT_THROW(ComposedLength(port, 209), GenerateError);
 }
 
-struct Refusal {
-    std::vector<std::string> Args;
-    std::string Message;
-};
-
-class UartRefusalTest : public testing::TestWithParam<Refusal> {};
-
-TEST_P(UartRefusalTest, SaysWhy)
-{
-    std::vector<std::string> args{"compose"};
-    args.insert(args.end(), GetParam().Args.begin(), GetParam().Args.end());
-    const RunResult result = RunTool(args);
-    EXPECT_EQ(result.Status, 2);
-    EXPECT_EQ(result.Err.substr(0, result.Err.find('\n')), "ddspattern: " + GetParam().Message);
-}
-
+// The uart's refusals, by ComposeTest.cpp's ComposeRefusalTest.
 INSTANTIATE_TEST_SUITE_P(
-    Refusals, UartRefusalTest,
+    Uart, ComposeRefusalTest,
     testing::Values(
-        Refusal{{"--uart", "0:baud=9600,hex=41"},
-                "--uart 0:baud=9600,hex=41: a signal given in time needs --rate KHZ, the clock "
-                "the pattern will be streamed at"},
-        Refusal{{"--rate", "230", "--uart", "0:baud=115200,hex=41"},
-                "--uart 0:baud=115200,hex=41: a bit at 115200 baud takes 2 words or more, so "
-                "--rate must be 231 or more, not 230"},
-        Refusal{{"--rate", "1000", "--uart", "0:baud=9600"},
-                "--uart 0:baud=9600: needs its payload: hex=, text= or file="},
-        Refusal{{"--rate", "1000", "--uart", "0:baud=9600,hex=41,text=A"},
-                "--uart 0:baud=9600,hex=41,text=A: takes one payload: hex=, text= or file="},
-        Refusal{{"--rate", "1000", "--uart", "0:baud=9600,bits=7,hex=80"},
-                "--uart 0:baud=9600,bits=7,hex=80: the value 128 does not fit 7 data bits"},
-        Refusal{{"--rate", "1000", "--uart", "0:baud=9600,hex=4"},
-                "--uart 0:baud=9600,hex=4: hex: an odd number of hex digits (two a byte)"},
-        Refusal{{"--rate", "1000", "--uart", "0:baud=9600,speed=1,hex=41"},
-                "--uart 0:baud=9600,speed=1,hex=41: unknown setting 'speed': it takes baud, "
-                "bits, parity, stop, order, gap, invert, lead, hex, text, file"},
-        Refusal{{"--rate", "1000", "--uart", "0:baud=9600,stop=3,hex=41"},
-                "--uart 0:baud=9600,stop=3,hex=41: stop: '3' is not 1, 1.5, 2"},
-        Refusal{{"--rate", "1000", "--uart", "0:baud=9600,lead=5min,hex=41"},
-                "--uart 0:baud=9600,lead=5min,hex=41: lead: '5min' is not a time such as 20us, "
-                "1.5ms or 2s (units ps, ns, us, ms, s; up to a day)"},
-        Refusal{{"--rate", "1000", "--uart", "0:baud=9600,hex=41", "--clock", "0"},
-                "--clock 0 and --uart 0:baud=9600,hex=41 both drive bit 0"},
-        Refusal{
+        RefusalCase{"NoRate",
+                    {"--uart", "0:baud=9600,hex=41"},
+                    "--uart 0:baud=9600,hex=41: a signal given in time needs --rate KHZ, the clock "
+                    "the pattern will be streamed at"},
+        RefusalCase{"RateTooLow",
+                    {"--rate", "230", "--uart", "0:baud=115200,hex=41"},
+                    "--uart 0:baud=115200,hex=41: a bit at 115200 baud takes 2 words or more, so "
+                    "--rate must be 231 or more, not 230"},
+        RefusalCase{"NoPayload",
+                    {"--rate", "1000", "--uart", "0:baud=9600"},
+                    "--uart 0:baud=9600: needs its payload: hex=, text= or file="},
+        RefusalCase{"TwoPayloads",
+                    {"--rate", "1000", "--uart", "0:baud=9600,hex=41,text=A"},
+                    "--uart 0:baud=9600,hex=41,text=A: takes one payload: hex=, text= or file="},
+        RefusalCase{"ValueTooWide",
+                    {"--rate", "1000", "--uart", "0:baud=9600,bits=7,hex=80"},
+                    "--uart 0:baud=9600,bits=7,hex=80: the value 128 does not fit 7 data bits"},
+        RefusalCase{"OddHexDigits",
+                    {"--rate", "1000", "--uart", "0:baud=9600,hex=4"},
+                    "--uart 0:baud=9600,hex=4: hex: an odd number of hex digits (two a byte)"},
+        RefusalCase{"UnknownSetting",
+                    {"--rate", "1000", "--uart", "0:baud=9600,speed=1,hex=41"},
+                    "--uart 0:baud=9600,speed=1,hex=41: unknown setting 'speed': it takes baud, "
+                    "bits, parity, stop, order, gap, invert, lead, hex, text, file"},
+        RefusalCase{"BadStopBits",
+                    {"--rate", "1000", "--uart", "0:baud=9600,stop=3,hex=41"},
+                    "--uart 0:baud=9600,stop=3,hex=41: stop: '3' is not 1, 1.5, 2"},
+        RefusalCase{"BadTime",
+                    {"--rate", "1000", "--uart", "0:baud=9600,lead=5min,hex=41"},
+                    "--uart 0:baud=9600,lead=5min,hex=41: lead: '5min' is not a time such as 20us, "
+                    "1.5ms or 2s (units ps, ns, us, ms, s; up to a day)"},
+        RefusalCase{"SharedBit",
+                    {"--rate", "1000", "--uart", "0:baud=9600,hex=41", "--clock", "0"},
+                    "--clock 0 and --uart 0:baud=9600,hex=41 both drive bit 0"},
+        RefusalCase{
+            "WordsShorterThanTheMessage",
             {"--rate", "1000", "--uart", "0:baud=9600,hex=4142", "--words", "100"},
-            "--words 100 is shorter than --uart 0:baud=9600,hex=4142, which lasts 2187 words"}));
+            "--words 100 is shorter than --uart 0:baud=9600,hex=4142, which lasts 2187 words"}),
+    RefusalName);
 
 // text= takes the rest of the value, commas included; lead= the idle first.
 TEST(UartText, TakesCommasAndALeadOfItsOwn)
