@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "generate/Protocols.h"
 
+#include "generate/I2c.h"
+#include "generate/OneWire.h"
 #include "generate/Pwm.h"
 #include "generate/Uart.h"
 
@@ -13,6 +15,8 @@ struct ProtocolRow {
 
 constexpr ProtocolRow kProtocols[] = {
     {Kind::Uart, ParseUart},
+    {Kind::I2c, ParseI2c},
+    {Kind::OneWire, ParseOneWire},
     {Kind::Pwm, ParsePwm},
 };
 
