@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "generate/Protocols.h"
 
+#include "generate/Dmx.h"
 #include "generate/Pwm.h"
 #include "generate/Uart.h"
 
@@ -13,6 +14,7 @@ struct ProtocolRow {
 
 constexpr ProtocolRow kProtocols[] = {
     {Kind::Uart, ParseUart},
+    {Kind::Dmx, ParseDmx},
     {Kind::Pwm, ParsePwm},
 };
 
