@@ -3,6 +3,7 @@
 
 #include "generate/I2c.h"
 #include "generate/OneWire.h"
+#include "generate/Dmx.h"
 #include "generate/Pwm.h"
 #include "generate/Uart.h"
 
@@ -14,10 +15,8 @@ struct ProtocolRow {
 };
 
 constexpr ProtocolRow kProtocols[] = {
-    {Kind::Uart, ParseUart},
-    {Kind::I2c, ParseI2c},
-    {Kind::OneWire, ParseOneWire},
-    {Kind::Pwm, ParsePwm},
+    {Kind::Uart, ParseUart}, {Kind::I2c, ParseI2c}, {Kind::OneWire, ParseOneWire},
+    {Kind::Dmx, ParseDmx},   {Kind::Pwm, ParsePwm},
 };
 
 } // namespace

@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoSignal",
                     {},
                     "no signal to compose: give at least one of --clock, --counter, --gray, "
-                    "--prbs, --seq, --const, --uart, --i2c, --onewire and --pwm"},
+                    "--prbs, --seq, --const, --uart, --i2c, --onewire, --dmx and --pwm"},
         RefusalCase{"Overlap",
                     {"--clock", "3", "--counter", "0-3"},
                     "--clock 3 and --counter 0-3 both drive bit 3"},
@@ -302,6 +302,29 @@ TEST(ComposeMemoryTest, LongTableKeepsMemorySmall)
     EXPECT_EQ(largeStatus, 0);
     std::printf("peak %ld KiB, against %ld KiB for a table of two words\n", large, small);
     EXPECT_LT(large, small + 4096);
+}
+
+// A megabyte at 4 Mbaud and 40000 kHz is 10 words a bit, 10^8 words: 200 MB
+// as a table of words, far above the bound; the program holds the payload
+// (1 MB) and its values, and writes the words as they are placed.
+TEST(ComposeMemoryTest, ALongUartMessageIsWrittenAsItIsPlaced)
+{
+    TemporaryFolder folder;
+    std::string payload(1u << 20, '\0');
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = char((i * 37) ^ (i >> 8));
+    const std::string file = folder.Write("payload.bin", payload);
+    const std::string uart = "0:baud=4000000,file=" + file;
+    const RunResult run =
+        RunMeasured(DDSPATTERN_PROGRAM, {"compose", "--rate", "40000", "--uart", uart}, {},
+                    Stream::Discarded());
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Err, "ddspattern: --uart " + uart
+                           + ": 10.000 words per bit, timing error at most 0.00 % of a bit\n");
+    EXPECT_GT(run.PeakKilobytes, 0);
+    EXPECT_LT(run.PeakKilobytes, PEAK_MEMORY_BOUND_MIB * 1024)
+        << "peak resident memory " << run.PeakKilobytes << " KiB";
+    std::printf("peak resident memory of 10^8 words of UART: %ld KiB\n", run.PeakKilobytes);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "tests/generate/Decoded.h"
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/tools/ddspattern/RunTool.h"
 
 #include <gtest/gtest.h>
@@ -9,31 +10,18 @@
 #include <cstdio>
 #include <sstream>
 
-DecodedPort Decoded(const std::vector<std::string>& signals, unsigned rateKhz,
-                    const std::string& decoders, const std::string& annotations)
+namespace {
+
+// sigrok-cli run on `vcd` in `folder` with one decoder: its annotations.
+DecodedPort DecodedVcd(const TemporaryFolder& folder, const std::string& vcd,
+                       const DecoderSpec& decoder)
 {
     DecodedPort port;
-    TemporaryFolder folder;
-    std::vector<std::string> compose{"compose", "--rate", std::to_string(rateKhz)};
-    compose.insert(compose.end(), signals.begin(), signals.end());
-    const RunResult composed = RunTool(compose);
-    port.ComposeErr = composed.Err;
-    if (composed.Status != 0) {
-        ADD_FAILURE() << "compose failed: " << composed.Err;
-        return port;
-    }
-    const std::string pattern = folder.Write("port.txt", composed.Out);
-    const RunResult exported = RunTool(
-        {"export", pattern, "-o", folder.Path("port.vcd"), "--clock", std::to_string(rateKhz)});
-    if (exported.Status != 0) {
-        ADD_FAILURE() << "export failed: " << exported.Err;
-        return port;
-    }
     // The Debian build's decoders may abort at exit after a correct output:
     // the lines are what counts, not the status.
     const RunResult sigrok =
-        RunShell(folder.Path(""), "sigrok-cli -I vcd -i port.vcd -P '" + decoders + "' -A '"
-                                      + annotations + "' 2>&1");
+        RunShell(folder.Path(""), "sigrok-cli -I vcd -i " + vcd + " -P '" + decoder.Decoders
+                                      + "' -A '" + decoder.Annotations + "' 2>&1");
     port.SigrokOut = sigrok.Out;
     std::istringstream lines(sigrok.Out);
     std::string line;
@@ -47,6 +35,45 @@ DecodedPort Decoded(const std::vector<std::string>& signals, unsigned rateKhz,
     return port;
 }
 
+} // namespace
+
+std::vector<DecodedPort> DecodedEach(const std::vector<std::string>& signals, unsigned rateKhz,
+                                     const std::vector<DecoderSpec>& decoders)
+{
+    std::vector<DecodedPort> ports(decoders.size());
+    TemporaryFolder folder;
+    std::vector<std::string> compose{"compose", "--rate", std::to_string(rateKhz)};
+    compose.insert(compose.end(), signals.begin(), signals.end());
+    const RunResult composed = RunTool(compose);
+    for (DecodedPort& port : ports) {
+        port.ComposeErr = composed.Err;
+        port.Pattern = composed.Out;
+    }
+    if (composed.Status != 0) {
+        ADD_FAILURE() << "compose failed: " << composed.Err;
+        return ports;
+    }
+    const std::string pattern = folder.Write("port.txt", composed.Out);
+    const RunResult exported = RunTool(
+        {"export", pattern, "-o", folder.Path("port.vcd"), "--clock", std::to_string(rateKhz)});
+    if (exported.Status != 0) {
+        ADD_FAILURE() << "export failed: " << exported.Err;
+        return ports;
+    }
+    for (size_t i = 0; i < decoders.size(); ++i) {
+        DecodedPort decoded = DecodedVcd(folder, "port.vcd", decoders[i]);
+        ports[i].Lines = std::move(decoded.Lines);
+        ports[i].SigrokOut = std::move(decoded.SigrokOut);
+    }
+    return ports;
+}
+
+DecodedPort Decoded(const std::vector<std::string>& signals, unsigned rateKhz,
+                    const std::string& decoders, const std::string& annotations)
+{
+    return DecodedEach(signals, rateKhz, {{decoders, annotations}}).front();
+}
+
 std::vector<std::string> HexLines(const std::string& bytes)
 {
     std::vector<std::string> lines;
@@ -54,6 +81,17 @@ std::vector<std::string> HexLines(const std::string& bytes)
         char hex[3];
         std::snprintf(hex, sizeof hex, "%02X", byte);
         lines.emplace_back(hex);
+    }
+    return lines;
+}
+
+std::vector<std::string> DmxDataLines(const std::vector<uint8_t>& slots)
+{
+    std::vector<std::string> lines;
+    for (const uint8_t slot : slots) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%u / 0x%x", unsigned(slot), unsigned(slot));
+        lines.emplace_back(text);
     }
     return lines;
 }
