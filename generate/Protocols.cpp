@@ -2,6 +2,7 @@
 #include "generate/Protocols.h"
 
 #include "generate/Pwm.h"
+#include "generate/Spi.h"
 #include "generate/Uart.h"
 
 namespace {
@@ -13,6 +14,7 @@ struct ProtocolRow {
 
 constexpr ProtocolRow kProtocols[] = {
     {Kind::Uart, ParseUart},
+    {Kind::Spi, ParseSpi},
     {Kind::Pwm, ParsePwm},
 };
 
