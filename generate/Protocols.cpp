@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "generate/Protocols.h"
 
+#include "generate/I2s.h"
 #include "generate/Pwm.h"
 #include "generate/Spi.h"
 #include "generate/Uart.h"
@@ -15,6 +16,7 @@ struct ProtocolRow {
 constexpr ProtocolRow kProtocols[] = {
     {Kind::Uart, ParseUart},
     {Kind::Spi, ParseSpi},
+    {Kind::I2s, ParseI2s},
     {Kind::Pwm, ParsePwm},
 };
 

@@ -3,6 +3,7 @@
 // 8- and 16-bit words, at a rate that divides the clock and one that does
 // not; CS settings and other word sizes; the exact words of a transfer that
 // ends with its last edge; the refusals.
+#include "tests/generate/ComposeRefusal.h"
 #include "tests/generate/Decoded.h"
 #include "tests/tools/ddspattern/RunTool.h"
 
@@ -32,6 +33,11 @@ struct SpiRate {
     unsigned Hz;
     unsigned RateKhz;
 };
+
+void PrintTo(const SpiRate& rate, std::ostream* os)
+{
+    *os << rate.Name;
+}
 
 using SpiCase = std::tuple<int, std::string, int, SpiRate>; // mode, order, bits, rate
 
@@ -158,62 +164,47 @@ INSTANTIATE_TEST_SUITE_P(
                  "0000x2\n0006\n0007\n0004\n0005\n0006\n0007\n0004\n0005\n0004\n"}),
     [](const testing::TestParamInfo<SpiWords>& info) { return info.param.Name; });
 
-struct Refusal {
-    std::string Name;
-    std::vector<std::string> Args;
-    std::string Message;
-};
-
-void PrintTo(const Refusal& c, std::ostream* os)
-{
-    *os << c.Name;
-}
-
-class SpiRefusalTest : public testing::TestWithParam<Refusal> {};
-
-TEST_P(SpiRefusalTest, SaysWhy)
-{
-    std::vector<std::string> args{"compose"};
-    args.insert(args.end(), GetParam().Args.begin(), GetParam().Args.end());
-    const RunResult result = RunTool(args);
-    EXPECT_EQ(result.Status, 2);
-    EXPECT_EQ(result.Err.substr(0, result.Err.find('\n')), "ddspattern: " + GetParam().Message);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Refusals, SpiRefusalTest,
+    SpiRefusals, ProtocolRefusalTest,
     testing::Values(
-        Refusal{"RateTooLow",
-                {"--rate", "999", "--spi", "0,1:hz=500000,hex=41"},
-                "--spi 0,1:hz=500000,hex=41: half a clock at 500000 Hz takes a word or more, so "
-                "--rate must be 1000 or more, not 999"},
-        Refusal{"OneLine",
-                {"--rate", "1000", "--spi", "0:hz=1000,hex=41"},
-                "--spi 0:hz=1000,hex=41: expected SCLK,MOSI,CS:KEY=VALUE,... (SCLK, MOSI, CS: one "
-                "bit each, the last 1 optional)"},
-        Refusal{"NoHz", {"--rate", "1000", "--spi", "0,1:hex=41"}, "--spi 0,1:hex=41: needs hz="},
-        Refusal{"Mode",
-                {"--rate", "1000", "--spi", "0,1:hz=1000,mode=4,hex=41"},
-                "--spi 0,1:hz=1000,mode=4,hex=41: mode: '4' is not a whole number from 0 to 3"},
-        Refusal{"Bits",
-                {"--rate", "1000", "--spi", "0,1:hz=1000,bits=33,hex=41"},
-                "--spi 0,1:hz=1000,bits=33,hex=41: bits: '33' is not a whole number from 4 to 32"},
-        Refusal{"Order",
-                {"--rate", "1000", "--spi", "0,1:hz=1000,order=lsbfirst,hex=41"},
-                "--spi 0,1:hz=1000,order=lsbfirst,hex=41: order: 'lsbfirst' is not msb, lsb"},
-        Refusal{"Cs",
-                {"--rate", "1000", "--spi", "0,1:hz=1000,cs=active,hex=41"},
-                "--spi 0,1:hz=1000,cs=active,hex=41: cs: 'active' is not low, high"},
-        Refusal{"NotWholeWords",
-                {"--rate", "1000", "--spi", "0,1:hz=1000,bits=12,hex=0102AB"},
-                "--spi 0,1:hz=1000,bits=12,hex=0102AB: 12-bit words take 2 payload bytes each, "
-                "the high one first, not 3 bytes"},
-        Refusal{"WordTooWide",
-                {"--rate", "1000", "--spi", "0,1:hz=1000,bits=12,hex=1000"},
-                "--spi 0,1:hz=1000,bits=12,hex=1000: the word 4096 does not fit 12 bits"},
-        Refusal{"EmptyPayload",
-                {"--rate", "1000", "--spi", "0,1:hz=1000,hex="},
-                "--spi 0,1:hz=1000,hex=: the payload is empty"}),
-    [](const testing::TestParamInfo<Refusal>& info) { return info.param.Name; });
+        ProtocolRefusal{
+            "RateTooLow",
+            {"--rate", "999", "--spi", "0,1:hz=500000,hex=41"},
+            "--spi 0,1:hz=500000,hex=41: half a clock at 500000 Hz takes a word or more, so "
+            "--rate must be 1000 or more, not 999"},
+        ProtocolRefusal{
+            "OneLine",
+            {"--rate", "1000", "--spi", "0:hz=1000,hex=41"},
+            "--spi 0:hz=1000,hex=41: expected SCLK,MOSI,CS:KEY=VALUE,... (SCLK, MOSI, CS: one "
+            "bit each, the last 1 optional)"},
+        ProtocolRefusal{
+            "NoHz", {"--rate", "1000", "--spi", "0,1:hex=41"}, "--spi 0,1:hex=41: needs hz="},
+        ProtocolRefusal{
+            "Mode",
+            {"--rate", "1000", "--spi", "0,1:hz=1000,mode=4,hex=41"},
+            "--spi 0,1:hz=1000,mode=4,hex=41: mode: '4' is not a whole number from 0 to 3"},
+        ProtocolRefusal{
+            "Bits",
+            {"--rate", "1000", "--spi", "0,1:hz=1000,bits=33,hex=41"},
+            "--spi 0,1:hz=1000,bits=33,hex=41: bits: '33' is not a whole number from 4 to 32"},
+        ProtocolRefusal{
+            "Order",
+            {"--rate", "1000", "--spi", "0,1:hz=1000,order=lsbfirst,hex=41"},
+            "--spi 0,1:hz=1000,order=lsbfirst,hex=41: order: 'lsbfirst' is not msb, lsb"},
+        ProtocolRefusal{"Cs",
+                        {"--rate", "1000", "--spi", "0,1:hz=1000,cs=active,hex=41"},
+                        "--spi 0,1:hz=1000,cs=active,hex=41: cs: 'active' is not low, high"},
+        ProtocolRefusal{
+            "NotWholeWords",
+            {"--rate", "1000", "--spi", "0,1:hz=1000,bits=12,hex=0102AB"},
+            "--spi 0,1:hz=1000,bits=12,hex=0102AB: 12-bit words take 2 payload bytes each, "
+            "the high one first, not 3 bytes"},
+        ProtocolRefusal{"WordTooWide",
+                        {"--rate", "1000", "--spi", "0,1:hz=1000,bits=12,hex=1000"},
+                        "--spi 0,1:hz=1000,bits=12,hex=1000: the word 4096 does not fit 12 bits"},
+        ProtocolRefusal{"EmptyPayload",
+                        {"--rate", "1000", "--spi", "0,1:hz=1000,hex="},
+                        "--spi 0,1:hz=1000,hex=: the payload is empty"}),
+    ProtocolRefusalName);
 
 } // namespace
