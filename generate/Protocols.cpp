@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "generate/Protocols.h"
 
-#include "generate/I2c.h"
-#include "generate/OneWire.h"
 #include "generate/Dmx.h"
+#include "generate/I2c.h"
+#include "generate/I2s.h"
+#include "generate/OneWire.h"
 #include "generate/Pwm.h"
+#include "generate/Spi.h"
 #include "generate/Uart.h"
 
 namespace {
@@ -15,8 +17,9 @@ struct ProtocolRow {
 };
 
 constexpr ProtocolRow kProtocols[] = {
-    {Kind::Uart, ParseUart}, {Kind::I2c, ParseI2c}, {Kind::OneWire, ParseOneWire},
-    {Kind::Dmx, ParseDmx},   {Kind::Pwm, ParsePwm},
+    {Kind::Uart, ParseUart}, {Kind::Spi, ParseSpi},         {Kind::I2c, ParseI2c},
+    {Kind::I2s, ParseI2s},   {Kind::OneWire, ParseOneWire}, {Kind::Dmx, ParseDmx},
+    {Kind::Pwm, ParsePwm},
 };
 
 } // namespace

@@ -28,3 +28,8 @@ inline std::string RefusalName(const testing::TestParamInfo<RefusalCase>& info)
 }
 
 class ComposeRefusalTest : public testing::TestWithParam<RefusalCase> {};
+
+// Runs compose with `args` (after "compose"), fails the calling test unless
+// it exits with status 2, and gives the first line of its standard error:
+// for a refusal whose message holds a scratch file's path.
+std::string ComposeRefusal(const std::vector<std::string>& args);
