@@ -17,11 +17,13 @@
 
 namespace {
 
-PatternTable Composed(const std::vector<std::pair<std::string, std::string>>& options)
+PatternTable Composed(const std::vector<std::pair<std::string, std::string>>& options,
+                      std::optional<uint64_t> rateKhz = std::nullopt)
 {
     std::vector<PortSignal> port;
     for (const auto& [option, value] : options)
         port.push_back(ParseSignal(option, value));
+    PlaceInTime(port, rateKhz);
     PatternTable words;
     ComposeRuns(port, ComposedLength(port, std::nullopt), [&](std::span<const WordRun> runs) {
         for (const WordRun& run : runs)
@@ -105,6 +107,30 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LaneLevelTest,
                                          LaneCase{QSize(1024, 640), false},
                                          LaneCase{QSize(1024, 640), true},
                                          LaneCase{QSize(1500, 900), true}));
+
+// A UART byte beside a clock, as a timing diagram: at 1000 kHz and 100000
+// baud a bit is 10 words, so the middle of bit k is word 15 + 10 k (after
+// a lead of one bit): the start bit low, 0x55's bits from its lowest, the
+// stop bit high.
+TEST(LaneProtocolTest, AUartByteShowsItsBitsOnItsLane)
+{
+    const PatternTable words =
+        Composed({{"--uart", "0:baud=100000,hex=55"}, {"--clock", "1:5"}}, 1000);
+    ASSERT_EQ(words.size(), 110u);
+    const QSize size(1100, 640);
+    const QImage image = RenderLanes(words, {0, words.size()}, size, QString(), 1000.0);
+    const LaneLayout layout(size, true);
+    const std::vector<bool> levels{true, false, true, false, true, false,
+                                   true, false, true, false, true};
+    for (size_t k = 0; k < levels.size(); ++k) {
+        const int x = MiddleColumn(layout, 5 + 10 * k, words.size());
+        EXPECT_TRUE(IsLaneTrace(image, x, levels[k] ? layout.HighY(0) : layout.LowY(0))) << k;
+        EXPECT_FALSE(IsLaneTrace(image, x, levels[k] ? layout.LowY(0) : layout.HighY(0))) << k;
+    }
+    // The clock beside it: low for words 0 to 4, high for 5 to 9.
+    EXPECT_TRUE(IsLaneTrace(image, MiddleColumn(layout, 2, words.size()), layout.LowY(1)));
+    EXPECT_TRUE(IsLaneTrace(image, MiddleColumn(layout, 7, words.size()), layout.HighY(1)));
+}
 
 TEST(LaneRuleTest, ComposedPortsAreLanes)
 {
