@@ -41,7 +41,8 @@ inline constexpr std::array kWaveformKinds{Kind::Sine,       Kind::Triangle, Kin
                                            Kind::WalkingOne, Kind::Constant};
 // The kinds `ddspattern compose` puts on bits, in the order it takes them.
 inline constexpr std::array kSignalKinds{Kind::Clock,    Kind::Counter,  Kind::Gray, Kind::Prbs,
-                                         Kind::Sequence, Kind::Constant, Kind::Uart, Kind::Pwm};
+                                         Kind::Sequence, Kind::Constant, Kind::Uart, Kind::Can,
+                                         Kind::Ws2812,   Kind::Pwm};
 
 // Any thread. The name `make` knows a waveform by ("sine", "walking",
 // "constant"), and the kind of such a name.

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "generate/Protocols.h"
 
+#include "generate/Can.h"
 #include "generate/Pwm.h"
 #include "generate/Uart.h"
+#include "generate/Ws2812.h"
 
 namespace {
 
@@ -13,6 +15,8 @@ struct ProtocolRow {
 
 constexpr ProtocolRow kProtocols[] = {
     {Kind::Uart, ParseUart},
+    {Kind::Can, ParseCan},
+    {Kind::Ws2812, ParseWs2812},
     {Kind::Pwm, ParsePwm},
 };
 

@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoSignal",
                     {},
                     "no signal to compose: give at least one of --clock, --counter, --gray, "
-                    "--prbs, --seq, --const, --uart and --pwm"},
+                    "--prbs, --seq, --const, --uart, --can, --ws2812 and --pwm"},
         RefusalCase{"Overlap",
                     {"--clock", "3", "--counter", "0-3"},
                     "--clock 3 and --counter 0-3 both drive bit 3"},
