@@ -40,10 +40,10 @@ inline constexpr std::array kWaveformKinds{Kind::Sine,       Kind::Triangle, Kin
                                            Kind::Square,     Kind::Counter,  Kind::Gray,
                                            Kind::WalkingOne, Kind::Constant};
 // The kinds `ddspattern compose` puts on bits, in the order it takes them.
-inline constexpr std::array kSignalKinds{Kind::Clock,    Kind::Counter,  Kind::Gray,    Kind::Prbs,
-                                         Kind::Sequence, Kind::Constant, Kind::Uart,    Kind::Spi,
-                                         Kind::I2c,      Kind::I2s,      Kind::OneWire, Kind::Dmx,
-                                         Kind::Pwm};
+inline constexpr std::array kSignalKinds{Kind::Clock,    Kind::Counter,  Kind::Gray, Kind::Prbs,
+                                         Kind::Sequence, Kind::Constant, Kind::Uart, Kind::Spi,
+                                         Kind::I2c,      Kind::Can,      Kind::I2s,  Kind::Ws2812,
+                                         Kind::OneWire,  Kind::Dmx,      Kind::Pwm};
 
 // Any thread. The name `make` knows a waveform by ("sine", "walking",
 // "constant"), and the kind of such a name.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "generate/Protocols.h"
 
+#include "generate/Can.h"
 #include "generate/Dmx.h"
 #include "generate/I2c.h"
 #include "generate/I2s.h"
@@ -8,6 +9,7 @@
 #include "generate/Pwm.h"
 #include "generate/Spi.h"
 #include "generate/Uart.h"
+#include "generate/Ws2812.h"
 
 namespace {
 
@@ -17,9 +19,9 @@ struct ProtocolRow {
 };
 
 constexpr ProtocolRow kProtocols[] = {
-    {Kind::Uart, ParseUart}, {Kind::Spi, ParseSpi},         {Kind::I2c, ParseI2c},
-    {Kind::I2s, ParseI2s},   {Kind::OneWire, ParseOneWire}, {Kind::Dmx, ParseDmx},
-    {Kind::Pwm, ParsePwm},
+    {Kind::Uart, ParseUart},       {Kind::Spi, ParseSpi}, {Kind::I2c, ParseI2c},
+    {Kind::Can, ParseCan},         {Kind::I2s, ParseI2s}, {Kind::Ws2812, ParseWs2812},
+    {Kind::OneWire, ParseOneWire}, {Kind::Dmx, ParseDmx}, {Kind::Pwm, ParsePwm},
 };
 
 } // namespace

@@ -223,11 +223,11 @@ TEST_P(ComposeRefusalTest, SaysWhyWithStatusTwo)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ComposeRefusalTest,
     testing::Values(
-        RefusalCase{
-            "NoSignal",
-            {},
-            "no signal to compose: give at least one of --clock, --counter, --gray, "
-            "--prbs, --seq, --const, --uart, --spi, --i2c, --i2s, --onewire, --dmx and --pwm"},
+        RefusalCase{"NoSignal",
+                    {},
+                    "no signal to compose: give at least one of --clock, --counter, --gray, "
+                    "--prbs, --seq, --const, --uart, --spi, --i2c, --can, --i2s, --ws2812, "
+                    "--onewire, --dmx and --pwm"},
         RefusalCase{"Overlap",
                     {"--clock", "3", "--counter", "0-3"},
                     "--clock 3 and --counter 0-3 both drive bit 3"},
