@@ -161,7 +161,7 @@ clean:
 # Installing, removing and packaging (see docs/install.md):
 #   make install [PREFIX=/usr/local]   build, then install under PREFIX (DESTDIR honoured)
 #   make uninstall                     remove what the last install listed in $(BUILD)/install_manifest.txt
-#   make screenshot                    render docs/window.png, docs/statistics.png, docs/preview.png and docs/compose-preview.png for the documents
+#   make screenshot                    render docs/window.png, docs/statistics.png, docs/preview.png, docs/compose-preview.png and docs/protocols-preview.png for the documents
 #   make package                       build the Debian packages $(BUILD)/ddsgen_<version>_<arch>.deb and
 #                                      python3-ddsgen_<version>_<arch>.deb (the Python module), check them with lintian
 PREFIX ?= /usr/local
@@ -206,6 +206,11 @@ screenshot: build
 	  --seq 12:0011101 --const 14-15:2 > $(BUILD)/composed-port/DDS.txt
 	cd $(BUILD)/composed-port && $(abspath $(BUILD))/bin/ddspattern preview DDS.txt \
 	  -o $(CURDIR)/docs/compose-preview.png --count 96 --clock 1000
+	$(BUILD)/bin/ddspattern compose --rate 1000 --uart 0:baud=100000,text=Hi \
+	  --spi 1,2,3:hz=200000,hex=A55A --i2c 4,5:hz=100000,addr=0x50,write=A5 \
+	  --pwm 6:hz=20000,duty=25% > $(BUILD)/composed-port/port.txt
+	cd $(BUILD)/composed-port && $(abspath $(BUILD))/bin/ddspattern preview port.txt \
+	  -o $(CURDIR)/docs/protocols-preview.png --lanes --clock 1000 --size 1024x480
 
 # The long soak (see docs/reliability.md); `make test` never runs it.
 #   make soak        SOAK_CYCLES Start/Stop cycles (1000), then one run of SOAK_SECONDS (3600)
