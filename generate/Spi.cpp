@@ -2,6 +2,7 @@
 #include "generate/Spi.h"
 
 #include "generate/GenerateError.h"
+#include "generate/ItemCursor.h"
 
 #include <string>
 
@@ -27,22 +28,11 @@ struct SpiFormat {
     bool SelectPerWord = false;
 };
 
-class SpiCursor : public SegmentCursor {
+class SpiCursor : public ItemCursor {
 public:
     SpiCursor(const SpiFormat& format, const std::vector<uint32_t>& words)
-        : Format(format), Words(words)
+        : ItemCursor(words.size()), Format(format), Words(words)
     {
-    }
-
-    bool Next(Segment& segment) override
-    {
-        while (Part == Parts.size()) {
-            if (Word == Words.size())
-                return false;
-            Transfer(Words[Word++]);
-        }
-        segment = Parts[Part++];
-        return true;
     }
 
 private:
@@ -55,18 +45,15 @@ private:
                         | (selectHigh ? kSelectLine : 0));
     }
 
-    void Add(uint16_t levels, uint64_t ticks) { Parts.push_back({levels, ticks}); }
-
     // One word's clocks, with what frames it: the half clock of CS setup
     // before its first bit (CPHA 1; with CPHA 0 the first bit's own first
     // half is that), the half clock of hold after its last edge (CPHA 0;
     // with CPHA 1 the last bit's second half is that), and the gap after it.
-    void Transfer(uint32_t value)
+    void Expand(size_t index) override
     {
-        Parts.clear();
-        Part = 0;
-        const bool first = Word == 1;
-        const bool last = Word == Words.size();
+        const uint32_t value = Words[index];
+        const bool first = index == 0;
+        const bool last = IsLast(index);
         const bool opens = first || Format.SelectPerWord;
         const bool closes = last || Format.SelectPerWord;
         bool data = false;
@@ -95,9 +82,6 @@ private:
 
     const SpiFormat& Format;
     const std::vector<uint32_t>& Words;
-    size_t Word = 0;
-    std::vector<Segment> Parts;
-    size_t Part = 0;
 };
 
 class Spi : public TimedSignal {

@@ -2,6 +2,7 @@
 #include "generate/Uart.h"
 
 #include "generate/GenerateError.h"
+#include "generate/ItemCursor.h"
 
 #include <bit>
 #include <string>
@@ -23,66 +24,47 @@ struct UartFormat {
     bool Inverted = false;
 };
 
-class UartCursor : public SegmentCursor {
+class UartCursor : public ItemCursor {
 public:
     UartCursor(const UartFormat& format, const std::vector<uint16_t>& values)
-        : Format(format), Values(values)
+        : ItemCursor(values.size()), Format(format), Values(values)
     {
-    }
-
-    bool Next(Segment& segment) override
-    {
-        while (Bit == Bits.size()) {
-            if (Value == Values.size())
-                return false;
-            Frame(Values[Value++]);
-        }
-        segment = Bits[Bit++];
-        return true;
     }
 
 private:
-    void Add(bool high, uint64_t ticks)
-    {
-        Bits.push_back({uint16_t(high != Format.Inverted ? 1 : 0), ticks});
-    }
+    void Bit(bool high, uint64_t ticks) { Add(uint16_t(high != Format.Inverted ? 1 : 0), ticks); }
 
     // The frame of one value, and the gap after it unless it is the last.
-    void Frame(uint16_t value)
+    void Expand(size_t index) override
     {
-        Bits.clear();
-        Bit = 0;
-        Add(false, kTicksPerBit); // start
+        const uint16_t value = Values[index];
+        Bit(false, kTicksPerBit); // start
         for (int i = 0; i < Format.DataBits; ++i) {
             const int bit = Format.MsbFirst ? Format.DataBits - 1 - i : i;
-            Add(((value >> bit) & 1) != 0, kTicksPerBit);
+            Bit(((value >> bit) & 1) != 0, kTicksPerBit);
         }
         const bool odd = std::popcount(unsigned(value)) % 2 != 0;
         switch (Format.ParityBit) {
         case Parity::Even:
-            Add(odd, kTicksPerBit);
+            Bit(odd, kTicksPerBit);
             break;
         case Parity::Odd:
-            Add(!odd, kTicksPerBit);
+            Bit(!odd, kTicksPerBit);
             break;
         case Parity::Mark:
-            Add(true, kTicksPerBit);
+            Bit(true, kTicksPerBit);
             break;
         case Parity::Space:
-            Add(false, kTicksPerBit);
+            Bit(false, kTicksPerBit);
             break;
         case Parity::None:
             break;
         }
-        const bool last = Value == Values.size();
-        Add(true, Format.StopTicks + (last ? 0 : Format.GapBits * kTicksPerBit));
+        Bit(true, Format.StopTicks + (IsLast(index) ? 0 : Format.GapBits * kTicksPerBit));
     }
 
     const UartFormat& Format;
     const std::vector<uint16_t>& Values;
-    size_t Value = 0;
-    std::vector<Segment> Bits;
-    size_t Bit = 0;
 };
 
 class Uart : public TimedSignal {
