@@ -10,15 +10,6 @@ namespace scpi {
 
 namespace {
 
-std::string Upper(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return upper;
-}
-
 [[noreturn]] void Malformed(std::string_view pattern)
 {
     throw std::invalid_argument("not a SCPI command pattern: " + std::string(pattern));
@@ -58,7 +49,7 @@ void CommandTree::Add(std::string_view pattern, CommandId id)
             while (at < rest.size() && IsMnemonicCharacter(rest[at]))
                 ++at;
             const std::string_view word = rest.substr(start, at - start);
-            Node node{"", Upper(word), inBrackets};
+            Node node{"", UpperCase(word), inBrackets};
             std::copy_if(word.begin(), word.end(), std::back_inserter(node.ShortForm),
                          [](char l) { return !(l >= 'a' && l <= 'z'); });
             if (node.ShortForm.empty() || word.size() > MostMnemonicCharacters)
@@ -83,7 +74,7 @@ bool CommandTree::Matches(const std::vector<Node>& nodes, size_t node,
         return true;
     if (mnemonic == path.size())
         return false;
-    const std::string written = Upper(path[mnemonic]);
+    const std::string written = UpperCase(path[mnemonic]);
     return (written == nodes[node].ShortForm || written == nodes[node].LongForm)
            && Matches(nodes, node + 1, path, mnemonic + 1);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "scpi/Conversion.h"
 
+#include "scpi/ProgramData.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -9,20 +11,11 @@ namespace scpi {
 
 namespace {
 
-std::string Upper(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return upper;
-}
-
 // Whether character data `written` is `shortForm` or `longForm` (both in
 // upper case), as a mnemonic is matched.
 bool Is(const CharacterData& written, std::string_view shortForm, std::string_view longForm)
 {
-    const std::string upper = Upper(written.Text);
+    const std::string upper = UpperCase(written.Text);
     return upper == shortForm || upper == longForm;
 }
 
@@ -77,7 +70,7 @@ std::variant<uint64_t, Error> InRange(uint64_t value, const WholeRange& range)
 // Hz per unit of a frequency suffix, or 0 for none of them.
 double HertzPer(std::string_view suffix)
 {
-    const std::string unit = Upper(suffix);
+    const std::string unit = UpperCase(suffix);
     if (unit.empty() || unit == "HZ")
         return 1;
     if (unit == "KHZ")

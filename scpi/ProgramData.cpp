@@ -202,6 +202,15 @@ Read ReadHashData(std::string_view text, size_t& at)
 
 } // namespace
 
+std::string UpperCase(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return upper;
+}
+
 void SkipBlanks(std::string_view text, size_t& at)
 {
     while (at < text.size() && IsBlank(text[at]))

@@ -7,6 +7,7 @@
 #include "scpi/Parameter.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -36,6 +37,10 @@ inline bool IsMnemonicCharacter(char c)
 {
     return IsLetter(c) || IsDigit(c) || c == '_';
 }
+
+// Any thread: `text` with its ASCII letters in upper case, as mnemonics
+// and character data are compared.
+std::string UpperCase(std::string_view text);
 
 // Any thread: moves `at` past the blanks of `text` there.
 void SkipBlanks(std::string_view text, size_t& at);
