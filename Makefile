@@ -117,11 +117,11 @@ test-asan: deps deps-test
 # build-fuzz/corpus/TARGET. `make test` gives each 10 s (the whole step
 # within 2 minutes), `make fuzz` 300 s, `make fuzz-long` as long as asked,
 # FUZZ_LONG_SECONDS each (3600 by default).
-FUZZ_TARGETS := pattern vcd csv raw sound compose wholenumber commandline
+FUZZ_TARGETS := pattern vcd csv raw sound compose wholenumber commandline scpi
 FUZZ_SECONDS ?= 300
 FUZZ_LONG_SECONDS ?= 3600
 # The longest input each target is given: a pattern file's lines, a dump or
-# a table of some thousand lines, a command line.
+# a table of some thousand lines, a command line, a few SCPI messages.
 FUZZ_MAX_LEN_pattern := 4096
 FUZZ_MAX_LEN_vcd := 65536
 FUZZ_MAX_LEN_csv := 65536
@@ -130,6 +130,7 @@ FUZZ_MAX_LEN_sound := 65536
 FUZZ_MAX_LEN_compose := 4096
 FUZZ_MAX_LEN_wholenumber := 256
 FUZZ_MAX_LEN_commandline := 4096
+FUZZ_MAX_LEN_scpi := 4096
 fuzz: deps
 	@# A fuzz build configured from tests/fuzz alone, as it once was, is made anew.
 	@if grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/tests/fuzz$$' build-fuzz/CMakeCache.txt; then rm -rf build-fuzz; fi
@@ -140,6 +141,7 @@ fuzz: deps
 	  case $$target in pattern) len=$(FUZZ_MAX_LEN_pattern);; vcd) len=$(FUZZ_MAX_LEN_vcd);; \
 	    csv) len=$(FUZZ_MAX_LEN_csv);; raw) len=$(FUZZ_MAX_LEN_raw);; sound) len=$(FUZZ_MAX_LEN_sound);; \
 	    compose) len=$(FUZZ_MAX_LEN_compose);; wholenumber) len=$(FUZZ_MAX_LEN_wholenumber);; \
+	    scpi) len=$(FUZZ_MAX_LEN_scpi);; \
 	    *) len=$(FUZZ_MAX_LEN_commandline);; esac; \
 	  dict=; [ -f tests/fuzz/$$target.dict ] && dict=-dict=../tests/fuzz/$$target.dict; \
 	  echo "Fuzzing $$target for $(FUZZ_SECONDS) s"; \

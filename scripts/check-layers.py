@@ -26,7 +26,7 @@ import sys
 # name here that its path starts with; it may include its own layer and those
 # below.
 LAYERS = (
-    ("ground", ("platform", "text", "pattern", "board")),
+    ("ground", ("platform", "text", "scpi", "pattern", "board")),
     ("pattern files", ("generate", "interchange")),
     ("pipeline", ("stream", "discovery", "run")),
     ("report", ("report",)),
