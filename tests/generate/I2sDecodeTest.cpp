@@ -185,7 +185,7 @@ TEST(I2sWords, EachWordFollowsItsWsEdgeOneClockLater)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    I2sRefusals, ComposeRefusalTest,
+    I2s, ComposeRefusalTest,
     testing::Values(
         RefusalCase{"RateTooLow",
                     {"--rate", "1000", "--i2s", "0,1,2:rate=8000,bits=32,hex=0000000000000000"},

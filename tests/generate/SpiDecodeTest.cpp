@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SpiWords>& info) { return info.param.Name; });
 
 INSTANTIATE_TEST_SUITE_P(
-    SpiRefusals, ComposeRefusalTest,
+    Spi, ComposeRefusalTest,
     testing::Values(
         RefusalCase{
             "RateTooLow",
