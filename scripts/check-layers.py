@@ -30,7 +30,7 @@ LAYERS = (
     ("pattern files", ("generate", "interchange")),
     ("pipeline", ("stream", "discovery", "run")),
     ("report", ("report",)),
-    ("front-end models", ("runcontrol",)),
+    ("front-end models", ("runcontrol", "timing")),
     ("window's libraries", ("plot", "preview", "app/locale", "app/statistics")),
     ("window", ("app",)),
     ("programs", ("app/screenshot", "tools", "bench", "python")),
