@@ -134,6 +134,12 @@ struct LongestTableFigures {
 };
 LongestTableFigures LoadLongestTable(double seconds);
 
+// 12. Seconds per repaint of a 1600 x 600 pattern view showing `table`
+// as lanes, whole or at a word a column; a WindowBench's application
+// alive.
+double PatternViewRepaintSeconds(const std::shared_ptr<const RunTable>& table, bool singleWords,
+                                 double seconds);
+
 // The window variants; the one application object lives inside.
 class WindowBench {
 public:

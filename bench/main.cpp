@@ -42,7 +42,7 @@ struct Options {
     // instead of offscreen.
     std::optional<int> XServer;
     const char* WindowPlace() const { return XServer ? "on the X server" : "offscreen"; }
-    // The figures to measure (1 to 11); all when none is named.
+    // The figures to measure (1 to 12); all when none is named.
     std::set<int> Figures;
     bool Wants(int figure) const { return Figures.empty() || Figures.count(figure); }
     std::optional<double> SoakSeconds;
@@ -200,6 +200,20 @@ void OneRound(const Options& options, WindowBench* window, const PatternFiles& f
             samples["5 WMFrameDone on the window"].push_back(
                 window->HandlerReportsPerSecond(seconds));
     }
+    if (window && options.Wants(12)) {
+        auto longest = std::make_shared<RunTable>();
+        longest->Append(0x5555, uint32_t(kMostPatternWords));
+        auto runs = std::make_shared<RunTable>();
+        for (uint32_t word = 0; word < 1'000'000; ++word)
+            runs->Append(uint16_t(word * 40503u), 1);
+        for (const bool single : {false, true}) {
+            const char* zoom = single ? ", a word a column" : ", whole";
+            samples[std::string("12 2^30 - 1 words in one run") + zoom].push_back(
+                PatternViewRepaintSeconds(longest, single, seconds));
+            samples[std::string("12 1,000,000 runs") + zoom].push_back(
+                PatternViewRepaintSeconds(runs, single, seconds));
+        }
+    }
     if (!options.Wants(6))
         return;
     const LoadFigures load = LoadAgainstRead(files.Large, seconds);
@@ -318,6 +332,11 @@ void PrintTable(const Options& options, const Samples& samples,
     PrintSeconds(samples, "6 read the same file");
     PrintMicroseconds(samples, "6 LoadPattern, FFFFx$3FFFFFFF");
     PrintRate(samples, "  its table's heap bytes", false);
+    std::printf("\n%-48s %14s\n", "Pattern view, 1600 x 600, lanes", "per repaint");
+    for (const char* row :
+         {"12 2^30 - 1 words in one run, whole", "12 2^30 - 1 words in one run, a word a column",
+          "12 1,000,000 runs, whole", "12 1,000,000 runs, a word a column"})
+        PrintSeconds(samples, row);
 
     if (board)
         std::printf("\n4 simulated board at 40000 kHz for %.0f s: %llu frames, %llu underruns, "

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "preview/LanePreview.h"
 
+#include "preview/LaneColumn.h"
 #include "preview/PatternPreview.h"
 #include "preview/WordAxis.h"
 
@@ -14,7 +15,7 @@ constexpr int kSecondsBand = 30;
 
 // "12.5 ms": the time of a word at the clock, in a unit that suits the
 // longest time drawn.
-QString Seconds(double seconds, double longest)
+QString Seconds(double seconds, double longest, const QLocale& locale)
 {
     struct Unit {
         double Scale;
@@ -27,78 +28,8 @@ QString Seconds(double seconds, double longest)
         if (longest * candidate.Scale >= 1)
             break;
     }
-    return QString::number(seconds * unit->Scale, 'g', 4) + QString::fromUtf8(unit->Name);
+    return locale.toString(seconds * unit->Scale, 'g', 4) + QString::fromUtf8(unit->Name);
 }
-
-class LanePainter {
-public:
-    LanePainter(QImage& image, const RunTable& table, PreviewRange range,
-                std::optional<double> clockKhz)
-        : Layout(image.size(), clockKhz.has_value()), Plot(&image), Words(table), Range(range),
-          ClockKhz(clockKhz)
-    {
-    }
-
-    void Title(const QString& title)
-    {
-        Plot.Title(QRect(plot::LeftMargin, 0, Layout.Columns(), plot::TitleBand), title);
-    }
-
-    void Lanes()
-    {
-        for (int bit = 0; bit < kPortBits; ++bit) {
-            const QRect lane = Layout.Lane(bit);
-            if (bit != 0)
-                Plot.HorizontalGrid(lane, lane.top());
-            Plot.Label(QRect(0, lane.top(), plot::LeftMargin - 6, lane.height()),
-                       Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("D%1").arg(bit));
-        }
-        Plot.Frame(Layout.Lanes());
-    }
-
-    void TimeAxis()
-    {
-        const int bottom = Layout.Lanes().bottom();
-        const double wordsPerSecond = ClockKhz.value_or(0) * 1000;
-        const double longest = double(Range.First + Range.Count) / std::max(1.0, wordsPerSecond);
-        DrawWordAxis(Plot, Range, Layout.Lanes().left(), Layout.Columns(), {Layout.Lanes()}, bottom,
-                     [&](size_t word, int x) {
-                         if (!ClockKhz)
-                             return;
-                         Plot.Label(QRect(x - 60, bottom + 36, 120, 14),
-                                    Qt::AlignHCenter | Qt::AlignTop,
-                                    Seconds(double(word) / wordsPerSecond, longest));
-                     });
-        if (ClockKhz)
-            Plot.Label(QRect(0, bottom + 50, plot::LeftMargin - 6, 14),
-                       Qt::AlignRight | Qt::AlignTop, QStringLiteral("time"));
-    }
-
-    void Traces()
-    {
-        const int left = Layout.Lanes().left();
-        const QColor colour = QColor::fromRgb(kLaneTraceColour);
-        ForEachColumn(Words, Index, Range, static_cast<size_t>(Layout.Columns()),
-                      [&](size_t column, const ColumnSpan& span) {
-                          const int x = left + static_cast<int>(column);
-                          for (int bit = 0; bit < kPortBits; ++bit) {
-                              const bool one = (span.AnyOne >> bit) & 1;
-                              const bool zero = !((span.AllOne >> bit) & 1);
-                              const int top = one ? Layout.HighY(bit) : Layout.LowY(bit);
-                              const int bottom = zero ? Layout.LowY(bit) : Layout.HighY(bit);
-                              Plot.Painter().fillRect(x, top, 1, bottom - top + 1, colour);
-                          }
-                      });
-    }
-
-private:
-    LaneLayout Layout;
-    plot::PlotPainter Plot;
-    const RunTable& Words;
-    const RunIndex Index{Words};
-    PreviewRange Range;
-    std::optional<double> ClockKhz;
-};
 
 } // namespace
 
@@ -125,6 +56,48 @@ int LaneLayout::LowY(int bit) const
     return Lane(bit).bottom() - LaneHeight / 4;
 }
 
+void DrawLaneFrame(plot::PlotPainter& plot, const LaneLayout& layout)
+{
+    for (int bit = 0; bit < kPortBits; ++bit) {
+        const QRect lane = layout.Lane(bit);
+        if (bit != 0)
+            plot.HorizontalGrid(lane, lane.top());
+        plot.Label(QRect(0, lane.top(), plot::LeftMargin - 6, lane.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("D%1").arg(bit));
+    }
+    plot.Frame(layout.Lanes());
+}
+
+void DrawLaneAxis(plot::PlotPainter& plot, const LaneLayout& layout, const ColumnGrid& grid,
+                  size_t endWord, std::optional<double> clockKhz, const QLocale& locale)
+{
+    QLocale numbers = locale;
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    const int bottom = layout.Lanes().bottom();
+    const double wordsPerSecond = clockKhz.value_or(0) * 1000;
+    const double longest = double(endWord) / std::max(1.0, wordsPerSecond);
+    DrawWordAxis(plot, grid, endWord, layout.Lanes().left(), layout.Columns(), {layout.Lanes()},
+                 bottom, [&](size_t word, int x) {
+                     if (!clockKhz)
+                         return;
+                     plot.Label(QRect(x - 60, bottom + 36, 120, 14),
+                                Qt::AlignHCenter | Qt::AlignTop,
+                                Seconds(double(word) / wordsPerSecond, longest, numbers));
+                 });
+    if (clockKhz)
+        plot.Label(QRect(0, bottom + 50, plot::LeftMargin - 6, 14), Qt::AlignRight | Qt::AlignTop,
+                   QStringLiteral("time"));
+}
+
+void DrawLaneTraces(QPainter& painter, const LaneLayout& layout, const RunTable& table,
+                    const RunIndex& index, const ColumnGrid& grid, size_t columns)
+{
+    const int left = layout.Lanes().left();
+    ForEachColumn(table, index, grid, columns, [&](size_t column, const ColumnSpan& span) {
+        DrawLaneColumn(painter, layout, left + static_cast<int>(column), span);
+    });
+}
+
 QImage RenderLanes(const PatternTable& table, PreviewRange range, QSize size, const QString& title,
                    std::optional<double> clockKhz)
 {
@@ -136,11 +109,13 @@ QImage RenderLanes(const RunTable& table, PreviewRange range, QSize size, const 
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(kPreviewBackground);
-    LanePainter painter(image, table, range, clockKhz);
-    painter.Title(title);
-    painter.Lanes();
-    painter.TimeAxis();
-    painter.Traces();
+    const LaneLayout layout(size, clockKhz.has_value());
+    const ColumnGrid grid = GridOf(range, static_cast<size_t>(layout.Columns()));
+    plot::PlotPainter plot(&image);
+    plot.Title(QRect(plot::LeftMargin, 0, layout.Columns(), plot::TitleBand), title);
+    DrawLaneFrame(plot, layout);
+    DrawLaneAxis(plot, layout, grid, range.First + range.Count, clockKhz, QLocale::c());
+    DrawLaneTraces(plot.Painter(), layout, table, RunIndex(table), grid, grid.Columns);
     return image;
 }
 

@@ -3,6 +3,7 @@
 
 #include "pattern/RunIndex.h"
 #include "plot/PlotPainter.h"
+#include "preview/LaneColumn.h"
 #include "preview/WordAxis.h"
 
 #include <algorithm>
@@ -16,81 +17,6 @@ constexpr int kRightMargin = plot::RightMargin;
 constexpr int kTitleBand = plot::TitleBand;
 constexpr int kAxisBand = 40;
 constexpr int kGap = 12;
-
-class PreviewPainter {
-public:
-    PreviewPainter(QImage& image, const RunTable& table, PreviewRange range)
-        : Layout(image.size()), Plot(&image), Words(table), Range(range)
-    {
-    }
-
-    void Title(const QString& title)
-    {
-        Plot.Title(QRect(kLeftMargin, 0, Layout.Columns(), kTitleBand), title);
-    }
-
-    void ValueAxis()
-    {
-        const QRect analog = Layout.Analog();
-        Plot.Frame(analog);
-        for (unsigned value = 0; value <= kTopCode + 1; value += 0x4000) {
-            const unsigned code = std::min(value, kTopCode);
-            const int y = Layout.ValueY(code);
-            if (code != 0 && code != kTopCode)
-                Plot.HorizontalGrid(analog, y);
-            Plot.ValueLabel(y, QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper());
-        }
-    }
-
-    void Lanes()
-    {
-        for (int bit = 0; bit < kPortBits; ++bit) {
-            const QRect lane = Layout.Lane(bit);
-            if (bit != 0)
-                Plot.HorizontalGrid(lane, lane.bottom());
-            Plot.Label(QRect(0, lane.top(), kLeftMargin - 6, lane.height()),
-                       Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("D%1").arg(bit));
-        }
-        Plot.Frame(Layout.Lane(kPortBits - 1).united(Layout.Lane(0)));
-    }
-
-    void WordAxis()
-    {
-        const QRect lanes = Layout.Lane(kPortBits - 1).united(Layout.Lane(0));
-        DrawWordAxis(Plot, Range, Layout.Analog().left(), Layout.Columns(),
-                     {Layout.Analog(), lanes}, lanes.bottom());
-    }
-
-    void Traces()
-    {
-        const int left = Layout.Analog().left();
-        ForEachColumn(Words, Index, Range, static_cast<size_t>(Layout.Columns()),
-                      [&](size_t column, const ColumnSpan& span) {
-                          DrawColumn(left + static_cast<int>(column), span);
-                      });
-    }
-
-private:
-    void DrawColumn(int x, const ColumnSpan& span)
-    {
-        const int high = Layout.ValueY(span.High);
-        Plot.Painter().fillRect(x, high, 1, Layout.ValueY(span.Low) - high + 1,
-                                QColor::fromRgb(kAnalogTraceColour));
-        for (int bit = 0; bit < kPortBits; ++bit) {
-            const bool one = (span.AnyOne >> bit) & 1;
-            const bool zero = !((span.AllOne >> bit) & 1);
-            const int top = one ? Layout.HighY(bit) : Layout.LowY(bit);
-            const int bottom = zero ? Layout.LowY(bit) : Layout.HighY(bit);
-            Plot.Painter().fillRect(x, top, 1, bottom - top + 1, QColor::fromRgb(kLaneTraceColour));
-        }
-    }
-
-    PreviewLayout Layout;
-    plot::PlotPainter Plot;
-    const RunTable& Words;
-    const RunIndex Index{Words};
-    PreviewRange Range;
-};
 
 } // namespace
 
@@ -126,6 +52,48 @@ int PreviewLayout::LowY(int bit) const
     return Lane(bit).bottom() - 2;
 }
 
+void DrawPreviewFrame(plot::PlotPainter& plot, const PreviewLayout& layout)
+{
+    const QRect analog = layout.Analog();
+    plot.Frame(analog);
+    for (unsigned value = 0; value <= kTopCode + 1; value += 0x4000) {
+        const unsigned code = std::min(value, kTopCode);
+        const int y = layout.ValueY(code);
+        if (code != 0 && code != kTopCode)
+            plot.HorizontalGrid(analog, y);
+        plot.ValueLabel(y, QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')).toUpper());
+    }
+    for (int bit = 0; bit < kPortBits; ++bit) {
+        const QRect lane = layout.Lane(bit);
+        if (bit != 0)
+            plot.HorizontalGrid(lane, lane.bottom());
+        plot.Label(QRect(0, lane.top(), kLeftMargin - 6, lane.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("D%1").arg(bit));
+    }
+    plot.Frame(layout.Lane(kPortBits - 1).united(layout.Lane(0)));
+}
+
+void DrawPreviewAxis(plot::PlotPainter& plot, const PreviewLayout& layout, const ColumnGrid& grid,
+                     size_t endWord)
+{
+    const QRect lanes = layout.Lane(kPortBits - 1).united(layout.Lane(0));
+    DrawWordAxis(plot, grid, endWord, layout.Analog().left(), layout.Columns(),
+                 {layout.Analog(), lanes}, lanes.bottom());
+}
+
+void DrawPreviewTraces(QPainter& painter, const PreviewLayout& layout, const RunTable& table,
+                       const RunIndex& index, const ColumnGrid& grid, size_t columns)
+{
+    const int left = layout.Analog().left();
+    const QColor analog = QColor::fromRgb(kAnalogTraceColour);
+    ForEachColumn(table, index, grid, columns, [&](size_t column, const ColumnSpan& span) {
+        const int x = left + static_cast<int>(column);
+        const int high = layout.ValueY(span.High);
+        painter.fillRect(x, high, 1, layout.ValueY(span.Low) - high + 1, analog);
+        DrawLaneColumn(painter, layout, x, span);
+    });
+}
+
 QImage RenderPreview(const PatternTable& table, PreviewRange range, QSize size,
                      const QString& title)
 {
@@ -136,11 +104,12 @@ QImage RenderPreview(const RunTable& table, PreviewRange range, QSize size, cons
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(kPreviewBackground);
-    PreviewPainter painter(image, table, range);
-    painter.Title(title);
-    painter.ValueAxis();
-    painter.Lanes();
-    painter.WordAxis();
-    painter.Traces();
+    const PreviewLayout layout(size);
+    const ColumnGrid grid = GridOf(range, static_cast<size_t>(layout.Columns()));
+    plot::PlotPainter plot(&image);
+    plot.Title(QRect(kLeftMargin, 0, layout.Columns(), kTitleBand), title);
+    DrawPreviewFrame(plot, layout);
+    DrawPreviewAxis(plot, layout, grid, range.First + range.Count);
+    DrawPreviewTraces(plot.Painter(), layout, table, RunIndex(table), grid, grid.Columns);
     return image;
 }

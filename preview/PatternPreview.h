@@ -13,6 +13,9 @@
 
 #include "pattern/Pattern.h"
 #include "pattern/RunTable.h"
+#include "pattern/RunIndex.h"
+#include "plot/PlotPainter.h"
+#include "preview/LaneColumn.h"
 #include "preview/PreviewColumns.h"
 
 #include <QImage>
@@ -23,11 +26,8 @@
 
 #include <cstddef>
 
-// The lanes of a word: the port's bits.
-inline constexpr int kPortBits = 16;
 inline constexpr QRgb kPreviewBackground = 0xFFFFFFFF;
 inline constexpr QRgb kAnalogTraceColour = 0xFF1F5FBF;
-inline constexpr QRgb kLaneTraceColour = 0xFF1E7A32;
 inline constexpr QSize kMinimumPreviewSize{320, 360};
 inline constexpr QSize kDefaultPreviewSize{1024, 640};
 
@@ -50,6 +50,18 @@ private:
     int LanesTop;
     int LaneHeight;
 };
+
+// The thread that draws: the analog plot's frame and value axis, the lanes'
+// grid lines, labels and frame.
+void DrawPreviewFrame(plot::PlotPainter& plot, const PreviewLayout& layout);
+// The thread that draws: the word axis below both plots for the grid's
+// columns up to `endWord`.
+void DrawPreviewAxis(plot::PlotPainter& plot, const PreviewLayout& layout, const ColumnGrid& grid,
+                     size_t endWord);
+// The thread that draws: the analog trace and the lanes of the grid's first
+// `columns` columns, which lie within the table.
+void DrawPreviewTraces(QPainter& painter, const PreviewLayout& layout, const RunTable& table,
+                       const RunIndex& index, const ColumnGrid& grid, size_t columns);
 
 // Renders the range (Count above 0, within the table) into an image of the
 // size, titled `title`. Needs a QGuiApplication for its fonts.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "plot/PlotPainter.h"
-#include "preview/PreviewColumns.h"
+#include "timing/ColumnGrid.h"
 
 #include <QRect>
 
@@ -11,9 +11,10 @@
 #include <initializer_list>
 
 // The thread that draws. Grid lines down the areas and labelled ticks below
-// axisBottom at word boundaries of a round step, about one per 90 columns
-// (the plots' columns start at `left`); `tick(word, x)` is then called for
-// each tick, for labels of its own.
-void DrawWordAxis(plot::PlotPainter& plot, PreviewRange range, int left, int columns,
-                  std::initializer_list<QRect> areas, int axisBottom,
+// axisBottom at word boundaries of a round step, about one per 90 columns,
+// for the words of the grid's `columns` columns (starting at x `left`) up
+// to `endWord`; `tick(word, x)` is then called for each tick, for labels of
+// its own.
+void DrawWordAxis(plot::PlotPainter& plot, const ColumnGrid& grid, size_t endWord, int left,
+                  int columns, std::initializer_list<QRect> areas, int axisBottom,
                   const std::function<void(size_t word, int x)>& tick = {});

@@ -30,8 +30,8 @@ LAYERS = (
     ("pattern files", ("generate", "interchange")),
     ("pipeline", ("stream", "discovery", "run")),
     ("report", ("report",)),
-    ("front-end models", ("runcontrol",)),
-    ("window's libraries", ("plot", "preview", "app/locale", "app/statistics")),
+    ("front-end models", ("runcontrol", "timing")),
+    ("window's libraries", ("plot", "preview", "app/locale", "app/statistics", "app/patternview")),
     ("window", ("app",)),
     ("programs", ("app/screenshot", "tools", "bench", "python")),
 )
