@@ -5,6 +5,7 @@
 #include "text/ShellWords.h"
 #include "text/WholeNumber.h"
 
+#include <bit>
 #include <span>
 
 namespace {
@@ -65,6 +66,18 @@ std::string ComposeCommandLine(const PortForm& port)
     for (std::string& argument : ComposeArguments(port))
         words.push_back(std::move(argument));
     return ShellLine(words);
+}
+
+int FirstFreeBit(const PortForm& port)
+{
+    uint16_t driven = 0;
+    for (const SignalRow& row : port.Rows)
+        try {
+            driven |= ParsedRow(row).Mask();
+        } catch (const GenerateError&) {
+            // A row that does not parse drives nothing yet.
+        }
+    return std::countr_one(driven);
 }
 
 PortReport CheckPort(const PortForm& port)

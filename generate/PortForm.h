@@ -33,6 +33,10 @@ std::vector<std::string> ComposeArguments(const PortForm& port);
 // POSIX shell where it needs it: the same words when a shell runs it.
 std::string ComposeCommandLine(const PortForm& port);
 
+// Any thread. The lowest bit that no row parsed drives, or 16 when every
+// bit is driven.
+int FirstFreeBit(const PortForm& port);
+
 struct RowReport {
     std::string Timing; // PlaceInTime's line for a timed signal placed
     std::string Fault;  // why the row cannot be composed, or ""

@@ -63,6 +63,31 @@ SignalRow DefaultRow(Kind kind)
     return row;
 }
 
+SignalRow DefaultRowAt(Kind kind, int bit)
+{
+    SignalRow row = DefaultRow(kind);
+    // The first field's bits ("0", "0-3", "0,1,2"), each moved by `bit`.
+    std::string& first = row.Values.front().Text;
+    std::string moved;
+    int number = -1;
+    for (size_t i = 0; i <= first.size(); ++i) {
+        if (i < first.size() && first[i] >= '0' && first[i] <= '9') {
+            number = (number < 0 ? 0 : number * 10) + (first[i] - '0');
+            continue;
+        }
+        if (number >= 0) {
+            if (number + bit > 15)
+                return row;
+            moved += std::to_string(number + bit);
+            number = -1;
+        }
+        if (i < first.size())
+            moved += first[i];
+    }
+    first = moved;
+    return row;
+}
+
 RowOption OptionFor(const SignalRow& row)
 {
     const KindForm& form = FormOf(row.Kind);

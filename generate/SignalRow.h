@@ -35,6 +35,10 @@ struct RowOption {
 
 // Any thread. A new row of the kind: each field at its form's Initial.
 SignalRow DefaultRow(Kind kind);
+// Any thread. A new row whose first field (its bit, bits or lines) begins
+// at `bit` instead of 0, its lines or group moved along with it; the new
+// row as it is when they would not fit below bit 16.
+SignalRow DefaultRowAt(Kind kind, int bit);
 // Any thread. The row's option: the fields given by place joined by ":"
 // (the optional ones at the end left out when empty or at their fallback), or a protocol's
 // lines and then KEY=VALUE for each field given and not at its fallback,

@@ -31,7 +31,7 @@ LAYERS = (
     ("pipeline", ("stream", "discovery", "run")),
     ("report", ("report",)),
     ("front-end models", ("runcontrol",)),
-    ("window's libraries", ("plot", "preview", "app/locale", "app/statistics")),
+    ("window's libraries", ("plot", "preview", "app/locale", "app/statistics", "app/compose")),
     ("window", ("app",)),
     ("programs", ("app/screenshot", "tools", "bench", "python")),
 )

@@ -44,6 +44,15 @@ TEST(PortFormTest, CommandLineQuotesWhatTheShellWouldRead)
               "ddspattern compose --uart '0:baud=115200,text=it'\\''s 5$' --rate 1000");
 }
 
+TEST(PortFormTest, FirstFreeBitIsTheLowestNoParsedRowDrives)
+{
+    EXPECT_EQ(FirstFreeBit({}), 0);
+    EXPECT_EQ(FirstFreeBit({{Row(Kind::Counter, {}), Row(Kind::Clock, {{0, "4"}})}, {}, {}}), 5);
+    // A row that does not parse holds no bit.
+    EXPECT_EQ(FirstFreeBit({{Row(Kind::Clock, {{1, "0"}})}, {}, {}}), 0);
+    EXPECT_EQ(FirstFreeBit({{Row(Kind::Constant, {{0, "0-15"}, {1, "5"}})}, {}, {}}), 16);
+}
+
 TEST(PortFormTest, LengthAndTimingOfAComposablePort)
 {
     const PortReport report = CheckPort({{Row(Kind::Clock, {{0, "1"}}), Row(Kind::Uart, {{0, "0"}}),
@@ -171,9 +180,10 @@ TEST(PortFormTest, CommandLineRunInAShellComposesTheSamePattern)
     // Its timing lines are the rows' (compose says them by kind).
     const PortReport report = CheckPort(port);
     for (const RowReport& row : report.Rows)
-        if (!row.Timing.empty())
+        if (!row.Timing.empty()) {
             EXPECT_NE(run.Err.find("ddspattern: " + row.Timing + "\n"), std::string::npos)
                 << row.Timing;
+        }
 }
 
 } // namespace

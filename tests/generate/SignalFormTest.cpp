@@ -240,4 +240,18 @@ TEST(SignalRowTest, WritesEditedFields)
     EXPECT_EQ(OptionFor(clock).Value, "0:4");
 }
 
+// A new row moved to a first bit: its lines or group along with it, or
+// left at 0 when they would run past bit 15.
+TEST(SignalRowTest, NewRowAtAFirstBit)
+{
+    const OptionCase cases[] = {{Kind::Clock, "5"},
+                                {Kind::Counter, "5-8"},
+                                {Kind::Spi, "5,6,7:hz=1000000,hex=A55A"},
+                                {Kind::Prbs, "5:7"}};
+    for (const OptionCase& c : cases)
+        EXPECT_EQ(OptionFor(DefaultRowAt(c.Of, 5)).Value, c.Value);
+    EXPECT_EQ(OptionFor(DefaultRowAt(Kind::Counter, 13)).Value, "0-3");
+    EXPECT_EQ(OptionFor(DefaultRowAt(Kind::Clock, 15)).Value, "15");
+}
+
 } // namespace
