@@ -31,7 +31,8 @@ LAYERS = (
     ("pipeline", ("stream", "discovery", "run")),
     ("report", ("report",)),
     ("front-end models", ("runcontrol", "timing")),
-    ("window's libraries", ("plot", "preview", "app/locale", "app/statistics", "app/patternview")),
+    ("window's libraries", ("plot", "preview", "app/locale", "app/statistics", "app/compose",
+                            "app/patternview")),
     ("window", ("app",)),
     ("programs", ("app/screenshot", "tools", "bench", "python")),
 )
