@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "generate/PortSignal.h"
+#include "pattern/Pattern.h"
 
 #include "generate/Protocols.h"
 
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kPortBits = 16;
 
 // The value's fields between colons.
 std::vector<std::string_view> Fields(std::string_view value)

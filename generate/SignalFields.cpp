@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "generate/SignalFields.h"
+#include "pattern/Pattern.h"
 
 #include "generate/GenerateError.h"
 #include "text/Printable.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kPortBits = 16;
 // A payload file larger than this could never fit a table of 2^30 words.
 constexpr uint64_t kLargestPayloadFile = uint64_t(1) << 28;
 

@@ -10,6 +10,9 @@
 
 using PatternTable = std::vector<uint16_t>;
 
+// The port's bits, a word's: D0 to D15.
+inline constexpr int kPortBits = 16;
+
 // The most words a table holds: the loader refuses a file that comes to more,
 // and whatever writes a pattern file keeps below it.
 inline constexpr uint64_t kMostPatternWords = (uint64_t{1} << 30) - 1;

@@ -4,13 +4,12 @@
 #pragma once
 
 #include "timing/ColumnSpan.h"
+#include "pattern/Pattern.h"
 
 #include <QColor>
 #include <QPainter>
 #include <QRgb>
 
-// The lanes of a word: the port's bits.
-inline constexpr int kPortBits = 16;
 inline constexpr QRgb kLaneTraceColour = 0xFF1E7A32;
 
 // The thread that draws. Layout: the rows of each lane's levels (HighY(bit),

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/compose/FieldEditor.h"
+#include "pattern/Pattern.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kPortBits = 16;
 const QString kNoLine = QStringLiteral("none");
 
 QString Text(std::string_view text)
