@@ -17,11 +17,6 @@ namespace {
 
 const QString kNoLine = QStringLiteral("none");
 
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 void Name(QWidget* widget, const QString& objectName, const QString& accessibleName)
 {
     widget->setObjectName(objectName);
@@ -55,10 +50,10 @@ QWidget* LinesEditor(const FieldForm& field, const FieldValue& value, const QStr
 {
     QHBoxLayout* layout = nullptr;
     QWidget* group = Group(parent, layout);
-    const QStringList bits = Text(value.Text).split(',', Qt::SkipEmptyParts);
+    const QStringList bits = Utf8Text(value.Text).split(',', Qt::SkipEmptyParts);
     auto choosers = std::make_shared<std::vector<QComboBox*>>();
     for (size_t i = 0; i < field.LineNames.size(); ++i) {
-        const QString line = Text(field.LineNames[i]);
+        const QString line = Utf8Text(field.LineNames[i]);
         layout->addWidget(new QLabel(line, group));
         QComboBox* chooser = BitChooser(qsizetype(i) < bits.size() ? bits[qsizetype(i)] : QString(),
                                         i >= field.RequiredLines, group);
@@ -85,10 +80,10 @@ QWidget* BitsEditor(const FieldForm& field, const FieldValue& value, const QStri
 {
     QHBoxLayout* layout = nullptr;
     QWidget* group = Group(parent, layout);
-    const QStringList ends = Text(value.Text).split('-');
+    const QStringList ends = Utf8Text(value.Text).split('-');
     QComboBox* low = BitChooser(ends.front(), false, group);
     QComboBox* high = BitChooser(ends.back(), false, group);
-    const QString name = label + " " + Text(field.Name);
+    const QString name = label + " " + Utf8Text(field.Name);
     Name(low, "low", name + " low bit");
     Name(high, "high", name + " high bit");
     layout->addWidget(low);
@@ -117,8 +112,8 @@ QWidget* NumberEditor(const FieldForm& field, const FieldValue& value, const Fie
     if (leftOut)
         box->setSpecialValueText(QStringLiteral("default"));
     if (!field.Unit.empty())
-        box->setSuffix(" " + Text(field.Unit));
-    box->setValue(value.Text.empty() ? least : Text(value.Text).toInt());
+        box->setSuffix(" " + Utf8Text(field.Unit));
+    box->setValue(value.Text.empty() ? least : Utf8Text(value.Text).toInt());
     QObject::connect(box, &QSpinBox::valueChanged, box, [box, leftOut, changed](int number) {
         const bool special = leftOut && number == box->minimum();
         changed({special ? std::string() : std::to_string(number), 0});
@@ -131,8 +126,8 @@ QWidget* ChoiceEditor(const FieldForm& field, const FieldValue& value, const Fie
 {
     auto* box = new QComboBox(parent);
     for (const std::string_view choice : field.Choices)
-        box->addItem(Text(choice));
-    box->setCurrentText(Text(value.Text));
+        box->addItem(Utf8Text(choice));
+    box->setCurrentText(Utf8Text(value.Text));
     QObject::connect(box, &QComboBox::currentTextChanged, box, [changed](const QString& text) {
         changed({text.toStdString(), 0});
     });
@@ -159,7 +154,7 @@ QString Placeholder(FieldType type)
 
 QLineEdit* LineEditor(FieldType type, const std::string& text, QWidget* parent)
 {
-    auto* edit = new QLineEdit(Text(text), parent);
+    auto* edit = new QLineEdit(Utf8Text(text), parent);
     edit->setPlaceholderText(Placeholder(type));
     return edit;
 }
@@ -172,7 +167,7 @@ QWidget* PayloadEditor(const FieldForm& field, const FieldValue& value, const QS
     QWidget* group = Group(parent, layout);
     auto* key = new QComboBox(group);
     for (const PayloadAlternative& alternative : field.Alternatives)
-        key->addItem(Text(alternative.Key));
+        key->addItem(Utf8Text(alternative.Key));
     key->setCurrentIndex(int(value.Alternative));
     QLineEdit* edit = LineEditor(field.Alternatives[value.Alternative].Type, value.Text, group);
     Name(key, "key", label + " payload key");
@@ -191,6 +186,11 @@ QWidget* PayloadEditor(const FieldForm& field, const FieldValue& value, const QS
 
 } // namespace
 
+QString Utf8Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
 QWidget* MakeFieldEditor(const FieldForm& field, const FieldValue& value, const QString& label,
                          FieldChanged changed, QWidget* parent)
 {
@@ -200,7 +200,7 @@ QWidget* MakeFieldEditor(const FieldForm& field, const FieldValue& value, const 
         editor = LinesEditor(field, value, label, changed, parent);
         break;
     case FieldType::Bit: {
-        auto* chooser = BitChooser(Text(value.Text), false, parent);
+        auto* chooser = BitChooser(Utf8Text(value.Text), false, parent);
         QObject::connect(chooser, &QComboBox::currentTextChanged, chooser,
                          [changed](const QString& text) {
                              changed({text.toStdString(), 0});
@@ -229,6 +229,6 @@ QWidget* MakeFieldEditor(const FieldForm& field, const FieldValue& value, const 
         break;
     }
     }
-    Name(editor, Text(field.Name), label + " " + Text(field.Name));
+    Name(editor, Utf8Text(field.Name), label + " " + Utf8Text(field.Name));
     return editor;
 }

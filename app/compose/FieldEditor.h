@@ -11,8 +11,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <string_view>
 
 using FieldChanged = std::function<void(const FieldValue&)>;
+
+// Any thread: UTF-8 text (the generators' messages, option values) as Qt
+// text.
+QString Utf8Text(std::string_view text);
 
 // Window thread. A control showing `value`, named after the field (its
 // parts after what they choose), its accessible names beginning with

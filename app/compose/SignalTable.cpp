@@ -24,11 +24,6 @@ namespace {
 
 enum Column { KindColumn, FieldsColumn, StatusColumn, Columns };
 
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 QString RowLabel(int row)
 {
     return QStringLiteral("Signal %1").arg(row + 1);
@@ -171,7 +166,7 @@ void SignalTable::BuildRows()
     for (int row = 0; row < rows_->rowCount(); ++row) {
         auto* kind = new QComboBox(rows_);
         for (const Kind each : kSignalKinds)
-            kind->addItem(Text(FormOf(each).Title));
+            kind->addItem(Utf8Text(FormOf(each).Title));
         const auto at =
             std::find(kSignalKinds.begin(), kSignalKinds.end(), form_.Rows[size_t(row)].Kind);
         kind->setCurrentIndex(int(at - kSignalKinds.begin()));
@@ -211,7 +206,7 @@ void SignalTable::BuildFields(int row)
     for (size_t i = 0; i < form.Fields.size(); ++i) {
         const FieldForm& field = form.Fields[i];
         if (field.Type != FieldType::Lines)
-            layout->addWidget(new QLabel(Text(field.Name), fields));
+            layout->addWidget(new QLabel(Utf8Text(field.Name), fields));
         layout->addWidget(MakeFieldEditor(
             field, values.Values[i], RowLabel(row),
             [this, row, i](const FieldValue& value) { ChangeField(row, i, value); }, fields));
@@ -249,7 +244,7 @@ void SignalTable::Refresh()
     for (int row = 0; row < rows_->rowCount() && row < int(report_.Rows.size()); ++row) {
         const RowReport& checked = report_.Rows[size_t(row)];
         const bool fault = !checked.Fault.empty();
-        const QString text = Text(fault ? checked.Fault : checked.Timing);
+        const QString text = Utf8Text(fault ? checked.Fault : checked.Timing);
         for (const int column : {KindColumn, StatusColumn})
             if (QWidget* cell = rows_->cellWidget(row, column)) {
                 cell->setProperty("fault", fault);
@@ -261,7 +256,7 @@ void SignalTable::Refresh()
     }
     length_->setText(report_.Words           ? QStringLiteral("%1 words").arg(*report_.Words)
                      : report_.Fault.empty() ? QStringLiteral("no length: a signal has a fault")
-                                             : Text(report_.Fault));
+                                             : Utf8Text(report_.Fault));
     length_->setStyleSheet(report_.Fault.empty() ? "" : "color: #b00020;");
     const int current = rows_->currentRow();
     remove_->setEnabled(current >= 0);
