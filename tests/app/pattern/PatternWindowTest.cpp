@@ -140,6 +140,25 @@ PatternTable Expanded(const TemporaryFolder& folder, const std::string& patternT
     return words;
 }
 
+QByteArray FileBytes(const std::string& path)
+{
+    QFile file(Local(path));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", path.c_str());
+    return file.readAll();
+}
+
+// The bytes of the file the action writes, named `output` in its dialog.
+QByteArray WrittenThroughDialog(PatternWindow& window, const char* action, const char* dialog,
+                                const std::string& output)
+{
+    DialogAnswerer save(QLatin1String(dialog), ChooseFile(Local(output)));
+    Action(window, action)->trigger();
+    if (!save.Seen)
+        qFatal("no dialog %s", dialog);
+    return FileBytes(output);
+}
+
 // Starts a run, takes the hash of the board's first frame, stops.
 uint64_t FirstFrameHash(TMainForm& form)
 {
@@ -449,13 +468,9 @@ private slots:
         PatternWindow& window = OpenPatternWindow(*form);
         DialogAnswerer options(QStringLiteral("ImportDialog"), PressEnter);
         QVERIFY(window.OpenFile(Local(file)));
-        const std::string output = scratch.Path("saved.txt");
-        DialogAnswerer save(QStringLiteral("SaveAsDialog"), ChooseFile(Local(output)));
-        Action(window, "SaveAsAction")->trigger();
-        QVERIFY(save.Seen);
-        QFile saved(Local(output)), expected(Local(toolOutput));
-        QVERIFY(saved.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), expected.readAll());
+        QCOMPARE(
+            WrittenThroughDialog(window, "SaveAsAction", "SaveAsDialog", scratch.Path("saved.txt")),
+            FileBytes(toolOutput));
     }
 
     void exportWritesWhatTheToolExports_data()
@@ -484,13 +499,9 @@ private slots:
         ControlNamed<QSlider>(*form, "WriteClockTrack")->setValue(500);
         PatternWindow& window = OpenPatternWindow(*form);
         QVERIFY(window.OpenFile(Local(pattern)));
-        const std::string output = scratch.Path(name.toStdString());
-        DialogAnswerer save(QStringLiteral("ExportDialog"), ChooseFile(Local(output)));
-        Action(window, "ExportAction")->trigger();
-        QVERIFY(save.Seen);
-        QFile saved(Local(output)), expected(Local(toolOutput));
-        QVERIFY(saved.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), expected.readAll());
+        QCOMPARE(WrittenThroughDialog(window, "ExportAction", "ExportDialog",
+                                      scratch.Path(name.toStdString())),
+                 FileBytes(toolOutput));
     }
 
     void writingOverTheSourceIsRefused()
@@ -520,9 +531,7 @@ private slots:
         QVERIFY(!boxes.isEmpty());
         QVERIFY2(boxes.last().endsWith(QStringLiteral("; it is not overwritten.")),
                  qPrintable(boxes.join(QLatin1Char('|'))));
-        QFile file(Local(pattern));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("1234\n"));
+        QCOMPARE(FileBytes(pattern), QByteArray("1234\n"));
     }
 
     void reloadReadsTheSourceAgain()
