@@ -17,9 +17,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QUrl>
 
 #include <atomic>
 #include <functional>
@@ -555,6 +557,37 @@ private slots:
         BoxAnswerer yes(QMessageBox::Yes);
         scratch.Write("p.txt", "1\n2\n3\n4\n");
         QTRY_COMPARE(window.Table()->size(), size_t(4));
+    }
+
+    void droppedFileOpensOnEitherWindow_data()
+    {
+        QTest::addColumn<bool>("onPatternWindow");
+        QTest::newRow("main window") << false;
+        QTest::newRow("Pattern window") << true;
+    }
+
+    void droppedFileOpensOnEitherWindow()
+    {
+        QFETCH(bool, onPatternWindow);
+        WorkingFolder folder(&ThreeWords);
+        TemporaryFolder scratch;
+        const std::string pattern = scratch.Write("dropped.txt", "ABCD\n0001x4\n");
+        const auto form = CreateShownForm();
+        QWidget* target = form.get();
+        if (onPatternWindow)
+            target = &OpenPatternWindow(*form);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(Local(pattern))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        QVERIFY(PatternWindowOf(*form) && PatternWindowOf(*form)->isVisible());
+        QCOMPARE(LabelText(*PatternWindowOf(*form), "SourceLabel"),
+                 QStringLiteral("Source: dropped.txt"));
+        QCOMPARE(LabelText(*PatternWindowOf(*form), "WordsLabel"),
+                 QStringLiteral("5 words in 2 runs"));
     }
 
     void openPatternFileOpensTheWindowWithTheFile()
