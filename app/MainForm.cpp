@@ -13,6 +13,7 @@
 
 #include "app/Controls.h"
 #include "app/MessageBox.h"
+#include "app/pattern/PatternWindow.h"
 #include "app/statistics/StatisticsWindow.h"
 #include "pattern/LoadPattern.h"
 #include "platform/Ticks.h"
@@ -161,6 +162,7 @@ void TMainForm::CreateControls()
     setTabOrder(StatusList, WriteClockTrack);
 
     CreateActions();
+    CreatePatternActions();
 
     ReportNotifier = new QSocketNotifier(Reports().WakeFd(), QSocketNotifier::Read, this);
 }
@@ -181,6 +183,8 @@ void TMainForm::ConnectHandlers()
             [this] { RunHandler([this] { RunStatisticsClick(RunStatisticsAction); }); });
     connect(SaveRunLogAction, &QAction::triggered, this,
             [this] { RunHandler([this] { SaveRunLogClick(SaveRunLogAction); }); });
+    connect(PatternAction, &QAction::triggered, this,
+            [this] { RunHandler([this] { PatternClick(PatternAction); }); });
     connect(ReportNotifier, &QSocketNotifier::activated, this, [this] { DispatchReports(); });
 }
 
@@ -200,6 +204,8 @@ void TMainForm::WriteClockTrackChange(QObject*)
         WriteClockLabel->setText(QStringLiteral("&Output Clock: External"));
     else
         WriteClockLabel->setText(QStringLiteral("&Output Clock: %1 KHz").arg(position));
+    if (patternWindow_)
+        patternWindow_->SetClockKhz(uint32_t(position));
 }
 
 void TMainForm::Log(const QString& line)

@@ -27,6 +27,8 @@ class QPushButton;
 class QSlider;
 class QSocketNotifier;
 class QTimer;
+class PatternWindow;
+class RunTable;
 class TStatisticsWindow;
 
 // The main window: builds its controls, starts and stops runs, shows their read-outs.
@@ -60,6 +62,9 @@ public:
     // shortcuts and the context menu of the read-outs and the status list.
     QAction* RunStatisticsAction;
     QAction* SaveRunLogAction;
+    // Opens the Pattern window: a shortcut, and the context menu of the
+    // device list and the button column.
+    QAction* PatternAction;
 
     // Event handlers.
     void FormCreate(QObject* Sender);
@@ -71,6 +76,19 @@ public:
     void WriteClockTrackChange(QObject* Sender);
     void RunStatisticsClick(QObject* Sender);
     void SaveRunLogClick(QObject* Sender);
+    void PatternClick(QObject* Sender);
+
+    // Main thread: opens the Pattern window and `path` in it, as its Open
+    // does (`ddsgen FILE`, a file dropped on the window).
+    void OpenPatternFile(const QString& path);
+    // Main thread: the table the next Start plays, and its source's name,
+    // unless a run lasts (then nothing changes).
+    void UsePattern(const RunTable& table, const std::string& source);
+    // Main thread: the name of the table's source ("DDS.txt", a file's
+    // name, "composed"), as the run's header names it.
+    std::string PatternSource() const;
+    // Main thread: the Pattern window, nullptr until it first opens.
+    PatternWindow* PatternWindowShown() const { return patternWindow_; }
 
     // Report handlers, main thread.
     void WMFrameDone(const FrameReport& Report);
@@ -98,10 +116,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateControls();
     void CreateActions();
+    void CreatePatternActions();
     // Main thread: the board of the device list's selected item, none without one.
     std::optional<BoardInfo> SelectedBoard() const;
     // What a run started now asks for: the selected board, the clock, the
@@ -153,6 +174,10 @@ private:
     // records into, so it ends first.
     RunController run_;
     TStatisticsWindow* statisticsWindow_ = nullptr;
+    PatternWindow* patternWindow_ = nullptr;
+    // The source of the table Use made the window's; empty: start-up's file.
+    std::string patternSource_;
+    QMenu* PatternMenu;
     QMenu* ContextMenu;
     QSocketNotifier* ReportNotifier;
     // True while Stop waits for the frame in transfer with the event loop

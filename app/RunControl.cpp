@@ -13,6 +13,7 @@
 
 #include "app/MainForm.h"
 #include "app/MessageBox.h"
+#include "app/pattern/PatternWindow.h"
 #include "runcontrol/StopPolicy.h"
 
 RunSetup TMainForm::CurrentRunSetup() const
@@ -29,7 +30,7 @@ RunSetup TMainForm::CurrentRunSetup() const
     setup.Input = patternInput_;
     // Start-up sets the counter's frequency once the pattern has loaded.
     setup.PatternLoaded = readouts_.TimerFrequency > 0;
-    setup.PatternFile = "DDS.txt";
+    setup.PatternFile = PatternSource();
     setup.PeriodTicks = RunLog::PeriodTicks;
     return setup;
 }
@@ -56,6 +57,8 @@ void TMainForm::StartButtonClick(QObject*)
     run_.Start();
 
     StopButton->setEnabled(true);
+    if (patternWindow_)
+        patternWindow_->SetRunning(true);
     Log(QStringLiteral("Started."));
 }
 
@@ -104,6 +107,8 @@ void TMainForm::Stopped()
 {
     setWindowTitle(QString());
     SetRunControlsEnabled(true);
+    if (patternWindow_)
+        patternWindow_->SetRunning(false);
     Log(QStringLiteral("Stopped."));
 }
 

@@ -32,7 +32,7 @@ LAYERS = (
     ("report", ("report",)),
     ("front-end models", ("runcontrol", "timing")),
     ("window's libraries", ("plot", "preview", "app/locale", "app/statistics", "app/compose",
-                            "app/patternview")),
+                            "app/patternview", "app/pattern")),
     ("window", ("app",)),
     ("programs", ("app/screenshot", "tools", "bench", "python")),
 )

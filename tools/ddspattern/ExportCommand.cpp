@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Commands.h"
 #include "tools/ddspattern/Interchange.h"
-#include "platform/WholeFile.h"
 #include "pattern/LoadForTool.h"
 #include "text/Printable.h"
 
-#include "interchange/CsvWriter.h"
-#include "interchange/RawWords.h"
-#include "interchange/VcdWriter.h"
+#include "interchange/InterchangeFile.h"
 
 #include <cctype>
 #include <cstdint>
@@ -49,28 +46,6 @@ std::vector<WordRun> RunsOf(const RunTable& table, uint64_t periods)
     return runs;
 }
 
-void Write(const Arguments& arguments, Format format, const std::vector<WordRun>& runs,
-           const std::string& output, int fd, std::ostream& out)
-{
-    const uint64_t clock = WholeOption(arguments, "--clock", 1, kLargestClockKhz, 1000);
-    switch (format) {
-    case Format::Vcd:
-        WriteVcd(runs, {clock, arguments.Has("--bus")}, out);
-        break;
-    case Format::Csv:
-        WriteCsv(runs, out);
-        break;
-    case Format::Sound:
-        out.flush();
-        WriteSound(fd, std::filesystem::path(output).extension().string(), runs, int(clock * 1000),
-                   SoundOptionsOf(arguments));
-        break;
-    case Format::Raw:
-        WriteRawWords(runs, arguments.Has("--big-endian"), out);
-        break;
-    }
-}
-
 int RunExport(const Arguments& arguments, std::ostream&, std::ostream& err)
 {
     arguments.ExpectOperands({"FILE"});
@@ -107,10 +82,13 @@ int RunExport(const Arguments& arguments, std::ostream&, std::ostream& err)
     }
     const std::vector<WordRun> runs = RunsOf(loaded->Words, periods);
     try {
-        const std::string problem =
-            platform::WriteWholeFile(*output, [&](int fd, std::ostream& out) {
-                Write(arguments, format, runs, *output, fd, out);
-            });
+        ExportOptions options;
+        options.ClockKhz = clock;
+        options.Bus = arguments.Has("--bus");
+        if (format == Format::Sound)
+            options.Sound = SoundOptionsOf(arguments);
+        options.BigEndian = arguments.Has("--big-endian");
+        const std::string problem = ExportFile(*output, format, runs, options);
         if (problem.empty())
             return kExitDone;
         err << "ddspattern: cannot write " << Printable(*output) << ": " << problem << '\n';

@@ -1,19 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddspattern/Commands.h"
 #include "tools/ddspattern/Interchange.h"
-#include "platform/DescriptorInput.h"
-#include "platform/DescriptorOutput.h"
-#include "platform/WholeFile.h"
 #include "text/Printable.h"
 #include "pattern/PatternWriter.h"
 
-#include "interchange/CsvReader.h"
-#include "interchange/RawWords.h"
-#include "interchange/VcdReader.h"
+#include "interchange/InterchangeFile.h"
 
-#include <istream>
 #include <ostream>
-#include <variant>
 
 namespace {
 
@@ -77,69 +70,17 @@ CsvOptions CsvOptionsOf(const Arguments& arguments)
     return options;
 }
 
-void SayRate(const std::string& file, const SoundResult& sound, std::ostream& err)
+ImportOptions ImportOptionsOf(const Arguments& arguments, Format format)
 {
-    const int rate = sound.SampleRate;
-    err << "ddspattern: " << Printable(file) << ": made for " << rate << " Hz; ";
-    // Only a clock that can be set is named.
-    if (rate < 1000 || uint64_t(rate) > kLargestClockKhz * 1000) {
-        err << "no clock plays it at that rate (the clock is 1 to " << kLargestClockKhz
-            << " kHz)\n";
-        return;
-    }
-    err << "a clock of " << rate / 1000;
-    if (rate % 1000 != 0) {
-        std::string fraction = std::to_string(1000 + rate % 1000).substr(1);
-        while (fraction.back() == '0')
-            fraction.pop_back();
-        err << '.' << fraction << " kHz plays it at that rate (the clock is set in whole kHz)\n";
-    } else {
-        err << " kHz plays it at that rate\n";
-    }
-}
-
-// Reads the input whole into runs, reporting a fault.
-std::optional<RunTable> Read(const Arguments& arguments, Format format, const std::string& file,
-                             std::ostream& err)
-{
-    const std::variant<int, std::string> opened = platform::OpenInput(file);
-    if (const std::string* problem = std::get_if<std::string>(&opened)) {
-        err << "ddspattern: cannot open " << Printable(file) << ": " << *problem << '\n';
-        return std::nullopt;
-    }
-    platform::DescriptorInput input(std::get<int>(opened));
-    std::istream in(&input);
-    try {
-        switch (format) {
-        case Format::Vcd: {
-            VcdResult result = ReadVcd(in, VcdOptionsOf(arguments));
-            if (result.MissedValues > 0)
-                err << "ddspattern: " << Printable(file) << ": warning: " << result.MissedValues
-                    << (result.MissedValues == 1 ? " value" : " values")
-                    << " fell between two samples and did not make it into the table (pulses "
-                       "shorter than the clock's period; the first at #"
-                    << result.FirstMissedAt << ", time unit " << TimeUnitText(result.Unit) << ")\n";
-            return std::move(result.Table);
-        }
-        case Format::Csv:
-            return ReadCsv(in, CsvOptionsOf(arguments));
-        case Format::Sound: {
-            SoundResult sound = ReadSound(input.Fd(), SoundOptionsOf(arguments));
-            SayRate(file, sound, err);
-            return std::move(sound.Table);
-        }
-        case Format::Raw:
-            return ReadRawWords(in, arguments.Has("--big-endian"));
-        }
-    } catch (const FormatError& error) {
-        // A read the system refused says why, wherever the reader was.
-        if (input.Error() != 0)
-            err << "ddspattern: cannot read " << Printable(file) << ": "
-                << platform::ErrorText(input.Error()) << '\n';
-        else
-            ReportFormatError(err, file, error, format == Format::Sound ? "frame" : "byte");
-    }
-    return std::nullopt;
+    ImportOptions options;
+    if (format == Format::Vcd)
+        options.Vcd = VcdOptionsOf(arguments);
+    else if (format == Format::Csv)
+        options.Csv = CsvOptionsOf(arguments);
+    else if (format == Format::Sound)
+        options.Sound = SoundOptionsOf(arguments);
+    options.BigEndian = arguments.Has("--big-endian");
+    return options;
 }
 
 int RunImport(const Arguments& arguments, std::ostream& out, std::ostream& err)
@@ -149,29 +90,28 @@ int RunImport(const Arguments& arguments, std::ostream& out, std::ostream& err)
     const Format format = FormatOf(arguments, file);
     CheckOptionsFit(arguments, kImportOptions, format);
     // Options are checked before the file is read.
-    if (format == Format::Vcd)
-        VcdOptionsOf(arguments);
-    else if (format == Format::Csv)
-        CsvOptionsOf(arguments);
-    else if (format == Format::Sound)
-        SoundOptionsOf(arguments);
+    const ImportOptions options = ImportOptionsOf(arguments, format);
 
     if (const std::string* output = arguments.Value("--output");
         output != nullptr && RefuseOutputThatIsInput(file, *output, err))
         return kExitUsage;
-    const std::optional<RunTable> table = Read(arguments, format, file, err);
-    if (!table)
+    const ImportResult result = ImportFile(file, format, options);
+    for (const std::string& note : result.Notes)
+        err << "ddspattern: " << note << '\n';
+    if (!result.Table) {
+        err << "ddspattern: " << result.Failure << '\n';
         return kExitFailed;
+    }
+    const RunTable& table = *result.Table;
     if (const std::string* output = arguments.Value("--output")) {
-        const std::string problem = platform::WriteWholeFile(
-            *output, [&](int, std::ostream& file) { WritePattern(table->Runs(), file); });
+        const std::string problem = SavePatternFile(*output, table.Runs());
         if (!problem.empty()) {
             err << "ddspattern: cannot write " << Printable(*output) << ": " << problem << '\n';
             return kExitFailed;
         }
         return kExitDone;
     }
-    WritePattern(table->Runs(), out);
+    WritePattern(table.Runs(), out);
     out.flush();
     return out ? kExitDone : kExitFailed;
 }

@@ -5,15 +5,7 @@
 #include "text/WholeNumber.h"
 #include "text/Printable.h"
 
-#include <cctype>
-#include <filesystem>
 #include <ostream>
-
-namespace {
-
-constexpr std::string_view kFormatNames[] = {"vcd", "csv", "wav", "raw"};
-
-} // namespace
 
 Format FormatOf(const Arguments& arguments, const std::string& file)
 {
@@ -23,18 +15,8 @@ Format FormatOf(const Arguments& arguments, const std::string& file)
                 return Format(i);
         throw UsageError("unknown format '" + *name + "' (formats: vcd, csv, wav, raw)");
     }
-    std::string extension = std::filesystem::path(file).extension().string();
-    for (char& c : extension)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".vcd")
-        return Format::Vcd;
-    if (extension == ".csv")
-        return Format::Csv;
-    if (extension == ".raw" || extension == ".bin")
-        return Format::Raw;
-    if (IsSoundExtension(extension) || extension == ".ogg" || extension == ".w64"
-        || extension == ".caf")
-        return Format::Sound;
+    if (const std::optional<Format> format = FormatOfExtension(file))
+        return *format;
     throw UsageError("which format is '" + file + "'? Give --format vcd, csv, wav or raw");
 }
 
@@ -76,15 +58,7 @@ void CheckOptionsFit(const Arguments& arguments, std::span<const FormatOption> o
 void ReportFormatError(std::ostream& err, const std::string& file, const FormatError& error,
                        std::string_view unit)
 {
-    err << "ddspattern: " << Printable(file) << ':';
-    if (error.Where.Line > 0) {
-        err << error.Where.Line << ':';
-        if (error.Where.Column > 0)
-            err << error.Where.Column << ':';
-    } else if (error.Where.Column > 0) {
-        err << ' ' << unit << ' ' << error.Where.Column << ':';
-    }
-    err << ' ' << Printable(error.Message) << '\n';
+    err << "ddspattern: " << FormatErrorText(file, error, unit) << '\n';
 }
 
 bool RefuseOutputThatIsInput(const std::string& input, const std::string& output, std::ostream& err)

@@ -6,6 +6,7 @@
 #include "tools/ddspattern/Arguments.h"
 
 #include "interchange/FormatError.h"
+#include "interchange/InterchangeFile.h"
 #include "interchange/SoundFile.h"
 
 #include <cstdint>
@@ -13,8 +14,6 @@
 #include <optional>
 #include <span>
 #include <string>
-
-enum class Format { Vcd, Csv, Sound, Raw };
 
 // Any thread. --format when given, else the file name's extension. Throws
 // UsageError when neither says.

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+#include "interchange/InterchangeFile.h"
+
+#include "interchange/CsvWriter.h"
+#include "interchange/RawWords.h"
+#include "interchange/VcdWriter.h"
+#include "pattern/PatternWriter.h"
+#include "platform/DescriptorInput.h"
+#include "platform/DescriptorOutput.h"
+#include "platform/WholeFile.h"
+#include "text/Printable.h"
+
+#include <cctype>
+#include <filesystem>
+#include <istream>
+#include <sstream>
+#include <variant>
+
+namespace {
+
+std::string Lowered(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string MissedValuesNote(const std::string& file, const VcdResult& result)
+{
+    std::ostringstream note;
+    note << Printable(file) << ": warning: " << result.MissedValues
+         << (result.MissedValues == 1 ? " value" : " values")
+         << " fell between two samples and did not make it into the table (pulses "
+            "shorter than the clock's period; the first at #"
+         << result.FirstMissedAt << ", time unit " << TimeUnitText(result.Unit) << ")";
+    return note.str();
+}
+
+// The clock is set in whole kHz from 1 to 40000; only one that can be set is named.
+std::string RateNote(const std::string& file, int rate)
+{
+    constexpr int kLargestClockKhz = 40000;
+    std::ostringstream note;
+    note << Printable(file) << ": made for " << rate << " Hz; ";
+    if (rate < 1000 || rate > kLargestClockKhz * 1000) {
+        note << "no clock plays it at that rate (the clock is 1 to " << kLargestClockKhz << " kHz)";
+        return note.str();
+    }
+    note << "a clock of " << rate / 1000;
+    if (rate % 1000 != 0) {
+        std::string fraction = std::to_string(1000 + rate % 1000).substr(1);
+        while (fraction.back() == '0')
+            fraction.pop_back();
+        note << '.' << fraction << " kHz plays it at that rate (the clock is set in whole kHz)";
+    } else {
+        note << " kHz plays it at that rate";
+    }
+    return note.str();
+}
+
+} // namespace
+
+std::optional<Format> FormatOfExtension(const std::string& file)
+{
+    const std::string extension = Lowered(std::filesystem::path(file).extension().string());
+    if (extension == ".vcd")
+        return Format::Vcd;
+    if (extension == ".csv")
+        return Format::Csv;
+    if (extension == ".raw" || extension == ".bin")
+        return Format::Raw;
+    if (IsSoundExtension(extension) || extension == ".ogg" || extension == ".w64"
+        || extension == ".caf")
+        return Format::Sound;
+    return std::nullopt;
+}
+
+ImportResult ImportFile(const std::string& file, Format format, const ImportOptions& options)
+{
+    ImportResult result;
+    const std::variant<int, std::string> opened = platform::OpenInput(file);
+    if (const std::string* problem = std::get_if<std::string>(&opened)) {
+        result.Failure = "cannot open " + Printable(file) + ": " + *problem;
+        return result;
+    }
+    platform::DescriptorInput input(std::get<int>(opened));
+    std::istream in(&input);
+    try {
+        switch (format) {
+        case Format::Vcd: {
+            VcdResult vcd = ReadVcd(in, options.Vcd);
+            if (vcd.MissedValues > 0)
+                result.Notes.push_back(MissedValuesNote(file, vcd));
+            result.Table = std::move(vcd.Table);
+            break;
+        }
+        case Format::Csv:
+            result.Table = ReadCsv(in, options.Csv);
+            break;
+        case Format::Sound: {
+            SoundResult sound = ReadSound(input.Fd(), options.Sound);
+            result.Notes.push_back(RateNote(file, sound.SampleRate));
+            result.Table = std::move(sound.Table);
+            break;
+        }
+        case Format::Raw:
+            result.Table = ReadRawWords(in, options.BigEndian);
+            break;
+        }
+    } catch (const FormatError& error) {
+        // A read the system refused says why, wherever the reader was.
+        if (input.Error() != 0)
+            result.Failure =
+                "cannot read " + Printable(file) + ": " + platform::ErrorText(input.Error());
+        else
+            result.Failure =
+                FormatErrorText(file, error, format == Format::Sound ? "frame" : "byte");
+    }
+    return result;
+}
+
+std::string FormatErrorText(const std::string& file, const FormatError& error,
+                            std::string_view unit)
+{
+    std::string text = Printable(file) + ':';
+    if (error.Where.Line > 0) {
+        text += std::to_string(error.Where.Line) + ':';
+        if (error.Where.Column > 0)
+            text += std::to_string(error.Where.Column) + ':';
+    } else if (error.Where.Column > 0) {
+        text += ' ' + std::string(unit) + ' ' + std::to_string(error.Where.Column) + ':';
+    }
+    return text + ' ' + Printable(error.Message);
+}
+
+std::string ExportFile(const std::string& output, Format format, std::span<const WordRun> runs,
+                       const ExportOptions& options)
+{
+    return platform::WriteWholeFile(output, [&](int fd, std::ostream& out) {
+        switch (format) {
+        case Format::Vcd:
+            WriteVcd(runs, {options.ClockKhz, options.Bus}, out);
+            break;
+        case Format::Csv:
+            WriteCsv(runs, out);
+            break;
+        case Format::Sound:
+            out.flush();
+            WriteSound(fd, std::filesystem::path(output).extension().string(), runs,
+                       int(options.ClockKhz * 1000), options.Sound);
+            break;
+        case Format::Raw:
+            WriteRawWords(runs, options.BigEndian, out);
+            break;
+        }
+    });
+}
+
+std::string SavePatternFile(const std::string& output, std::span<const WordRun> runs)
+{
+    return platform::WriteWholeFile(output,
+                                    [&](int, std::ostream& out) { WritePattern(runs, out); });
+}

@@ -1,0 +1,609 @@
+// SPDX-License-Identifier: MIT
+// The Pattern window driven from the main window through its controls by
+// object name: opened by Ctrl+P and the pattern context menu; files opened
+// (a pattern file, and the imports with their options' dialog taken with
+// Enter), a port composed, each made the window's with Use and played on
+// the recording test board, whose first frame is the one the table that
+// `ddspattern import`/`compose` then `expand` give for the same input would
+// make (its hash); the refusals: a bad file with the tools' message, a bit
+// driven twice, a table too long, Open and Use off during a run; Save as
+// and Export writing what the tools write; Reload, and a source changed on
+// disk; the run's header naming the source.
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+#include "tests/app/WindowFixture.h"
+#include "app/compose/SignalTable.h"
+#include "app/pattern/PatternWindow.h"
+#include "generate/PortForm.h"
+#include "pattern/LoadPattern.h"
+#include "stream/FrameConstants.h"
+#include "tests/tools/ddspattern/RunTool.h"
+
+namespace {
+
+const QByteArray ThreeWords("0001\n0002\n0003\n");
+
+QString Local(const std::string& path)
+{
+    return QString::fromStdString(path);
+}
+
+PatternWindow* PatternWindowOf(TMainForm& form)
+{
+    return form.findChild<PatternWindow*>(QStringLiteral("PatternWindow"));
+}
+
+PatternWindow& OpenPatternWindow(TMainForm& form)
+{
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form))
+        qFatal("the window did not become active");
+    QTest::keyClick(&form, Qt::Key_P, Qt::ControlModifier);
+    PatternWindow* window = PatternWindowOf(form);
+    if (!window || !window->isVisible())
+        qFatal("Ctrl+P did not open the Pattern window");
+    return *window;
+}
+
+QString LabelText(QWidget& window, const char* name)
+{
+    return ControlNamed<QLabel>(window, name)->text();
+}
+
+QAction* Action(QWidget& window, const char* name)
+{
+    return ControlNamed<QAction>(window, name);
+}
+
+// Runs `act` on the next visible dialog of that object name.
+class DialogAnswerer : public QObject {
+public:
+    DialogAnswerer(const QString& name, std::function<void(QDialog&)> act)
+        : Name(name), Act(std::move(act))
+    {
+        connect(&Timer, &QTimer::timeout, this, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (Seen || !dialog || !dialog->isVisible() || dialog->objectName() != Name)
+                return;
+            Seen = true;
+            Act(*dialog);
+        });
+        Timer.start(5);
+    }
+    bool Seen = false;
+
+private:
+    QString Name;
+    std::function<void(QDialog&)> Act;
+    QTimer Timer;
+};
+
+// A file dialog answered with a file name, as a user would type it.
+std::function<void(QDialog&)> ChooseFile(const QString& file)
+{
+    return [file](QDialog& dialog) {
+        auto& files = static_cast<QFileDialog&>(dialog);
+        files.selectFile(file);
+        QMetaObject::invokeMethod(&files, "accept", Qt::QueuedConnection);
+    };
+}
+
+void PressEnter(QDialog& dialog)
+{
+    QTest::keyClick(&dialog, Qt::Key_Return);
+}
+
+uint64_t Fnv1a(const uint16_t* words, size_t count)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < count; ++i)
+        for (int shift : {0, 8}) {
+            hash ^= (words[i] >> shift) & 0xFF;
+            hash *= 1099511628211ull;
+        }
+    return hash;
+}
+
+// The first frame a table of these words makes: the words cut in a circle.
+uint64_t ExpectedFrameHash(const PatternTable& words)
+{
+    std::vector<uint16_t> frame(FrameWords);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = words[i % words.size()];
+    return Fnv1a(frame.data(), frame.size());
+}
+
+// The words `ddspattern expand --raw` gives for a pattern file's text.
+PatternTable Expanded(const TemporaryFolder& folder, const std::string& patternText)
+{
+    const std::string file = folder.Write("expected.txt", patternText);
+    const RunResult expand = RunTool({"expand", "--raw", file});
+    if (expand.Status != 0)
+        qFatal("expand failed: %s", expand.Err.c_str());
+    PatternTable words(expand.Out.size() / 2);
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = uint16_t(uint8_t(expand.Out[2 * i]) | uint8_t(expand.Out[2 * i + 1]) << 8);
+    return words;
+}
+
+QByteArray FileBytes(const std::string& path)
+{
+    QFile file(Local(path));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", path.c_str());
+    return file.readAll();
+}
+
+// The bytes of the file the action writes, named `output` in its dialog.
+QByteArray WrittenThroughDialog(PatternWindow& window, const char* action, const char* dialog,
+                                const std::string& output)
+{
+    DialogAnswerer save(QLatin1String(dialog), ChooseFile(Local(output)));
+    Action(window, action)->trigger();
+    if (!save.Seen)
+        qFatal("no dialog %s", dialog);
+    return FileBytes(output);
+}
+
+// Starts a run, takes the hash of the board's first frame, stops.
+uint64_t FirstFrameHash(TMainForm& form)
+{
+    std::mutex lock;
+    std::optional<uint64_t> hash;
+    {
+        RecordingBoardControl::ScopedFrameHook hook(
+            [&](uint32_t, const uint16_t* words, uint32_t count) {
+                std::lock_guard guard(lock);
+                if (!hash)
+                    hash = Fnv1a(words, count);
+            });
+        Click(form, "StartOutButton");
+        if (!WaitForFrames(2))
+            qFatal("no frames");
+        Click(form, "StopButton");
+    }
+    std::lock_guard guard(lock);
+    return hash.value_or(0);
+}
+
+// An import file and the options the import dialog sends it with.
+struct ImportCase {
+    const char* Name;
+    std::string Bytes;
+};
+
+const std::string Vcd = "$timescale 1us $end\n$scope module top $end\n"
+                        "$var wire 1 ! a $end\n$var wire 1 \" b $end\n$upscope $end\n"
+                        "$enddefinitions $end\n#0\n0!\n1\"\n#2\n1!\n#3\n0\"\n#5\n";
+const std::string Csv = "D0,D1,D2\n1,0,0\n0,1,1\n1,1,1\n";
+const std::string Raw = std::string("\x01\x00\x34\x12\xff\xff", 6);
+
+} // namespace
+
+class PatternWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { RecordingBoard().Reset(); }
+
+    void opensFromShortcutAndContextMenu_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Ctrl+P") << "shortcut";
+        QTest::newRow("device list") << "DeviceList";
+        QTest::newRow("button column") << "Panel3";
+    }
+
+    void opensFromShortcutAndContextMenu()
+    {
+        QFETCH(QString, way);
+        WorkingFolder folder(&ThreeWords);
+        const auto form = CreateShownForm();
+        QVERIFY(!PatternWindowOf(*form));
+        if (way == QStringLiteral("shortcut")) {
+            OpenPatternWindow(*form);
+        } else {
+            QWidget* widget = ControlNamed<QWidget>(*form, qPrintable(way));
+            if (auto* list = qobject_cast<QListWidget*>(widget))
+                widget = list->viewport();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    widget->mapToGlobal(QPoint(5, 5)));
+            QCoreApplication::sendEvent(widget, &event);
+            QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QCOMPARE(menu->actions().size(), 1);
+            QCOMPARE(menu->actions()[0]->text(), QStringLiteral("Pattern..."));
+            QTest::mouseClick(menu, Qt::LeftButton, {},
+                              menu->actionGeometry(menu->actions()[0]).center());
+        }
+        QTRY_VERIFY(PatternWindowOf(*form) && PatternWindowOf(*form)->isVisible());
+        PatternWindow& window = *PatternWindowOf(*form);
+        QVERIFY(!window.isModal());
+        QCOMPARE(LabelText(window, "SourceLabel"), QStringLiteral("Source: DDS.txt"));
+        QCOMPARE(LabelText(window, "WordsLabel"), QStringLiteral("3 words in 3 runs"));
+        QCOMPARE(LabelText(window, "PeriodLabel"), QStringLiteral("Period: at the external clock"));
+        ControlNamed<QSlider>(*form, "WriteClockTrack")->setValue(2000);
+        QCOMPARE(LabelText(window, "PeriodLabel"),
+                 QStringLiteral("Period: 1.5 \u00b5s at 2000 kHz"));
+    }
+
+    void everyControlHasAnAccessibleName()
+    {
+        WorkingFolder folder(&ThreeWords);
+        const auto form = CreateShownForm();
+        PatternWindow& window = OpenPatternWindow(*form);
+        for (QWidget* widget : window.findChildren<QWidget*>()) {
+            // Qt's own parts of a control (a spin box's line edit) are named by Qt.
+            if (!widget->focusPolicy() || widget->isWindow()
+                || widget->objectName().startsWith(QStringLiteral("qt_")))
+                continue;
+            QVERIFY2(!widget->objectName().isEmpty(), widget->metaObject()->className());
+            QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
+        }
+    }
+
+    void openedPatternFilePlaysAfterUse()
+    {
+        WorkingFolder folder(&ThreeWords);
+        TemporaryFolder scratch;
+        const std::string text = "8000x2\n0001\nFFFF\n";
+        const std::string file = scratch.Write("ramp.txt", text);
+        const auto form = CreateShownForm();
+        PatternWindow& window = OpenPatternWindow(*form);
+        DialogAnswerer open(QStringLiteral("OpenDialog"), ChooseFile(Local(file)));
+        Action(window, "OpenAction")->trigger();
+        QVERIFY(open.Seen);
+        QCOMPARE(LabelText(window, "SourceLabel"), QStringLiteral("Source: ramp.txt"));
+        QCOMPARE(LabelText(window, "WordsLabel"), QStringLiteral("4 words in 3 runs"));
+        // Shown, not yet the window's: Start still plays DDS.txt.
+        QCOMPARE(FirstFrameHash(*form), ExpectedFrameHash({1, 2, 3}));
+        RecordingBoard().Reset();
+        Action(window, "UseAction")->trigger();
+        QCOMPARE(FirstFrameHash(*form), ExpectedFrameHash(Expanded(scratch, text)));
+        QCOMPARE(form->PatternSource(), std::string("ramp.txt"));
+        QCOMPARE(form->LastRunLog().Header().PatternFile, std::string("ramp.txt"));
+    }
+
+    void importsPlayAsTheToolImportsThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("toolOptions");
+        QTest::newRow("VCD, the slider's clock")
+            << "dump.vcd" << QByteArray::fromStdString(Vcd) << QStringList{"--clock", "1000"};
+        QTest::newRow("CSV") << "bits.csv" << QByteArray::fromStdString(Csv) << QStringList{};
+        QTest::newRow("raw") << "words.raw" << QByteArray::fromStdString(Raw) << QStringList{};
+    }
+
+    void importsPlayAsTheToolImportsThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, toolOptions);
+        WorkingFolder folder(&ThreeWords);
+        TemporaryFolder scratch;
+        const std::string file = scratch.Write(name.toStdString(), bytes.toStdString());
+        std::vector<std::string> args{"import", file};
+        for (const QString& option : toolOptions)
+            args.push_back(option.toStdString());
+        const RunResult imported = RunTool(args);
+        QCOMPARE(imported.Status, 0);
+
+        const auto form = CreateShownForm();
+        ControlNamed<QSlider>(*form, "WriteClockTrack")->setValue(1000);
+        PatternWindow& window = OpenPatternWindow(*form);
+        DialogAnswerer options(QStringLiteral("ImportDialog"), PressEnter);
+        QVERIFY(window.OpenFile(Local(file)));
+        QVERIFY(options.Seen);
+        QCOMPARE(LabelText(window, "SourceLabel"), QStringLiteral("Source: ") + name);
+        Action(window, "UseAction")->trigger();
+        QCOMPARE(FirstFrameHash(*form), ExpectedFrameHash(Expanded(scratch, imported.Out)));
+    }
+
+    void importWarningIsShown()
+    {
+        WorkingFolder folder(&ThreeWords);
+        TemporaryFolder scratch;
+        // A pulse of 1 us that a 100 kHz sample (every 10 us) misses.
+        const std::string file = scratch.Write(
+            "short.vcd", "$timescale 1us $end\n$var wire 1 ! a $end\n$enddefinitions $end\n"
+                         "#0\n0!\n#5\n1!\n#6\n0!\n#40\n");
+        const RunResult imported = RunTool({"import", file, "--clock", "100"});
+        QCOMPARE(imported.Status, 0);
+        QVERIFY(!imported.Err.empty());
+        const auto form = CreateShownForm();
+        ControlNamed<QSlider>(*form, "WriteClockTrack")->setValue(100);
+        PatternWindow& window = OpenPatternWindow(*form);
+        DialogAnswerer options(QStringLiteral("ImportDialog"), PressEnter);
+        QVERIFY(window.OpenFile(Local(file)));
+        QString expected = QString::fromStdString(imported.Err).trimmed();
+        expected.remove(0, QStringLiteral("ddspattern: ").size());
+        QCOMPARE(LabelText(window, "NotesLabel"), expected);
+    }
+
+    void badFileShowsTheToolsMessage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("toolOptions");
+        QTest::newRow("pattern line") << "bad.txt" << QByteArray("0001\n12G4\n") << QStringList{};
+        QTest::newRow("VCD value") << "bad.vcd"
+                                   << QByteArray("$var wire 1 ! a $end\n$enddefinitions $end\n"
+                                                 "#0\nx!\n#4\n")
+                                   << QStringList{"--clock", "1000"};
+        QTest::newRow("CSV field") << "bad.csv" << QByteArray("D0\n1\n7\n") << QStringList{};
+        QTest::newRow("raw odd bytes") << "bad.raw" << QByteArray("abc") << QStringList{};
+    }
+
+    void badFileShowsTheToolsMessage()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, toolOptions);
+        WorkingFolder folder(&ThreeWords);
+        TemporaryFolder scratch;
+        const std::string file = scratch.Write(name.toStdString(), bytes.toStdString());
+        std::vector<std::string> args{"check", file};
+        if (name.endsWith(QStringLiteral(".txt")) == false) {
+            args = {"import", file};
+            for (const QString& option : toolOptions)
+                args.push_back(option.toStdString());
+        }
+        const RunResult tool = RunTool(args);
+        QVERIFY(tool.Status != 0);
+        const auto form = CreateShownForm();
+        ControlNamed<QSlider>(*form, "WriteClockTrack")->setValue(1000);
+        PatternWindow& window = OpenPatternWindow(*form);
+        const auto before = window.Table();
+        DialogAnswerer options(QStringLiteral("ImportDialog"), PressEnter);
+        BoxAnswerer box(QMessageBox::Ok);
+        QVERIFY(!window.OpenFile(Local(file)));
+        QCOMPARE(box.Seen.size(), size_t(1));
+        // The tool's first line, without its name.
+        QString expected = QString::fromStdString(tool.Err).section(QLatin1Char('\n'), 0, 0);
+        expected.remove(0, QStringLiteral("ddspattern: ").size());
+        QCOMPARE(box.Seen[0].Text.section(QLatin1Char('\n'), 0, 0), expected);
+        QCOMPARE(box.Seen[0].Format, Qt::PlainText);
+        QCOMPARE(window.Table(), before);
+        QCOMPARE(LabelText(window, "SourceLabel"), QStringLiteral("Source: DDS.txt"));
+    }
+
+    void openAndUseAreOffDuringARun()
+    {
+        WorkingFolder folder(&ThreeWords);
+        TemporaryFolder scratch;
+        const std::string file = scratch.Write("other.txt", "FFFF\n");
+        const auto form = CreateShownForm();
+        PatternWindow& window = OpenPatternWindow(*form);
+        QVERIFY(window.OpenFile(Local(file)));
+        Click(*form, "StartOutButton");
+        QVERIFY(WaitForFrames(1));
+        QVERIFY(!Action(window, "OpenAction")->isEnabled());
+        QVERIFY(!Action(window, "UseAction")->isEnabled());
+        // Neither the call nor the action changes the run's table.
+        QVERIFY(!window.OpenFile(Local(file)));
+        Action(window, "UseAction")->trigger();
+        QCOMPARE(form->Unit().Pattern, RunTable(std::vector<uint16_t>{1, 2, 3}));
+        Click(*form, "StopButton");
+        QVERIFY(Action(window, "OpenAction")->isEnabled());
+        QVERIFY(Action(window, "UseAction")->isEnabled());
+    }
+
+    void composedPortPlaysAsTheToolComposesIt()
+    {
+        WorkingFolder folder(&ThreeWords);
+        TemporaryFolder scratch;
+        const auto form = CreateShownForm();
+        PatternWindow& window = OpenPatternWindow(*form);
+        auto& signalTable = *ControlNamed<SignalTable>(window, "SignalTable");
+        Action(signalTable, "AddSignalAction")->trigger();
+        Action(signalTable, "AddSignalAction")->trigger();
+        QVERIFY(signalTable.Report().Composable());
+        QCOMPARE(LabelText(window, "SourceLabel"), QStringLiteral("Source: composed"));
+        std::vector<std::string> args{"compose"};
+        for (const std::string& argument : ComposeArguments(signalTable.Form()))
+            args.push_back(argument);
+        const RunResult composed = RunTool(args);
+        QCOMPARE(composed.Status, 0);
+        QCOMPARE(window.Table()->Expand(), Expanded(scratch, composed.Out));
+        Action(window, "UseAction")->trigger();
+        QCOMPARE(FirstFrameHash(*form), ExpectedFrameHash(Expanded(scratch, composed.Out)));
+        QCOMPARE(form->LastRunLog().Header().PatternFile, std::string("composed"));
+    }
+
+    void portWithAFaultIsNotComposed_data()
+    {
+        QTest::addColumn<bool>("tooLong");
+        QTest::newRow("a bit driven twice") << false;
+        QTest::newRow("a table too long") << true;
+    }
+
+    void portWithAFaultIsNotComposed()
+    {
+        QFETCH(bool, tooLong);
+        WorkingFolder folder(&ThreeWords);
+        const auto form = CreateShownForm();
+        PatternWindow& window = OpenPatternWindow(*form);
+        auto& signalTable = *ControlNamed<SignalTable>(window, "SignalTable");
+        PortForm port;
+        port.Rows = {DefaultRow(Kind::Clock), DefaultRow(Kind::Clock)};
+        if (tooLong) {
+            port.Rows[1] = DefaultRowAt(Kind::Counter, 1);
+            port.Words = uint64_t(kMostPatternWords) + 1;
+        }
+        signalTable.SetForm(port);
+        const PortReport report = CheckPort(port);
+        QVERIFY(!report.Composable());
+        QVERIFY(
+            LabelText(window, "ComposeStatusLabel").startsWith(QStringLiteral("Not composed: ")));
+        const std::string fault = report.Fault.empty() ? report.Rows[0].Fault : report.Fault;
+        QVERIFY2(LabelText(window, "ComposeStatusLabel").contains(QString::fromStdString(fault)),
+                 qPrintable(LabelText(window, "ComposeStatusLabel")));
+        QCOMPARE(LabelText(window, "SourceLabel"), QStringLiteral("Source: DDS.txt"));
+        QCOMPARE(window.Table()->size(), size_t(3));
+    }
+
+    void saveAsWritesWhatImportWrites()
+    {
+        WorkingFolder folder(&ThreeWords);
+        TemporaryFolder scratch;
+        const std::string file = scratch.Write("bits.csv", Csv);
+        const std::string toolOutput = scratch.Path("tool.txt");
+        QCOMPARE(RunTool({"import", file, "-o", toolOutput}).Status, 0);
+        const auto form = CreateShownForm();
+        PatternWindow& window = OpenPatternWindow(*form);
+        DialogAnswerer options(QStringLiteral("ImportDialog"), PressEnter);
+        QVERIFY(window.OpenFile(Local(file)));
+        QCOMPARE(
+            WrittenThroughDialog(window, "SaveAsAction", "SaveAsDialog", scratch.Path("saved.txt")),
+            FileBytes(toolOutput));
+    }
+
+    void exportWritesWhatTheToolExports_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("clocked"); // whether --clock applies to the format
+        QTest::newRow("VCD") << "out.vcd" << true;
+        QTest::newRow("CSV") << "out.csv" << false;
+        QTest::newRow("WAV") << "out.wav" << true;
+        QTest::newRow("raw") << "out.raw" << false;
+    }
+
+    void exportWritesWhatTheToolExports()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, clocked);
+        WorkingFolder folder(&ThreeWords);
+        TemporaryFolder scratch;
+        const std::string pattern = scratch.Write("p.txt", "8000x3\n0001\n7FFF\n");
+        const std::string toolOutput = scratch.Path("tool-" + name.toStdString());
+        std::vector<std::string> args{"export", pattern, "-o", toolOutput};
+        if (clocked)
+            args.insert(args.end(), {"--clock", "500"});
+        QCOMPARE(RunTool(args).Status, 0);
+        const auto form = CreateShownForm();
+        ControlNamed<QSlider>(*form, "WriteClockTrack")->setValue(500);
+        PatternWindow& window = OpenPatternWindow(*form);
+        QVERIFY(window.OpenFile(Local(pattern)));
+        QCOMPARE(WrittenThroughDialog(window, "ExportAction", "ExportDialog",
+                                      scratch.Path(name.toStdString())),
+                 FileBytes(toolOutput));
+    }
+
+    void writingOverTheSourceIsRefused()
+    {
+        WorkingFolder folder(&ThreeWords);
+        TemporaryFolder scratch;
+        const std::string pattern = scratch.Write("p.txt", "1234\n");
+        const auto form = CreateShownForm();
+        PatternWindow& window = OpenPatternWindow(*form);
+        QVERIFY(window.OpenFile(Local(pattern)));
+        // The save dialog asks whether to replace the file (Yes); the refusal follows (OK).
+        QStringList boxes;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            boxes << box->text();
+            (box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)
+                                           : box->button(QMessageBox::Ok))
+                ->click();
+        });
+        answer.start(5);
+        DialogAnswerer save(QStringLiteral("SaveAsDialog"), ChooseFile(Local(pattern)));
+        Action(window, "SaveAsAction")->trigger();
+        QVERIFY(save.Seen);
+        QVERIFY(!boxes.isEmpty());
+        QVERIFY2(boxes.last().endsWith(QStringLiteral("; it is not overwritten.")),
+                 qPrintable(boxes.join(QLatin1Char('|'))));
+        QCOMPARE(FileBytes(pattern), QByteArray("1234\n"));
+    }
+
+    void reloadReadsTheSourceAgain()
+    {
+        WorkingFolder folder(&ThreeWords);
+        TemporaryFolder scratch;
+        const std::string pattern = scratch.Write("p.txt", "1234\n");
+        const auto form = CreateShownForm();
+        PatternWindow& window = OpenPatternWindow(*form);
+        QVERIFY(window.OpenFile(Local(pattern)));
+        {
+            // The change is offered for reload; No keeps the table.
+            BoxAnswerer no(QMessageBox::No);
+            scratch.Write("p.txt", "1234\n5678\n");
+            QTRY_COMPARE(no.Seen.size(), size_t(1));
+            QVERIFY(no.Seen[0].Text.startsWith(QStringLiteral("p.txt has changed on disk.")));
+        }
+        QCOMPARE(window.Table()->size(), size_t(1));
+        Action(window, "ReloadAction")->trigger();
+        QCOMPARE(window.Table()->size(), size_t(2));
+        BoxAnswerer yes(QMessageBox::Yes);
+        scratch.Write("p.txt", "1\n2\n3\n4\n");
+        QTRY_COMPARE(window.Table()->size(), size_t(4));
+    }
+
+    void droppedFileOpensOnEitherWindow_data()
+    {
+        QTest::addColumn<bool>("onPatternWindow");
+        QTest::newRow("main window") << false;
+        QTest::newRow("Pattern window") << true;
+    }
+
+    void droppedFileOpensOnEitherWindow()
+    {
+        QFETCH(bool, onPatternWindow);
+        WorkingFolder folder(&ThreeWords);
+        TemporaryFolder scratch;
+        const std::string pattern = scratch.Write("dropped.txt", "ABCD\n0001x4\n");
+        const auto form = CreateShownForm();
+        QWidget* target = form.get();
+        if (onPatternWindow)
+            target = &OpenPatternWindow(*form);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(Local(pattern))});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        QVERIFY(PatternWindowOf(*form) && PatternWindowOf(*form)->isVisible());
+        QCOMPARE(LabelText(*PatternWindowOf(*form), "SourceLabel"),
+                 QStringLiteral("Source: dropped.txt"));
+        QCOMPARE(LabelText(*PatternWindowOf(*form), "WordsLabel"),
+                 QStringLiteral("5 words in 2 runs"));
+    }
+
+    void openPatternFileOpensTheWindowWithTheFile()
+    {
+        WorkingFolder folder(&ThreeWords);
+        TemporaryFolder scratch;
+        const std::string pattern = scratch.Write("cli.txt", "ABCD\n");
+        const auto form = CreateShownForm();
+        form->OpenPatternFile(Local(pattern));
+        QVERIFY(PatternWindowOf(*form) && PatternWindowOf(*form)->isVisible());
+        QCOMPARE(LabelText(*PatternWindowOf(*form), "SourceLabel"),
+                 QStringLiteral("Source: cli.txt"));
+        // Start still plays the window's table until Use.
+        QCOMPARE(form->PatternSource(), std::string("DDS.txt"));
+    }
+};
+
+QTEST_MAIN(PatternWindowTest)
+#include "PatternWindowTest.moc"
