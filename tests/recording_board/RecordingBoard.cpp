@@ -90,6 +90,24 @@ void AppendToLogFile(const std::string& text)
     }
 }
 
+// Appends a frame's words, as they are in memory, to the file named by
+// RECORDING_BOARD_FRAMES, if set: a test compares what a program of its own
+// streamed with what it uploaded. Called on the stream thread, outside Lock.
+void AppendFrameToFile(const uint16_t* words, uint32_t count)
+{
+    static const int file = [] {
+        const char* path = std::getenv("RECORDING_BOARD_FRAMES");
+        return path && *path ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+    }();
+    if (file < 0 || words == nullptr) {
+        return;
+    }
+    const size_t bytes = size_t(count) * sizeof *words;
+    if (write(file, words, bytes) != ssize_t(bytes)) {
+        std::perror("RECORDING_BOARD_FRAMES");
+    }
+}
+
 void Record(std::string text)
 {
     std::lock_guard guard(Lock);
@@ -297,6 +315,7 @@ uint32_t DIO_StreamFrame(uint32_t DeviceIndex, uint32_t FrameWords, uint16_t* Fr
         hook = Board.hook;
         context = Board.hookContext;
     }
+    AppendFrameToFile(Frame, FrameWords);
     if (hook != nullptr) {
         hook(context, number, Frame, FrameWords);
     }
