@@ -122,8 +122,10 @@ void StatusByte(CommandContext& context)
 // The self-test: 0 when the driver finds a board to run on.
 void SelfTest(CommandContext& context)
 {
-    if (context.Parameters(0, 0))
-        context.Response.Add(context.Device.CurrentBoard() ? "0" : "1");
+    if (!context.Parameters(0, 0))
+        return;
+    context.Device.DetectBoards();
+    context.Response.Add(context.Device.CurrentBoard() ? "0" : "1");
 }
 
 void Wait(CommandContext& context)

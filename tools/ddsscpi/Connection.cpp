@@ -85,7 +85,7 @@ void Connection::Emit(const std::string& reply)
 {
     // A client that never reads gets no more replies, and learns why.
     if (output_.size() + reply.size() > limits_.MostUnreadBytes) {
-        ++dropped_;
+        dropped_ += reply.size();
         session_.Fail(scpi::StandardError(scpi::QueryUnterminated,
                                           "reply dropped: the replies before it are unread"));
         return;

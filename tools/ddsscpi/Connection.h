@@ -24,8 +24,8 @@ struct ConnectionLimits {
     scpi::ReaderLimits Reader{64 * 1024, 64 * 1024 * 1024};
     // Replies unread beyond this are dropped, each with -420 queued.
     size_t MostUnreadBytes = 256 * 1024;
-    // So many replies dropped and the connection is closed.
-    size_t MostDroppedReplies = 1000;
+    // So many bytes of replies dropped and the connection is closed.
+    size_t MostDroppedBytes = 4 * 1024 * 1024;
 };
 
 class Connection {
@@ -50,7 +50,7 @@ public:
     const std::string& Output() const { return output_; }
     void Sent(size_t bytes) { output_.erase(0, bytes); }
     // True once so many replies were dropped that the connection must go.
-    bool Overrun() const { return dropped_ >= limits_.MostDroppedReplies; }
+    bool Overrun() const { return dropped_ >= limits_.MostDroppedBytes; }
 
     Clock::time_point LastInput() const { return lastInput_; }
 
@@ -74,6 +74,6 @@ private:
     scpi::ResponseMessage response_;
     AfterCommand after_ = AfterCommand::GoOn;
     std::string output_;
-    size_t dropped_ = 0;
+    size_t dropped_ = 0; // bytes of replies
     Clock::time_point lastInput_ = Clock::now();
 };

@@ -39,17 +39,18 @@ Instrument::Instrument(std::optional<uint32_t> board, std::function<bool()> sign
     };
     callbacks.StateChanged = [this](RunState) { StateChanged(lastState_); };
     run_.SetCallbacks(std::move(callbacks));
+    DetectBoards();
 }
 
-const std::vector<BoardInfo>& Instrument::Boards()
+const std::vector<BoardInfo>& Instrument::DetectBoards()
 {
     // The driver is asked only while no run streams to the board.
     if (run_.State() == RunState::Idle)
-        boards_ = DetectBoards();
+        boards_ = ::DetectBoards();
     return boards_;
 }
 
-std::optional<BoardInfo> Instrument::CurrentBoard()
+std::optional<BoardInfo> Instrument::CurrentBoard() const
 {
     RunSetup setup;
     ChooseBoard(setup, Boards(), SelectedBoard);
@@ -77,7 +78,7 @@ std::optional<scpi::Error> Instrument::Start()
     if (run_.State() != RunState::Idle)
         return scpi::StandardError(scpi::SettingsConflict, "the last run is still stopping");
     RunSetup setup;
-    ChooseBoard(setup, Boards(), SelectedBoard);
+    ChooseBoard(setup, DetectBoards(), SelectedBoard);
     setup.RequestedDevice = SelectedBoard;
     setup.ClockKhz = ExternalClock ? 0 : FrequencyKhz;
     setup.Limit = Limit;

@@ -31,11 +31,14 @@ public:
     Instrument(std::optional<uint32_t> board, std::function<bool()> signalTaken,
                std::function<void(uint16_t before, uint16_t now)> conditionChanged);
 
-    // The boards found: detected again unless a run holds the board.
-    const std::vector<BoardInfo>& Boards();
+    // The boards found when last detected (at the start, BOARd:LIST?,
+    // *TST? and each run's start): *IDN? does not ask the driver.
+    const std::vector<BoardInfo>& Boards() const { return boards_; }
+    // Asks the driver again, unless a run holds the board; the boards.
+    const std::vector<BoardInfo>& DetectBoards();
     std::optional<uint32_t> SelectedBoard;
     // The board a run takes now (the selected one, else the last found).
-    std::optional<BoardInfo> CurrentBoard();
+    std::optional<BoardInfo> CurrentBoard() const;
 
     uint32_t FrequencyKhz = DefaultClockKhz;
     bool ExternalClock = false;

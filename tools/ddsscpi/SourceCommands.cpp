@@ -12,7 +12,7 @@ void ListBoards(CommandContext& context)
     if (!context.Parameters(0, 0))
         return;
     std::string reply;
-    for (const BoardInfo& board : context.Device.Boards())
+    for (const BoardInfo& board : context.Device.DetectBoards())
         reply += (reply.empty() ? "" : ",") + scpi::QuotedString(BoardItemText(board));
     context.Response.Add(reply.empty() ? scpi::QuotedString("") : reply);
 }

@@ -40,7 +40,7 @@ class Server:
             self.process = subprocess.Popen(
                 command or [PROGRAM, "--listen", "127.0.0.1:0", *args], stdin=subprocess.DEVNULL,
                 stdout=subprocess.DEVNULL, stderr=err, env=environment, pass_fds=pass_fds)
-        self.port = self._wait_for_port() if command is None else None
+        self.port = self._wait_for_port()
 
     def _wait_for_port(self):
         deadline = time.monotonic() + 10

@@ -1,0 +1,166 @@
+# SPDX-License-Identifier: MIT
+"""The server as a whole: whom it lets in, sockets from systemd, the stop
+signals with the board's stop sequence, the status registers, the rules of
+a shared instrument (a pattern never changed under a run, a board another
+program holds), and the waits of *WAI and *OPC?."""
+
+import os
+import signal
+import socket
+import subprocess
+import time
+
+import pytest
+
+from conftest import PROGRAM, Server, block
+
+
+def test_a_network_address_needs_allow(start_server, tmp_path):
+    result = subprocess.run([PROGRAM, "--listen", "0.0.0.0:0"], capture_output=True, timeout=10,
+                            check=False)
+    assert result.returncode == 2
+    assert b"--allow" in result.stderr
+
+
+def test_allow_lets_in_its_networks_alone(start_server):
+    server = start_server("--allow", "127.0.0.2/32")
+    outsider = server.connect()  # from 127.0.0.1, which --allow leaves out
+    assert outsider.closed()
+    assert "closed a connection from 127.0.0.1" in server.stderr()
+    insider = server.connect(source="127.0.0.2")
+    assert insider.query("*IDN?").startswith("ddsgen,")
+
+
+def test_a_socket_passed_by_systemd_is_served(tmp_path):
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen()
+    port = listener.getsockname()[1]
+    fd = listener.fileno()
+    # As systemd starts a service: the socket at descriptor 3, LISTEN_PID
+    # the service's own process id (the shell's, which exec keeps).
+    command = ["bash", "-c", f'exec 3<&{fd} {fd}<&-; LISTEN_PID=$$ LISTEN_FDS=1 exec "$0"',
+               PROGRAM]
+    server = Server(tmp_path, command=command, pass_fds=(fd,))
+    listener.close()
+    try:
+        assert server.port == port
+        assert server.stderr().count("listening on") == 1  # not on 5025 besides
+        client = server.connect()
+        assert client.query("SYSTem:VERSion?") == "1999.0"
+        assert server.stop() == 0
+    finally:
+        if server.process.poll() is None:
+            server.process.kill()
+
+
+def test_listen_variables_for_another_process_are_ignored(tmp_path):
+    server = Server(tmp_path, ["--listen", "127.0.0.1:0"],
+                    env={"LISTEN_PID": "1", "LISTEN_FDS": "1"})
+    assert server.connect().query("*IDN?").startswith("ddsgen,")
+    assert server.stop() == 0
+
+
+@pytest.mark.parametrize("sig", [signal.SIGTERM, signal.SIGINT, signal.SIGHUP])
+def test_a_signal_stops_the_run_in_full_and_ends_the_server(start_server, sig):
+    server = start_server(log=True)
+    client = server.connect()
+    client.send(b"PATT:DATA " + block(b"\x00\x01\x00\x02") + b"\n")
+    client.write("OUTP ON")
+    assert client.query("RUN:STAT?") == "RUNNING"
+    while int(client.query("MEAS:FRAM?")) < 3:
+        time.sleep(0.01)
+    assert server.stop(sig) == 0
+    calls = [call for call in server.board_calls() if not call.startswith("DIO_StreamFrame")]
+    assert calls[-2:] == ["DIO_StreamSetClocks(0, 0, 0)", "DIO_StreamClose(0)"]
+
+
+def test_the_status_registers_follow_the_run(start_server):
+    server = start_server()
+    client = server.connect()
+    assert client.query("*STB?") == "0"
+    client.write("NOSUCH")
+    assert client.query("*STB?") == "4"  # an error waits (EAV)
+    client.write("*ESE 32;*SRE 32")
+    assert client.query("*STB?") == str(4 | 32 | 64)  # ESB, and MSS as enabled
+    assert client.query("*ESR?") == "32"  # a command error; reading clears it
+    assert client.query("*ESR?") == "0"
+    client.write("*CLS")
+    assert client.query("*STB?") == "0"
+    assert client.query("*IDN?;*STB?").endswith(";16")  # a reply waits (MAV)
+    client.send(b"PATT:DATA " + block(b"\x00\x01") + b"\n")
+    client.write("STAT:OPER:ENAB 256;:OUTP ON")
+    assert client.query("STAT:OPER:COND?") == "256"
+    assert client.query("*STB?") == "128"  # OPER: running, as enabled
+    client.write("OUTP OFF")
+    assert client.query("STAT:OPER:COND?") == "0"
+    assert client.query("STAT:OPER?") == "256"  # latched, and cleared by reading
+    assert client.query("STAT:OPER?") == "0"
+    client.write("STAT:PRES")
+    assert client.query("STAT:OPER:ENAB?") == "0"
+
+
+def test_nothing_a_run_reads_changes_under_it(start_server):
+    server = start_server()
+    client = server.connect()
+    client.send(b"PATT:DATA " + block(b"\x00\x01\x00\x02") + b"\n")
+    client.write("OUTP ON")
+    for command in ["PATT:DATA #14abcd", 'PATT:TEXT "0001"', 'PATT:COMP "--clock 0"',
+                    "FREQ 2 MHz", "FREQ:SOUR EXT", "BOARD 1", "RUN:LIM:FRAM 3"]:
+        client.write(command)
+        assert client.query("SYST:ERR?").startswith("-221,"), command
+    assert client.query("PATT:WORD?;:FREQ?;:RUN:LIM:FRAM?") == "2;1E+06;9.9E+37"
+    client.write("OUTP OFF")
+    assert client.query("RUN:STAT?") == "IDLE"
+
+
+def test_start_refusals_carry_the_programs_message(start_server):
+    first = start_server()
+    client = first.connect()
+    client.write("OUTP ON")
+    code, text = client.errors()[0]
+    assert code == 102 and "empty" in text
+    client.send(b"PATT:DATA " + block(b"\x00\x01") + b"\n")
+    client.write("BOARD 5;:OUTP ON")
+    code, text = client.errors()[0]
+    assert code == 103 and "5" in text
+    # A second server on the same board (the same lock folder) finds it busy.
+    client.write("BOARD 0;:OUTP ON")
+    assert client.query("RUN:STAT?") == "RUNNING"
+    second = Server(first.folder, ["--listen", "127.0.0.1:0"])
+    try:
+        other = second.connect()
+        other.send(b"PATT:DATA " + block(b"\x00\x01") + b"\n")
+        other.write("OUTP ON")
+        code, _ = other.errors()[0]
+        assert code == 104
+    finally:
+        second.stop()
+    client.write("OUTP OFF")
+
+
+def test_wait_holds_the_connection_until_a_finite_run_ends(start_server):
+    server = start_server()
+    client = server.connect()
+    client.send(b"PATT:DATA " + block(b"\x00\x01" * 8) + b"\n")
+    assert client.query("*OPC?") == "1"  # no run: at once
+    client.write("RUN:LIM:FRAM 200;:OUTP ON;*OPC;*WAI")
+    assert client.query("MEAS:FRAM?;:RUN:STAT?") == "200;IDLE"
+    assert int(client.query("*ESR?")) & 1 == 1  # *OPC's bit came with the end
+    # Another connection meanwhile is served as ever.
+    client.write("RUN:LIM:FRAM 20000;:OUTP ON;*OPC?")
+    other = server.connect()
+    assert other.query("RUN:STAT?") in ("RUNNING", "IDLE")
+    assert client.read_line() == b"1"
+    assert other.query("MEAS:FRAM?") == "20000"
+
+
+def test_reset_stops_the_run_and_restores_the_settings(start_server):
+    server = start_server()
+    client = server.connect()
+    client.send(b"PATT:DATA " + block(b"\x00\x01") + b"\n")
+    client.write("FREQ 7 MHz;:FORM:BORD SWAP;:RUN:LIM:WORD 1e9;:OUTP ON")
+    client.write("*RST")
+    assert client.query("RUN:STAT?;:FREQ?;:FORM:BORD?;:RUN:LIM:WORD?;:PATT:WORD?") == \
+        "IDLE;1E+06;NORM;9.9E+37;1"
+    assert client.errors() == []
