@@ -21,30 +21,20 @@ std::string CountReply(uint64_t value)
     return value == 0 ? scpi::Nr3(INFINITY) : scpi::Nr1(int64_t(value));
 }
 
-void SetFrameLimit(CommandContext& context)
+// RUN:LIMit:FRAMes and RUN:LIMit:WORDs: a count, or INFinite for none.
+template <uint64_t StreamLimit::*Field, Setting Bounds>
+void SetCountLimit(CommandContext& context)
 {
-    const auto count = context.WholeParameter(CountRange(Setting::Frames), true);
+    const auto count = context.WholeParameter(CountRange(Bounds), true);
     if (count && context.Idle())
-        context.Device.Limit.Frames = count->Infinite ? 0 : count->Value;
+        context.Device.Limit.*Field = count->Infinite ? 0 : count->Value;
 }
 
-void FrameLimit(CommandContext& context)
+template <uint64_t StreamLimit::*Field>
+void CountLimit(CommandContext& context)
 {
     if (context.Parameters(0, 0))
-        context.Response.Add(CountReply(context.Device.Limit.Frames));
-}
-
-void SetWordLimit(CommandContext& context)
-{
-    const auto count = context.WholeParameter(CountRange(Setting::Words), true);
-    if (count && context.Idle())
-        context.Device.Limit.Words = count->Infinite ? 0 : count->Value;
-}
-
-void WordLimit(CommandContext& context)
-{
-    if (context.Parameters(0, 0))
-        context.Response.Add(CountReply(context.Device.Limit.Words));
+        context.Response.Add(CountReply(context.Device.Limit.*Field));
 }
 
 // Seconds (S, MS or US as suffix) or INFinite, as ticks; 0 for INFinite.
@@ -137,10 +127,10 @@ void State(CommandContext& context)
 std::vector<CommandEntry> RunCommands()
 {
     return {
-        {"RUN:LIMit:FRAMes", SetFrameLimit, true},
-        {"RUN:LIMit:FRAMes?", FrameLimit},
-        {"RUN:LIMit:WORDs", SetWordLimit, true},
-        {"RUN:LIMit:WORDs?", WordLimit},
+        {"RUN:LIMit:FRAMes", SetCountLimit<&StreamLimit::Frames, Setting::Frames>, true},
+        {"RUN:LIMit:FRAMes?", CountLimit<&StreamLimit::Frames>},
+        {"RUN:LIMit:WORDs", SetCountLimit<&StreamLimit::Words, Setting::Words>, true},
+        {"RUN:LIMit:WORDs?", CountLimit<&StreamLimit::Words>},
         {"RUN:LIMit:TIME", SetTimeLimit, true},
         {"RUN:LIMit:TIME?", TimeLimit},
         {"OUTPut[:STATe]", SetOutput, true},

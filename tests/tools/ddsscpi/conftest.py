@@ -101,6 +101,10 @@ class Client:
         line, self.buffer = self.buffer.split(b"\n", 1)
         return line
 
+    def upload(self, data: bytes):
+        """PATTern:DATA of the bytes (most significant byte first)."""
+        self.send(b"PATT:DATA " + block(data) + b"\n")
+
     def query(self, text: str) -> str:
         self.write(text)
         return self.read_line().decode()

@@ -6,8 +6,6 @@ import time
 
 import pytest
 
-from conftest import block
-
 
 def code_list(client):
     return [code for code, _ in client.errors()]
@@ -37,7 +35,7 @@ def code_list(client):
 def test_a_bad_message_queues_its_error_and_changes_nothing(start_server, message, codes):
     server = start_server()
     client = server.connect()
-    client.send(block(b"\x00\x01\x00\x02") .join([b"PATT:DATA ", b"\n"]))
+    client.upload(b"\x00\x01\x00\x02")
     client.send(message + b"\n")
     errors = client.errors()
     assert [code for code, _ in errors] == codes
@@ -75,7 +73,7 @@ def test_a_block_longer_than_the_limit_is_refused_before_it_is_stored(start_serv
 def test_a_block_cut_by_a_disconnect_changes_nothing(start_server):
     server = start_server()
     first = server.connect()
-    first.send(b"PATT:DATA " + block(b"\x12\x34" * 3) + b"\n")
+    first.upload(b"\x12\x34" * 3)
     assert first.query("PATT:WORD?") == "3"
     first.send(b"PATT:DATA #42000" + b"\xAB" * 100)
     first.close()
@@ -151,7 +149,7 @@ def test_a_client_that_sends_nothing_is_closed_after_the_idle_timeout(start_serv
 def test_a_thousand_connections_are_refused_politely_and_the_run_goes_on(start_server):
     server = start_server("--max-connections", "4")
     owner = server.connect()
-    owner.send(b"PATT:DATA " + block(b"\x00\x01" * 64) + b"\n")
+    owner.upload(b"\x00\x01" * 64)
     owner.write("OUTP ON")
     assert owner.query("RUN:STAT?") == "RUNNING"
     before = int(owner.query("MEAS:FRAM?"))

@@ -5,8 +5,8 @@ the board receives, a finite run ends *OPC?, the measurements are the JSON
 summary's."""
 
 import json
-import struct
 import subprocess
+import time
 
 import pyvisa
 import pytest
@@ -94,7 +94,11 @@ def test_lock_between_two_clients(start_server):
     # A connection that closes gives its lock back.
     assert second.query("SYSTem:LOCK:REQuest?") == "1"
     second.close()
-    assert first.query("SYSTem:LOCK:REQuest?") == "1"
+    # The server sees the close in its own time.
+    deadline = time.monotonic() + 10
+    while first.query("SYSTem:LOCK:REQuest?") != "1":
+        assert time.monotonic() < deadline
+        time.sleep(0.01)
     first.close()
 
 

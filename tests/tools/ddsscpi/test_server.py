@@ -4,7 +4,6 @@ signals with the board's stop sequence, the status registers, the rules of
 a shared instrument (a pattern never changed under a run, a board another
 program holds), and the waits of *WAI and *OPC?."""
 
-import os
 import signal
 import socket
 import subprocess
@@ -12,7 +11,7 @@ import time
 
 import pytest
 
-from conftest import PROGRAM, Server, block
+from conftest import PROGRAM, Server
 
 
 def test_a_network_address_needs_allow(start_server, tmp_path):
@@ -65,7 +64,7 @@ def test_listen_variables_for_another_process_are_ignored(tmp_path):
 def test_a_signal_stops_the_run_in_full_and_ends_the_server(start_server, sig):
     server = start_server(log=True)
     client = server.connect()
-    client.send(b"PATT:DATA " + block(b"\x00\x01\x00\x02") + b"\n")
+    client.upload(b"\x00\x01\x00\x02")
     client.write("OUTP ON")
     assert client.query("RUN:STAT?") == "RUNNING"
     while int(client.query("MEAS:FRAM?")) < 3:
@@ -88,7 +87,7 @@ def test_the_status_registers_follow_the_run(start_server):
     client.write("*CLS")
     assert client.query("*STB?") == "0"
     assert client.query("*IDN?;*STB?").endswith(";16")  # a reply waits (MAV)
-    client.send(b"PATT:DATA " + block(b"\x00\x01") + b"\n")
+    client.upload(b"\x00\x01")
     client.write("STAT:OPER:ENAB 256;:OUTP ON")
     assert client.query("STAT:OPER:COND?") == "256"
     assert client.query("*STB?") == "128"  # OPER: running, as enabled
@@ -103,7 +102,7 @@ def test_the_status_registers_follow_the_run(start_server):
 def test_nothing_a_run_reads_changes_under_it(start_server):
     server = start_server()
     client = server.connect()
-    client.send(b"PATT:DATA " + block(b"\x00\x01\x00\x02") + b"\n")
+    client.upload(b"\x00\x01\x00\x02")
     client.write("OUTP ON")
     for command in ["PATT:DATA #14abcd", 'PATT:TEXT "0001"', 'PATT:COMP "--clock 0"',
                     "FREQ 2 MHz", "FREQ:SOUR EXT", "BOARD 1", "RUN:LIM:FRAM 3"]:
@@ -120,7 +119,7 @@ def test_start_refusals_carry_the_programs_message(start_server):
     client.write("OUTP ON")
     code, text = client.errors()[0]
     assert code == 102 and "empty" in text
-    client.send(b"PATT:DATA " + block(b"\x00\x01") + b"\n")
+    client.upload(b"\x00\x01")
     client.write("BOARD 5;:OUTP ON")
     code, text = client.errors()[0]
     assert code == 103 and "5" in text
@@ -130,7 +129,7 @@ def test_start_refusals_carry_the_programs_message(start_server):
     second = Server(first.folder, ["--listen", "127.0.0.1:0"])
     try:
         other = second.connect()
-        other.send(b"PATT:DATA " + block(b"\x00\x01") + b"\n")
+        other.upload(b"\x00\x01")
         other.write("OUTP ON")
         code, _ = other.errors()[0]
         assert code == 104
@@ -142,7 +141,7 @@ def test_start_refusals_carry_the_programs_message(start_server):
 def test_wait_holds_the_connection_until_a_finite_run_ends(start_server):
     server = start_server()
     client = server.connect()
-    client.send(b"PATT:DATA " + block(b"\x00\x01" * 8) + b"\n")
+    client.upload(b"\x00\x01" * 8)
     assert client.query("*OPC?") == "1"  # no run: at once
     client.write("RUN:LIM:FRAM 200;:OUTP ON;*OPC;*WAI")
     assert client.query("MEAS:FRAM?;:RUN:STAT?") == "200;IDLE"
@@ -158,7 +157,7 @@ def test_wait_holds_the_connection_until_a_finite_run_ends(start_server):
 def test_reset_stops_the_run_and_restores_the_settings(start_server):
     server = start_server()
     client = server.connect()
-    client.send(b"PATT:DATA " + block(b"\x00\x01") + b"\n")
+    client.upload(b"\x00\x01")
     client.write("FREQ 7 MHz;:FORM:BORD SWAP;:RUN:LIM:WORD 1e9;:OUTP ON")
     client.write("*RST")
     assert client.query("RUN:STAT?;:FREQ?;:FORM:BORD?;:RUN:LIM:WORD?;:PATT:WORD?") == \
