@@ -2,6 +2,7 @@
 #include "tools/ddsscpi/Instrument.h"
 
 #include "runcontrol/SignalledStop.h"
+#include "text/Printable.h"
 #include "tools/ddsscpi/DeviceErrors.h"
 #include "tools/ddsscpi/Session.h"
 
@@ -29,13 +30,16 @@ uint16_t ConditionOf(RunState state)
 } // namespace
 
 Instrument::Instrument(std::optional<uint32_t> board, std::function<bool()> signalTaken,
-                       std::function<void(uint16_t before, uint16_t now)> conditionChanged)
+                       std::function<void(uint16_t before, uint16_t now)> conditionChanged,
+                       std::optional<std::string> metricsPath, std::ostream& log)
     : SelectedBoard(board), signalTaken_(std::move(signalTaken)),
-      conditionChanged_(std::move(conditionChanged)), run_(HighWaterOrPeriod)
+      conditionChanged_(std::move(conditionChanged)), metricsPath_(std::move(metricsPath)),
+      log_(log), run_(HighWaterOrPeriod)
 {
     RunCallbacks callbacks;
     callbacks.PeriodEnded = [this](const PeriodFigures& period) {
         lastPeriodRate_ = period.WordsPerSecond();
+        periodsEnded_ = true;
     };
     callbacks.StateChanged = [this](RunState) { StateChanged(lastState_); };
     run_.SetCallbacks(std::move(callbacks));
@@ -87,7 +91,11 @@ std::optional<scpi::Error> Instrument::Start()
     if (const auto refusal = run_.Prepare(setup, Wording::Command))
         return scpi::DeviceError(CodeOf(refusal->Check), refusal->Message);
     lastPeriodRate_ = 0;
+    if (metricsPath_)
+        metrics_ = std::make_unique<MetricsFile>(*metricsPath_, run_.Header(), log_, "ddsscpi");
+    firstWritten_ = false;
     run_.Start();
+    WriteMetrics(true);
     return std::nullopt;
 }
 
@@ -97,12 +105,29 @@ std::optional<scpi::Error> Instrument::StopWith(const StopPolicy& policy)
         return std::nullopt;
     if (!run_.Stop(policy)) {
         run_.Finish();
+        WriteMetrics(false);
         return scpi::DeviceError(StuckFrameError,
                                  "The board did not finish the frame in transfer; the stop "
                                  "ends when it does");
     }
     run_.Finish();
+    WriteMetrics(false);
     return std::nullopt;
+}
+
+void Instrument::WriteMetrics(bool running)
+{
+    if (!metrics_)
+        return;
+    // A rewrite that fails is said once by the file; the run goes on.
+    const std::string problem =
+        metrics_->Write(run_.Statistics(), run_.EmptyTakes(), lastPeriodRate_, running);
+    // The first write's failure is the caller's to say.
+    if (!problem.empty() && !firstWritten_)
+        log_ << "ddsscpi: cannot write " << Printable(metrics_->Path()) << ": " << problem
+             << "; the run goes on and tries again at the next interval.\n";
+    firstWritten_ = true;
+    periodsEnded_ = false;
 }
 
 std::optional<scpi::Error> Instrument::Stop()
@@ -127,9 +152,12 @@ std::optional<scpi::Error> Instrument::Serve()
             run_.Finish();
         return std::nullopt;
     }
-    if (run_.State() == RunState::Running && run_.RecordWaitingReports())
-        return Stop();
-    return std::nullopt;
+    if (run_.State() != RunState::Running)
+        return std::nullopt;
+    const bool ended = run_.RecordWaitingReports();
+    if (periodsEnded_)
+        WriteMetrics(true);
+    return ended ? Stop() : std::nullopt;
 }
 
 bool Instrument::StopForExit()

@@ -7,12 +7,15 @@
 
 #include "discovery/BoardList.h"
 #include "pattern/RunTable.h"
+#include "report/runreport/MetricsFile.h"
 #include "runcontrol/RunController.h"
 #include "scpi/Error.h"
 #include "stream/StreamLimit.h"
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +31,11 @@ public:
     // Main thread, as every method. `signalTaken` says whether a stop
     // signal waits (and takes it): it gives up a stop's wait at once.
     // `conditionChanged` hears every change of OperationCondition().
+    // With `metricsPath`, each run's metrics are kept there (MetricsFile),
+    // its failures said on `log`.
     Instrument(std::optional<uint32_t> board, std::function<bool()> signalTaken,
-               std::function<void(uint16_t before, uint16_t now)> conditionChanged);
+               std::function<void(uint16_t before, uint16_t now)> conditionChanged,
+               std::optional<std::string> metricsPath, std::ostream& log);
 
     // The boards found when last detected (at the start, BOARd:LIST?,
     // *TST? and each run's start): *IDN? does not ask the driver.
@@ -79,6 +85,7 @@ public:
 
 private:
     std::optional<scpi::Error> StopWith(const StopPolicy& policy);
+    void WriteMetrics(bool running);
     void StateChanged(RunState before);
 
     std::vector<BoardInfo> boards_;
@@ -87,6 +94,11 @@ private:
     std::function<bool()> signalTaken_;
     std::function<void(uint16_t, uint16_t)> conditionChanged_;
     uint64_t lastPeriodRate_ = 0;
+    std::optional<std::string> metricsPath_;
+    std::ostream& log_;
+    std::unique_ptr<MetricsFile> metrics_;
+    bool periodsEnded_ = false;
+    bool firstWritten_ = false;
     RunState lastState_ = RunState::Idle;
     RunController run_;
 };

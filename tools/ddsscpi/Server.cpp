@@ -50,7 +50,8 @@ Server::Server(const ServerOptions& options, std::vector<OwnedFd> listeners, std
             stopAsked_ = stopAsked_ || taken;
             return taken;
         },
-        [this](uint16_t before, uint16_t now) { ConditionChanged(before, now); });
+        [this](uint16_t before, uint16_t now) { ConditionChanged(before, now); }, options.Metrics,
+        log);
 }
 
 int Server::Run()

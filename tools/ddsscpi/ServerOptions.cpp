@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* Usage =
     "Usage: ddsscpi [--listen ADDR:PORT]... [--allow CIDR]... [--board N]\n"
-    "               [--idle-timeout S] [--max-connections N]\n"
+    "               [--idle-timeout S] [--max-connections N] [--metrics FILE]\n"
     "\n"
     "A SCPI server (IEEE 488.2 over a raw TCP socket, lines ended by LF) that\n"
     "runs the board as ddsstream does: upload a pattern, set the clock, start\n"
@@ -35,6 +35,8 @@ constexpr const char* Usage =
     "  --idle-timeout S       close a connection that sends nothing for S whole\n"
     "                         seconds, 1 to 86400 (default 600)\n"
     "  --max-connections N    connections at once, 1 to 1000 (default 16)\n"
+    "  --metrics FILE         keep each run's metrics in FILE for Prometheus, as\n"
+    "                         ddsstream --metrics does (rewritten every second)\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n"
     "\n"
@@ -47,8 +49,8 @@ constexpr const char* Usage =
 constexpr std::array Names{
     OptionName{"--listen", {}, true},          OptionName{"--allow", {}, true},
     OptionName{"--board", {}, true},           OptionName{"--idle-timeout", {}, true},
-    OptionName{"--max-connections", {}, true}, OptionName{"--help", "-h", false},
-    OptionName{"--version", {}, false},
+    OptionName{"--max-connections", {}, true}, OptionName{"--metrics", {}, true},
+    OptionName{"--help", "-h", false},         OptionName{"--version", {}, false},
 };
 
 struct UsageError {
@@ -85,6 +87,10 @@ void Take(ServerOptions& options, const CommandLine::Given& given)
         options.Board = uint32_t(Whole(given, range.Least, range.Most));
     } else if (given.Name == "--idle-timeout") {
         options.IdleTimeout = std::chrono::seconds(Whole(given, 1, 86400));
+    } else if (given.Name == "--metrics") {
+        if (value.empty())
+            throw UsageError{"--metrics needs a file"};
+        options.Metrics = value;
     } else if (given.Name == "--max-connections") {
         options.MostConnections = size_t(Whole(given, 1, 1000));
     }

@@ -23,6 +23,8 @@ struct ServerOptions {
     // these networks alone otherwise.
     std::vector<AddressRange> Allow;
     std::optional<uint32_t> Board; // none: the last board found
+    // The Prometheus metrics file of each run, as ddsstream --metrics writes it.
+    std::optional<std::string> Metrics;
     // A connection that sends nothing this long is closed.
     std::chrono::milliseconds IdleTimeout{std::chrono::minutes(10)};
     // Connections at once; more are refused with a line that says so.

@@ -7,7 +7,7 @@
 #include "runcontrol/SignalledStop.h"
 #include "runcontrol/StopPolicy.h"
 #include "tools/ddsstream/ExitStatus.h"
-#include "tools/ddsstream/MetricsFile.h"
+#include "report/runreport/MetricsFile.h"
 #include "tools/ddsstream/OutputWatch.h"
 #include "platform/DescriptorOutput.h"
 #include "text/Printable.h"
@@ -99,14 +99,8 @@ private:
 
     void WriteMetrics(bool running)
     {
-        if (metrics_ == nullptr)
-            return;
-        MetricsState state;
-        state.EmptyTakes = run_.EmptyTakes();
-        state.LastPeriodWordsPerSecond = lastWordsPerSecond_;
-        state.Running = running;
-        state.StartTime = metrics_->StartTime();
-        metrics_->Write(run_.Statistics(), state);
+        if (metrics_ != nullptr)
+            metrics_->Write(run_.Statistics(), run_.EmptyTakes(), lastWordsPerSecond_, running);
     }
 
     const RunController& run_;

@@ -163,3 +163,22 @@ def test_reset_stops_the_run_and_restores_the_settings(start_server):
     assert client.query("RUN:STAT?;:FREQ?;:FORM:BORD?;:RUN:LIM:WORD?;:PATT:WORD?") == \
         "IDLE;1E+06;NORM;9.9E+37;1"
     assert client.errors() == []
+
+
+def test_each_run_keeps_its_metrics_as_ddsstream_does(start_server, tmp_path):
+    metrics = tmp_path / "ddsscpi.prom"
+    server = start_server("--metrics", str(metrics))
+    client = server.connect()
+    client.upload(b"\x00\x01")
+    for frames in (3, 5):
+        client.write(f"RUN:LIM:FRAM {frames};:OUTP ON")
+        assert client.query("*OPC?") == "1"
+        series = {line.split("{")[0]: line.rsplit(" ", 1)[1]
+                  for line in metrics.read_text().splitlines() if not line.startswith("#")}
+        assert series["ddsgen_frames_total"] == str(frames)
+        assert series["ddsgen_words_total"] == str(frames * 30720)
+        assert series["ddsgen_run_running"] == "0"
+    # promtool, Prometheus's own parser, takes the file.
+    check = subprocess.run(["promtool", "check", "metrics"], input=metrics.read_bytes(),
+                           capture_output=True, timeout=30, check=False)
+    assert check.returncode == 0, check.stderr + check.stdout
