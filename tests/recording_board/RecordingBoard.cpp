@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cstdarg>
 #include <cmath>
@@ -18,6 +19,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "board/Velmar.h"
@@ -105,6 +108,26 @@ void AppendFrameToFile(const uint16_t* words, uint32_t count)
     const size_t bytes = size_t(count) * sizeof *words;
     if (write(file, words, bytes) != ssize_t(bytes)) {
         std::perror("RECORDING_BOARD_FRAMES");
+    }
+}
+
+// Holds the frame named by RECORDING_BOARD_HOLD_FRAME ("N:MS": frame N, from
+// 1, for MS milliseconds) in the board before it is answered, as a board
+// whose clock stalls: a test sees how a program of its own waits for it.
+// Called on the stream thread, outside Lock.
+void HoldFrameAsAsked(uint32_t number)
+{
+    static const std::pair<uint32_t, uint32_t> hold = [] {
+        const char* text = std::getenv("RECORDING_BOARD_HOLD_FRAME");
+        unsigned frame = 0;
+        unsigned milliseconds = 0;
+        if (text == nullptr || std::sscanf(text, "%u:%u", &frame, &milliseconds) != 2) {
+            return std::pair<uint32_t, uint32_t>(0, 0);
+        }
+        return std::pair<uint32_t, uint32_t>(frame, milliseconds);
+    }();
+    if (hold.first != 0 && hold.first == number) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(hold.second));
     }
 }
 
@@ -316,6 +339,7 @@ uint32_t DIO_StreamFrame(uint32_t DeviceIndex, uint32_t FrameWords, uint16_t* Fr
         context = Board.hookContext;
     }
     AppendFrameToFile(Frame, FrameWords);
+    HoldFrameAsAsked(number);
     if (hook != nullptr) {
         hook(context, number, Frame, FrameWords);
     }

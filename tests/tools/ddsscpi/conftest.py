@@ -140,6 +140,7 @@ def start_server(tmp_path):
     started = []
 
     def start(*args, **options):
+        """A server with the command line's options; keywords as Server's."""
         folder = tmp_path / f"server{len(started)}"
         folder.mkdir()
         server = Server(folder, args, **options)

@@ -182,3 +182,47 @@ def test_each_run_keeps_its_metrics_as_ddsstream_does(start_server, tmp_path):
     check = subprocess.run(["promtool", "check", "metrics"], input=metrics.read_bytes(),
                            capture_output=True, timeout=30, check=False)
     assert check.returncode == 0, check.stderr + check.stdout
+
+
+def started_with_held_frame(start_server, milliseconds):
+    """A server whose board holds its third frame; a client whose run waits
+    in it."""
+    server = start_server(log=True, env={"RECORDING_BOARD_HOLD_FRAME": f"3:{milliseconds}"})
+    client = server.connect()
+    client.upload(b"\x00\x01")
+    client.write("OUTP ON")
+    while int(client.query("MEAS:FRAM?")) < 2:
+        time.sleep(0.01)
+    return server, client
+
+
+def test_a_frame_that_comes_back_late_ends_a_stuck_stop(start_server):
+    server, client = started_with_held_frame(start_server, 4000)
+    started = time.monotonic()
+    client.write("OUTP OFF")
+    code, text = client.errors()[0]
+    assert code == 105 and "frame in transfer" in text
+    assert time.monotonic() - started < 3  # the stop gave up the wait; the server serves
+    assert client.query("RUN:STAT?;:STAT:OPER:COND?") == "STUCK;256"
+    client.write("OUTP ON")
+    assert client.query("SYST:ERR?").startswith("-221,")
+    other = server.connect()
+    assert other.query("*IDN?").startswith("ddsgen,")
+    while client.query("RUN:STAT?") != "IDLE":
+        assert time.monotonic() - started < 20
+        time.sleep(0.05)
+    # The rest of the stop sequence came once the frame was back.
+    calls = [call for call in server.board_calls() if not call.startswith("DIO_StreamFrame")]
+    assert calls[-2:] == ["DIO_StreamSetClocks(0, 0, 0)", "DIO_StreamClose(0)"]
+    assert server.stop() == 0
+
+
+def test_a_signal_during_a_stuck_stop_ends_the_server_without_the_rest(start_server):
+    server, client = started_with_held_frame(start_server, 60000)
+    client.write("OUTP OFF")
+    assert client.query("RUN:STAT?") == "STUCK"
+    started = time.monotonic()
+    assert server.stop(signal.SIGTERM) == 6
+    assert time.monotonic() - started < 5
+    assert "did not finish the frame in transfer" in server.stderr()
+    assert "DIO_StreamClose(0)" not in server.board_calls()
