@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-// A descriptor, closed with its owner.
+// A descriptor, closed with its owner. Any thread, one at a time.
 class OwnedFd {
 public:
     OwnedFd() = default;
