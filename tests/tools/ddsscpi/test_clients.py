@@ -5,6 +5,7 @@ the board receives, a finite run ends *OPC?, the measurements are the JSON
 summary's."""
 
 import json
+import os
 import subprocess
 import time
 
@@ -110,3 +111,28 @@ def test_lxi_identifies_the_board(start_server):
     maker, model, serial, firmware = result.stdout.decode().strip().split(",")
     assert (maker, model, serial) == ("ddsgen", "Recording board", "0-1234")
     assert firmware
+
+
+def test_a_composed_pattern_is_the_one_ddspattern_composes(start_server):
+    arguments = ["--clock", "0", "--uart", "1:baud=100000,text=Hi, there", "--counter", "4-7"]
+    written = subprocess.run([os.environ["DDSPATTERN_PROGRAM"], "compose", "--rate", "2000",
+                              *arguments], capture_output=True, timeout=30, check=True).stdout
+    frames = []
+    for upload in ("composed", "text"):
+        server = start_server(frames=True)
+        visa = open_visa(server)
+        visa.write("FREQuency 2 MHz")
+        if upload == "composed":
+            # The rate is the clock's; the string is split without a shell.
+            visa.write("PATTern:COMPose \"--clock 0 --uart '1:baud=100000,text=Hi, there' "
+                       "--counter 4-7\"")
+        else:
+            visa.write_raw(b"PATTern:TEXT #" + str(len(str(len(written)))).encode()
+                           + str(len(written)).encode() + written + b"\n")
+        assert visa.query("SYSTem:ERRor?") == '0,"No error"'
+        visa.write("RUN:LIMit:FRAMes 2;:OUTPut ON")
+        assert visa.query("*OPC?") == "1"
+        frames.append(server.frames())
+        visa.close()
+    assert len(frames[0]) == 2 * FRAME_WORDS * 2
+    assert frames[0] == frames[1]

@@ -4,6 +4,7 @@ signals with the board's stop sequence, the status registers, the rules of
 a shared instrument (a pattern never changed under a run, a board another
 program holds), and the waits of *WAI and *OPC?."""
 
+import re
 import signal
 import socket
 import subprocess
@@ -226,3 +227,20 @@ def test_a_signal_during_a_stuck_stop_ends_the_server_without_the_rest(start_ser
     assert time.monotonic() - started < 5
     assert "did not finish the frame in transfer" in server.stderr()
     assert "DIO_StreamClose(0)" not in server.board_calls()
+
+
+def test_an_ipv6_loopback_address_is_served(tmp_path):
+    if not socket.has_ipv6:
+        pytest.skip("no IPv6 on this machine")
+    try:
+        probe = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
+        probe.bind(("::1", 0))
+        probe.close()
+    except OSError:
+        pytest.skip("no ::1 on this machine")
+    server = Server(tmp_path, ["--listen", "[::1]:0", "--listen", "127.0.0.1:0"])
+    port = int(re.search(r"listening on \[::1\]:(\d+)", server.stderr()).group(1))
+    with socket.create_connection(("::1", port), timeout=10) as client:
+        client.sendall(b"SYST:VERS?\n")
+        assert client.recv(100) == b"1999.0\n"
+    assert server.stop() == 0
