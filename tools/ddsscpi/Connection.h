@@ -45,6 +45,12 @@ public:
     void RunEnded(const CommandTable& table, Instrument& device);
     // Whether input waits for the run's end (the socket is not read).
     bool Waiting() const { return after_ != AfterCommand::GoOn; }
+    // The client closed its side: nothing more is read.
+    void EndInput() { inputEnded_ = true; }
+    // Whether the socket is read now.
+    bool Reading() const { return !Waiting() && !inputEnded_; }
+    // Input ended and every reply sent: the connection may go.
+    bool Finished() const { return inputEnded_ && !Waiting() && output_.empty(); }
 
     // Replies to send, and how many bytes of them went out.
     const std::string& Output() const { return output_; }
@@ -73,6 +79,7 @@ private:
     bool inMessage_ = false;
     scpi::ResponseMessage response_;
     AfterCommand after_ = AfterCommand::GoOn;
+    bool inputEnded_ = false;
     std::string output_;
     size_t dropped_ = 0; // bytes of replies
     Clock::time_point lastInput_ = Clock::now();

@@ -56,50 +56,9 @@ Server::Server(const ServerOptions& options, std::vector<OwnedFd> listeners, std
 
 int Server::Run()
 {
-    std::vector<pollfd> watch;
-    std::vector<std::list<Connection>::iterator> polled;
-    while (!stopAsked_) {
-        watch.clear();
-        polled.clear();
-        watch.push_back({signals_.Fd(), POLLIN, 0});
-        watch.push_back({device_->Run().Reports().WakeFd(), POLLIN, 0});
-        for (const OwnedFd& listener : listeners_)
-            watch.push_back({listener.Get(), POLLIN, 0});
-        const size_t firstConnection = watch.size();
-        for (auto it = connections_.begin(); it != connections_.end(); ++it) {
-            short events = it->Waiting() ? 0 : POLLIN;
-            if (!it->Output().empty())
-                events |= POLLOUT;
-            watch.push_back({it->Fd(), events, 0});
-            polled.push_back(it);
-        }
-        if (poll(watch.data(), watch.size(), PollTimeout()) < 0 && errno != EINTR)
+    while (!stopAsked_)
+        if (!Turn())
             break;
-        if ((watch[0].revents & POLLIN) != 0 && signals_.Take())
-            stopAsked_ = true;
-        if ((watch[1].revents & POLLIN) != 0 || device_->State() == RunState::Stuck)
-            if (std::optional<scpi::Error> error = device_->Serve())
-                for (Connection& connection : connections_)
-                    connection.Client().Fail(*error);
-        for (size_t i = 0; i < polled.size(); ++i)
-            if (watch[firstConnection + i].revents != 0
-                && !Serve(*polled[i], watch[firstConnection + i].revents))
-                Close(polled[i], nullptr);
-        ResumeAfterRun();
-        const auto now = Connection::Clock::now();
-        for (auto it = connections_.begin(); it != connections_.end();) {
-            const auto next = std::next(it);
-            if (it->Overrun())
-                Close(it, "its replies were not read");
-            else if (!it->Waiting() && now - it->LastInput() >= options_.IdleTimeout)
-                Close(it, "it sent nothing within the idle timeout");
-            it = next;
-        }
-        // Listeners last: a refused flood does not delay the clients served.
-        for (size_t i = 2; i < firstConnection; ++i)
-            if ((watch[i].revents & POLLIN) != 0)
-                Accept(watch[i].fd);
-    }
     log_ << "ddsscpi: stopping\n" << std::flush;
     if (!device_->StopForExit()) {
         log_ << "ddsscpi: the board did not finish the frame in transfer; ending without the "
@@ -109,6 +68,57 @@ int Server::Run()
         _exit(ExitAbandoned);
     }
     return ExitStopped;
+}
+
+bool Server::Turn()
+{
+    std::vector<pollfd> watch{{signals_.Fd(), POLLIN, 0},
+                              {device_->Run().Reports().WakeFd(), POLLIN, 0}};
+    for (const OwnedFd& listener : listeners_)
+        watch.push_back({listener.Get(), POLLIN, 0});
+    const size_t firstConnection = watch.size();
+    std::vector<std::list<Connection>::iterator> polled;
+    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+        short events = it->Reading() ? POLLIN : 0;
+        if (!it->Output().empty())
+            events |= POLLOUT;
+        watch.push_back({it->Fd(), events, 0});
+        polled.push_back(it);
+    }
+    if (poll(watch.data(), watch.size(), PollTimeout()) < 0)
+        return errno == EINTR;
+    if ((watch[0].revents & POLLIN) != 0 && signals_.Take())
+        stopAsked_ = true;
+    if ((watch[1].revents & POLLIN) != 0 || device_->State() == RunState::Stuck)
+        if (std::optional<scpi::Error> error = device_->Serve())
+            for (Connection& connection : connections_)
+                connection.Client().Fail(*error);
+    for (size_t i = 0; i < polled.size(); ++i)
+        if (watch[firstConnection + i].revents != 0
+            && !Serve(*polled[i], watch[firstConnection + i].revents))
+            Close(polled[i], nullptr);
+    ResumeAfterRun();
+    CloseSpent();
+    // Listeners last: a refused flood does not delay the clients served.
+    for (size_t i = 2; i < firstConnection; ++i)
+        if ((watch[i].revents & POLLIN) != 0)
+            Accept(watch[i].fd);
+    return true;
+}
+
+void Server::CloseSpent()
+{
+    const auto now = Connection::Clock::now();
+    for (auto it = connections_.begin(); it != connections_.end();) {
+        const auto next = std::next(it);
+        if (it->Overrun())
+            Close(it, "its replies were not read");
+        else if (it->Finished())
+            Close(it, nullptr);
+        else if (!it->Waiting() && now - it->LastInput() >= options_.IdleTimeout)
+            Close(it, "it sent nothing within the idle timeout");
+        it = next;
+    }
 }
 
 int Server::PollTimeout() const
@@ -199,12 +209,18 @@ bool Server::Serve(Connection& connection, short events)
         if (sent > 0)
             connection.Sent(size_t(sent));
     }
-    if ((events & (POLLIN | POLLHUP | POLLERR)) == 0 || connection.Waiting())
-        return (events & (POLLHUP | POLLERR)) == 0;
+    if ((events & POLLERR) != 0)
+        return false;
+    if ((events & (POLLIN | POLLHUP)) == 0 || !connection.Reading())
+        return (events & POLLHUP) == 0;
     char buffer[ReadBytes];
     const ssize_t got = recv(connection.Fd(), buffer, sizeof buffer, MSG_DONTWAIT);
-    if (got == 0)
-        return false; // the client closed: a message it did not end is dropped
+    if (got == 0) {
+        // The client sent all it will: a message it did not end is dropped,
+        // the replies to the others still go out (`echo '*IDN?' | nc -N`).
+        connection.EndInput();
+        return true;
+    }
     if (got < 0)
         return errno == EAGAIN || errno == EINTR;
     connection.Received(std::string_view(buffer, size_t(got)), table_, *device_);

@@ -31,6 +31,11 @@ public:
     int Run();
 
 private:
+    // One turn of the loop: a poll and what it found ready; false when the
+    // poll itself failed.
+    bool Turn();
+    // Closes the connections done, overrun or idle.
+    void CloseSpent();
     void Accept(int listener);
     bool Allowed(const sockaddr_storage& peer) const;
     void Refuse(int fd, const std::string& peer);

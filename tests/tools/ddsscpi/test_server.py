@@ -244,3 +244,18 @@ def test_an_ipv6_loopback_address_is_served(tmp_path):
         client.sendall(b"SYST:VERS?\n")
         assert client.recv(100) == b"1999.0\n"
     assert server.stop() == 0
+
+
+def test_a_client_that_closes_its_side_still_gets_its_replies(start_server):
+    server = start_server()
+    # As `echo '*IDN?;*OPC?' | nc -N 127.0.0.1 5025` does.
+    with socket.create_connection(("127.0.0.1", server.port), timeout=10) as client:
+        client.sendall(b"*IDN?;*OPC?\nSYST:VERS?\nPATT:DATA #42000\x00\x01")
+        client.shutdown(socket.SHUT_WR)
+        received = b""
+        while chunk := client.recv(65536):
+            received += chunk
+    lines = received.split(b"\n")
+    assert lines[0].startswith(b"ddsgen,") and lines[0].endswith(b";1")
+    assert lines[1:] == [b"1999.0", b""]
+    assert server.connect().query("PATT:WORD?") == "0"  # the cut block changed nothing
