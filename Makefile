@@ -33,7 +33,7 @@ PACKAGING_PACKAGES := dpkg-dev file lintian
 # machine without an init system starts none). python3-numpy, python3-pytest:
 # the Python module's tests (numpy is what its patterns load into, at run
 # time only; the package depends on it).
-TEST_PACKAGES := sigrok-cli iverilog prometheus python3-numpy python3-pytest
+TEST_PACKAGES := sigrok-cli iverilog prometheus python3-numpy python3-pytest python3-pyvisa python3-pyvisa-py lxi-tools
 
 .PHONY: all deps deps-test configure build run test test-format format test-spdx spdx test-plain test-tsan test-asan test-fuzz fuzz clean
 

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # What `make install` / `cmake --install` puts under the prefix, in the GNU
 # directories:
-#   bin/ddsgen, bin/ddspattern, bin/ddsstream
+#   bin/ddsgen, bin/ddspattern, bin/ddsstream, bin/ddsscpi
+#   lib/systemd/system/ddsscpi.socket, ddsscpi.service   (not enabled)
 #   <libdir>/ddsgen/libVelmar.so            the board library ddsgen loads
 #   share/applications/ddsgen.desktop
 #   share/icons/hicolor/scalable/apps/ddsgen.svg
@@ -35,14 +36,22 @@ endif()
 set_target_properties(board_simulated PROPERTIES INSTALL_RPATH "")
 install(TARGETS board_simulated LIBRARY DESTINATION ${DDSGEN_INSTALL_BOARDDIR})
 
-# The window and ddsstream drive the board, found that way.
-foreach(program ddsgen ddsstream)
+# The window, ddsstream and ddsscpi drive the board, found that way.
+foreach(program ddsgen ddsstream ddsscpi)
   if(TARGET ${program})
     set_target_properties(${program} PROPERTIES
       INSTALL_RPATH "$ORIGIN/../${DDSGEN_INSTALL_BOARDDIR}")
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+
+# The SCPI server's socket and service, for systemd to start it at the
+# first connection; left to the administrator to enable.
+if(TARGET ddsscpi)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/ddsscpi.socket
+    ${PROJECT_SOURCE_DIR}/packaging/ddsscpi.service
+    DESTINATION lib/systemd/system)
+endif()
 
 if(TARGET ddspattern)
   # ddspattern needs only the system's libraries.

@@ -35,7 +35,9 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "summary with percentiles of the frame interval, JSON lines, a CSV log of"
   "every frame and an exit status to test. The companion command ddspattern"
   "makes pattern files for common waveforms (sine, triangle, sawtooth, square,"
-  "counters, walking one), checks them and draws them as a picture.")
+  "counters, walking one), checks them and draws them as a picture. The"
+  "command ddsscpi serves the same runs over TCP as a SCPI instrument, for"
+  "PyVISA, lxi-tools and other instrument-control software.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

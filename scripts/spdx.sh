@@ -22,7 +22,7 @@ line_for() {
     *.xml | *.svg) echo "<!-- $id -->" ;;
     *.[1-8]) echo ".\\\" $id" ;;
     CMakeLists.txt | */CMakeLists.txt | *.cmake | Makefile | *.sh | *.py | *.pyi | .ci/* | *.desktop | *.supp | *.dict | \
-      *.lintian-overrides | .clang-format | .gitignore) echo "# $id" ;;
+      *.lintian-overrides | *.service | *.socket | .clang-format | .gitignore) echo "# $id" ;;
     *) return 1 ;;
   esac
 }

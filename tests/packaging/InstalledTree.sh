@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 . "$(dirname "${BASH_SOURCE[0]}")/ElfChecks.sh"
 
 # The files an install puts under its prefix, sorted. $3 is 1 when the
-# build has ddsstream; further arguments are files the tree holds besides.
+# build has ddsstream (and ddsscpi with its systemd units); further arguments are files the tree holds besides.
 expected_files() {
   local libdir=$1 source=$2 with_ddsstream=$3 page
   shift 3
@@ -18,7 +18,12 @@ expected_files() {
     if [ $# -gt 0 ]; then printf '%s\n' "$@"; fi
     echo bin/ddsgen
     echo bin/ddspattern
-    if [ "$with_ddsstream" = 1 ]; then echo bin/ddsstream; fi
+    if [ "$with_ddsstream" = 1 ]; then
+      echo bin/ddsstream
+      echo bin/ddsscpi
+      echo lib/systemd/system/ddsscpi.service
+      echo lib/systemd/system/ddsscpi.socket
+    fi
     echo "$libdir/ddsgen/libVelmar.so"
     echo share/applications/ddsgen.desktop
     echo share/doc/ddsgen/changelog.gz

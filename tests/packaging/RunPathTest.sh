@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 . "$(dirname "$0")/ElfChecks.sh"
 
 programs=(bin/ddsgen bin/ddspattern bin/libVelmar.so recording/libVelmar.so)
-if [ "$with_ddsstream" = 1 ]; then programs+=(bin/ddsstream); fi
+if [ "$with_ddsstream" = 1 ]; then programs+=(bin/ddsstream bin/ddsscpi); fi
 files=$(elf_files "$build")
 for program in "${programs[@]}"; do
   grep -qxF "$build/$program" <<< "$files" || fail "$program is not among the ELF files of $build"
@@ -28,7 +28,7 @@ check_run_paths "${list[@]}"
 mkdir "$work/patterns"
 for library in libc.so.6 libstdc++.so.6 libgcc_s.so.1 libm.so.6; do printf junk > "$work/patterns/$library"; done
 commands=("ddspattern --help")
-if [ "$with_ddsstream" = 1 ]; then commands+=("ddsstream --version"); fi
+if [ "$with_ddsstream" = 1 ]; then commands+=("ddsstream --version" "ddsscpi --version"); fi
 for command in "${commands[@]}"; do
   read -r program option <<< "$command"
   output=$(cd "$work/patterns" && env -u LD_LIBRARY_PATH "$build/bin/$program" "$option" 2>&1) ||

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cstdarg>
 #include <cmath>
@@ -18,6 +19,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "board/Velmar.h"
@@ -87,6 +90,44 @@ void AppendToLogFile(const std::string& text)
     const std::string line = text + '\n';
     if (write(file, line.data(), line.size()) != ssize_t(line.size())) {
         std::perror("RECORDING_BOARD_LOG");
+    }
+}
+
+// Appends a frame's words, as they are in memory, to the file named by
+// RECORDING_BOARD_FRAMES, if set: a test compares what a program of its own
+// streamed with what it uploaded. Called on the stream thread, outside Lock.
+void AppendFrameToFile(const uint16_t* words, uint32_t count)
+{
+    static const int file = [] {
+        const char* path = std::getenv("RECORDING_BOARD_FRAMES");
+        return path && *path ? open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
+    }();
+    if (file < 0 || words == nullptr) {
+        return;
+    }
+    const size_t bytes = size_t(count) * sizeof *words;
+    if (write(file, words, bytes) != ssize_t(bytes)) {
+        std::perror("RECORDING_BOARD_FRAMES");
+    }
+}
+
+// Holds the frame named by RECORDING_BOARD_HOLD_FRAME ("N:MS": frame N, from
+// 1, for MS milliseconds) in the board before it is answered, as a board
+// whose clock stalls: a test sees how a program of its own waits for it.
+// Called on the stream thread, outside Lock.
+void HoldFrameAsAsked(uint32_t number)
+{
+    static const std::pair<uint32_t, uint32_t> hold = [] {
+        const char* text = std::getenv("RECORDING_BOARD_HOLD_FRAME");
+        unsigned frame = 0;
+        unsigned milliseconds = 0;
+        if (text == nullptr || std::sscanf(text, "%u:%u", &frame, &milliseconds) != 2) {
+            return std::pair<uint32_t, uint32_t>(0, 0);
+        }
+        return std::pair<uint32_t, uint32_t>(frame, milliseconds);
+    }();
+    if (hold.first != 0 && hold.first == number) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(hold.second));
     }
 }
 
@@ -297,6 +338,8 @@ uint32_t DIO_StreamFrame(uint32_t DeviceIndex, uint32_t FrameWords, uint16_t* Fr
         hook = Board.hook;
         context = Board.hookContext;
     }
+    AppendFrameToFile(Frame, FrameWords);
+    HoldFrameAsAsked(number);
     if (hook != nullptr) {
         hook(context, number, Frame, FrameWords);
     }

@@ -3,9 +3,11 @@
 
 #include "platform/Priority.h"
 #include "platform/Ticks.h"
+#include "platform/StopSignals.h"
+#include "runcontrol/SignalledStop.h"
 #include "runcontrol/StopPolicy.h"
 #include "tools/ddsstream/ExitStatus.h"
-#include "tools/ddsstream/MetricsFile.h"
+#include "report/runreport/MetricsFile.h"
 #include "tools/ddsstream/OutputWatch.h"
 #include "platform/DescriptorOutput.h"
 #include "text/Printable.h"
@@ -15,62 +17,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <ostream>
-#include <system_error>
 #include <variant>
 
 #include <poll.h>
-#include <pthread.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
-
-// SIGINT, SIGTERM and SIGHUP (the terminal or the ssh session closed),
-// blocked in this thread and so in every worker the run starts, and read
-// from a signalfd: a signal only ever asks the main loop to stop. One that
-// comes during the stop sequence waits unanswered until the board is
-// closed, except while the stop waits for a frame in transfer that does
-// not come back: there it gives up the wait.
-class StopSignals {
-public:
-    StopSignals()
-    {
-        sigemptyset(&signals_);
-        sigaddset(&signals_, SIGINT);
-        sigaddset(&signals_, SIGTERM);
-        sigaddset(&signals_, SIGHUP);
-        pthread_sigmask(SIG_BLOCK, &signals_, &before_);
-        fd_ = signalfd(-1, &signals_, SFD_CLOEXEC | SFD_NONBLOCK);
-        if (fd_ < 0)
-            throw std::system_error(errno, std::generic_category(), "signalfd");
-    }
-    ~StopSignals()
-    {
-        // Signals that came during the stop were answered by it.
-        while (Take()) {
-        }
-        close(fd_);
-        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-    int Fd() const { return fd_; }
-    // True if a signal was waiting.
-    bool Take()
-    {
-        signalfd_siginfo info;
-        ssize_t got;
-        while ((got = read(fd_, &info, sizeof info)) < 0 && errno == EINTR) {
-        }
-        return got == ssize_t(sizeof info);
-    }
-
-private:
-    sigset_t signals_;
-    sigset_t before_;
-    int fd_ = -1;
-};
 
 // Writes what the recorded reports make: periods as they end, every frame
 // to the CSV log, and the metrics file after periods ended, or once an
@@ -147,14 +99,8 @@ private:
 
     void WriteMetrics(bool running)
     {
-        if (metrics_ == nullptr)
-            return;
-        MetricsState state;
-        state.EmptyTakes = run_.EmptyTakes();
-        state.LastPeriodWordsPerSecond = lastWordsPerSecond_;
-        state.Running = running;
-        state.StartTime = metrics_->StartTime();
-        metrics_->Write(run_.Statistics(), state);
+        if (metrics_ != nullptr)
+            metrics_->Write(run_.Statistics(), run_.EmptyTakes(), lastWordsPerSecond_, running);
     }
 
     const RunController& run_;
@@ -168,21 +114,6 @@ private:
     uint64_t lastWordsPerSecond_ = 0;
     bool periodsEnded_ = false;
 };
-
-// The stop's wait for the frame in transfer, as a command line gives it up:
-// by a signal (one within SameSignalWindow of the stop's start is dropped),
-// with FrameInTransferGrace for the frame still to come back.
-StopPolicy SignalledStop(StopSignals& signals)
-{
-    StopPolicy policy;
-    policy.QuietWait = CommandSignalPoll;
-    policy.Turn = CommandSignalPoll;
-    policy.GiveUp = [&signals](std::chrono::milliseconds waited) {
-        return signals.Take() && waited >= SameSignalWindow;
-    };
-    policy.Grace = FrameInTransferGrace;
-    return policy;
-}
 
 // The stream thread is stuck in the board's call: it cannot be joined, and
 // the queues, frames and pattern it still uses must not go away under it.
@@ -242,7 +173,11 @@ int RunAndReport(const RunRequest& request, RunController& run, std::ostream& ou
     // As the window does: the process asks for a higher priority, the
     // stream thread for the highest it is granted.
     platform::RaiseProcessPriority();
-    StopSignals signals;
+    // A signal only ever asks the loop below to stop; one that comes during
+    // the stop sequence waits unanswered until the board is closed, except
+    // while the stop waits for a frame in transfer that does not come back:
+    // there it gives up the wait.
+    platform::StopSignals signals;
     bool stopAsked = false;
     if (request.Play != nullptr) {
         // The input may take its time to fill the queue, or never do: a
@@ -273,7 +208,7 @@ int RunAndReport(const RunRequest& request, RunController& run, std::ostream& ou
         stopAsked = ended || ((watch[1].revents & POLLIN) != 0 && signals.Take()) || outputs.Lost();
     }
     // The whole stop sequence, also after a limit: clocks to 0, stream closed.
-    if (!run.Stop(SignalledStop(signals)))
+    if (!run.Stop(SignalledStop([&signals] { return signals.Take(); })))
         EndWithoutStop(run, recorder, outputs, err);
     // The report of the frame the stream thread finished during the stop.
     run.Finish();

@@ -8,7 +8,7 @@
 #include "runcontrol/RunController.h"
 #include "stream/PlayedInputSource.h"
 #include "tools/ddsstream/ExitStatus.h"
-#include "tools/ddsstream/MetricsFile.h"
+#include "report/runreport/MetricsFile.h"
 #include "tools/ddsstream/OutputWatch.h"
 #include "tools/ddsstream/RunAndReport.h"
 #include "tools/ddsstream/StreamOptions.h"
