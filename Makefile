@@ -32,8 +32,9 @@ PACKAGING_PACKAGES := dpkg-dev file lintian
 # (its services are not started: policy-rc.d in a container, and a test
 # machine without an init system starts none). python3-numpy, python3-pytest:
 # the Python module's tests (numpy is what its patterns load into, at run
-# time only; the package depends on it).
-TEST_PACKAGES := sigrok-cli iverilog prometheus python3-numpy python3-pytest python3-pyvisa python3-pyvisa-py lxi-tools
+# time only; the package depends on it). desktop-file-utils: the check of
+# the desktop entry.
+TEST_PACKAGES := sigrok-cli iverilog prometheus python3-numpy python3-pytest python3-pyvisa python3-pyvisa-py lxi-tools desktop-file-utils
 
 .PHONY: all deps deps-test configure build run test test-format format test-spdx spdx test-plain test-tsan test-asan test-fuzz fuzz clean
 
