@@ -14,14 +14,22 @@ std::variant<RunTable, scpi::Error> WordsOfBlock(std::string_view bytes, bool sw
     if (bytes.size() / 2 > kMostPatternWords)
         return scpi::StandardError(scpi::TooMuchData, "more words than a pattern holds");
     const unsigned high = swapped ? 1 : 0;
+    const auto wordAt = [&](size_t at) {
+        const auto first = static_cast<unsigned char>(bytes[at + high]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1 - high]);
+        return uint16_t(first << 8 | second);
+    };
     RunTable table;
     try {
-        for (size_t at = 0; at < bytes.size(); at += 2) {
-            const auto first = static_cast<unsigned char>(bytes[at + high]);
-            const auto second = static_cast<unsigned char>(bytes[at + 1 - high]);
-            table.Append(uint16_t(first << 8 | second), 1);
-        }
-        table.ShrinkToFit();
+        // The runs counted first, so that the table is allocated once: a
+        // block of distinct words makes as many runs as words, and growing
+        // to them step by step would copy them again and again.
+        size_t runs = 0;
+        for (size_t at = 0; at < bytes.size(); at += 2)
+            runs += at == 0 || wordAt(at) != wordAt(at - 2);
+        table.Reserve(runs);
+        for (size_t at = 0; at < bytes.size(); at += 2)
+            table.Append(wordAt(at), 1);
     } catch (const std::bad_alloc&) {
         return scpi::StandardError(scpi::ExecutionError, "out of memory");
     }
