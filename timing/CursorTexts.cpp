@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "timing/CursorTexts.h"
 
-#include "report/readout/FormatG8.h"
+#include "text/FormatG8.h"
 
 #include <array>
 

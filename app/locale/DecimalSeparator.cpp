@@ -3,7 +3,7 @@
 
 #include <QLocale>
 
-#include "report/readout/FormatG8.h"
+#include "text/FormatG8.h"
 
 const std::string& DecimalSeparator()
 {

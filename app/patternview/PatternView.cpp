@@ -4,7 +4,7 @@
 #include "plot/PlotPainter.h"
 #include "preview/LanePreview.h"
 #include "preview/PatternPreview.h"
-#include "report/readout/FormatG8.h"
+#include "text/FormatG8.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "report/readout/ReadoutTexts.h"
 
-#include "report/readout/FormatG8.h"
+#include "text/FormatG8.h"
 #include "report/readout/GroupDigits.h"
 #include "report/readout/NearestRounding.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddsstream/DdsStreamMain.h"
 
-#include "report/readout/FormatG8.h"
+#include "text/FormatG8.h"
 #include "platform/DescriptorOutput.h"
 #include "platform/StandardStreams.h"
 #include "tools/ddsstream/ExitStatus.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "report/readout/FormatG8.h"
+#include "text/FormatG8.h"
 
 #include <gtest/gtest.h>
 
