@@ -7,6 +7,13 @@
 
 namespace scpi {
 
+namespace {
+
+// Room kept after a block for the rest of its message ("\n", ",1;*OPC?").
+constexpr size_t ReservedAfterBlock = 256;
+
+} // namespace
+
 MessageReader::MessageReader(ReaderLimits limits) : limits_(limits)
 {
 }
@@ -142,6 +149,11 @@ void MessageReader::StartBlock(std::vector<FramedMessage>& framed)
         return;
     }
     blockBytes_ += size_t(blockDue_);
+    // Room for the block at once: grown by doubling, a block of 64 MiB
+    // would be copied over and over. Within the bound, as the block is.
+    // The message's plain bytes after it get some room too.
+    if (blockDue_ > 0)
+        held_.reserve(held_.size() + size_t(blockDue_) + ReservedAfterBlock);
     state_ = blockDue_ > 0 ? State::BlockBytes : State::Between;
 }
 

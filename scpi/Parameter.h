@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace scpi {
@@ -37,10 +39,40 @@ struct StringData {
     bool operator==(const StringData&) const = default;
 };
 
+// Bytes held by a shared string: a block of 64 MiB is read where the
+// message holds it rather than copied out of it. Copies share the bytes;
+// any thread may read them, as no one changes them.
+class SharedBytes {
+public:
+    SharedBytes() = default;
+    // Owns a copy of its own.
+    SharedBytes(std::string bytes)
+        : owner_(std::make_shared<const std::string>(std::move(bytes))), view_(*owner_)
+    {
+    }
+    SharedBytes(const char* bytes) : SharedBytes(std::string(bytes)) {}
+    // `view` lies within *owner, which it keeps.
+    SharedBytes(std::shared_ptr<const std::string> owner, std::string_view view)
+        : owner_(std::move(owner)), view_(view)
+    {
+    }
+    operator std::string_view() const { return view_; }
+    std::string_view View() const { return view_; }
+    size_t size() const { return view_.size(); }
+    friend bool operator==(const SharedBytes& a, const SharedBytes& b)
+    {
+        return a.view_ == b.view_;
+    }
+
+private:
+    std::shared_ptr<const std::string> owner_;
+    std::string_view view_;
+};
+
 // A block's bytes, definite ("#15hello") or indefinite ("#0" to the end of
 // the message).
 struct BlockData {
-    std::string Bytes;
+    SharedBytes Bytes;
     bool operator==(const BlockData&) const = default;
 };
 

@@ -9,7 +9,8 @@ namespace {
 
 // Reads one program message unit at text[at] into `command`: the header,
 // the "?", the parameters. On success `at` is at the ";" or the end.
-std::optional<Error> ReadUnit(std::string_view text, size_t& at, Command& command, bool& absolute)
+std::optional<Error> ReadUnit(std::string_view text, size_t& at, Command& command, bool& absolute,
+                              const std::shared_ptr<const std::string>& owner)
 {
     const size_t start = at;
     absolute = false;
@@ -41,7 +42,7 @@ std::optional<Error> ReadUnit(std::string_view text, size_t& at, Command& comman
         return StandardError(SyntaxError, text.substr(start, at + 1 - start));
     SkipBlanks(text, at);
     while (at < text.size() && text[at] != ';') {
-        auto read = ReadParameter(text, at);
+        auto read = ReadParameter(text, at, owner);
         if (auto* error = std::get_if<Error>(&read))
             return std::move(*error);
         command.Parameters.push_back(std::get<Parameter>(std::move(read)));
@@ -68,7 +69,9 @@ std::string Command::Header() const
     return Query ? header + "?" : header;
 }
 
-ParsedMessage ParseMessage(std::string_view message)
+namespace {
+
+ParsedMessage Parse(std::string_view message, const std::shared_ptr<const std::string>& owner)
 {
     ParsedMessage parsed;
     // The path a relative header continues: the last compound header's
@@ -79,7 +82,7 @@ ParsedMessage ParseMessage(std::string_view message)
     while (at < message.size()) {
         Command command;
         bool absolute = false;
-        if (auto fault = ReadUnit(message, at, command, absolute)) {
+        if (auto fault = ReadUnit(message, at, command, absolute, owner)) {
             parsed.Fault = std::move(fault);
             return parsed;
         }
@@ -95,6 +98,18 @@ ParsedMessage ParseMessage(std::string_view message)
         }
     }
     return parsed;
+}
+
+} // namespace
+
+ParsedMessage ParseMessage(std::string_view message)
+{
+    return Parse(message, nullptr);
+}
+
+ParsedMessage ParseMessage(std::shared_ptr<const std::string> message)
+{
+    return message ? Parse(*message, message) : ParsedMessage{};
 }
 
 } // namespace scpi

@@ -19,6 +19,7 @@
 #include "scpi/Error.h"
 #include "scpi/Parameter.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +48,9 @@ struct ParsedMessage {
     std::optional<Error> Fault;
 };
 
-// Any thread: the commands of one program message.
+// Any thread: the commands of one program message. Their blocks are copies.
 ParsedMessage ParseMessage(std::string_view message);
+// Any thread: as above, the blocks views of *message, which they keep.
+ParsedMessage ParseMessage(std::shared_ptr<const std::string> message);
 
 } // namespace scpi

@@ -160,13 +160,16 @@ Read ReadNonDecimal(std::string_view text, size_t& at, unsigned base)
 }
 
 // "#NLLL<bytes>" or "#0<bytes to the end>": `at` is at the "#".
-Read ReadBlock(std::string_view text, size_t& at)
+Read ReadBlock(std::string_view text, size_t& at, const std::shared_ptr<const std::string>& owner)
 {
+    const auto bytesOf = [&](std::string_view bytes) {
+        return owner ? BlockData{SharedBytes(owner, bytes)} : BlockData{std::string(bytes)};
+    };
     const size_t start = at;
     const size_t lengthDigits = size_t(text[at + 1] - '0');
     if (lengthDigits == 0) {
         at = text.size();
-        return BlockData{std::string(text.substr(start + 2))};
+        return bytesOf(text.substr(start + 2));
     }
     const size_t lengthAt = start + 2;
     if (DigitsFrom(text, lengthAt) < lengthDigits)
@@ -177,10 +180,11 @@ Read ReadBlock(std::string_view text, size_t& at)
     if (length > text.size() - bytesAt)
         return Refuse(InvalidBlockData, text, start, bytesAt);
     at = bytesAt + length;
-    return BlockData{std::string(text.substr(bytesAt, length))};
+    return bytesOf(text.substr(bytesAt, length));
 }
 
-Read ReadHashData(std::string_view text, size_t& at)
+Read ReadHashData(std::string_view text, size_t& at,
+                  const std::shared_ptr<const std::string>& owner)
 {
     const char kind = at + 1 < text.size() ? text[at + 1] : '\0';
     switch (kind) {
@@ -195,7 +199,7 @@ Read ReadHashData(std::string_view text, size_t& at)
         return ReadNonDecimal(text, at, 2);
     default:
         if (IsDigit(kind))
-            return ReadBlock(text, at);
+            return ReadBlock(text, at, owner);
         return Refuse(InvalidBlockData, text, at, at + 2 <= text.size() ? at + 2 : text.size());
     }
 }
@@ -217,13 +221,14 @@ void SkipBlanks(std::string_view text, size_t& at)
         ++at;
 }
 
-std::variant<Parameter, Error> ReadParameter(std::string_view text, size_t& at)
+std::variant<Parameter, Error> ReadParameter(std::string_view text, size_t& at,
+                                             const std::shared_ptr<const std::string>& owner)
 {
     const char first = text[at];
     if (first == '"' || first == '\'')
         return ReadString(text, at);
     if (first == '#')
-        return ReadHashData(text, at);
+        return ReadHashData(text, at, owner);
     if (first == '+' || first == '-' || first == '.' || IsDigit(first))
         return ReadDecimal(text, at);
     if (IsLetter(first))

@@ -7,6 +7,7 @@
 #include "scpi/Parameter.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -46,7 +47,11 @@ std::string UpperCase(std::string_view text);
 void SkipBlanks(std::string_view text, size_t& at);
 
 // Any thread: the parameter that starts at text[at], `at` moved past it
-// (not past the blanks after it), or why none starts there.
-std::variant<Parameter, Error> ReadParameter(std::string_view text, size_t& at);
+// (not past the blanks after it), or why none starts there. A block is a
+// view of `text` when `owner` holds it (`text` lying within *owner), a copy
+// otherwise.
+std::variant<Parameter, Error>
+ReadParameter(std::string_view text, size_t& at,
+              const std::shared_ptr<const std::string>& owner = nullptr);
 
 } // namespace scpi

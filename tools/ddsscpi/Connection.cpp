@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tools/ddsscpi/Connection.h"
 
+#include <memory>
+
 Connection::Connection(OwnedFd socket, uint64_t id, std::string peer,
                        const ConnectionLimits& limits)
     : socket_(std::move(socket)), peer_(std::move(peer)), limits_(limits), session_(id),
@@ -39,7 +41,9 @@ void Connection::Proceed(const CommandTable& table, Instrument& device)
                 session_.Fail(scpi::StandardError(message.Refusal));
                 continue;
             }
-            scpi::ParsedMessage parsed = scpi::ParseMessage(message.Text);
+            // Shared, so that a block is read where the message holds it.
+            scpi::ParsedMessage parsed =
+                scpi::ParseMessage(std::make_shared<const std::string>(std::move(message.Text)));
             commands_.assign(std::make_move_iterator(parsed.Commands.begin()),
                              std::make_move_iterator(parsed.Commands.end()));
             fault_ = std::move(parsed.Fault);

@@ -10,23 +10,27 @@
 #include "tools/ddsscpi/DeviceErrors.h"
 #include "tools/ddsscpi/PatternBlock.h"
 
+#include <optional>
+#include <string_view>
+
 namespace {
 
 // A block's or a string's bytes; nothing with -104 queued for another kind.
-const std::string* BytesParameter(CommandContext& context, bool blockAllowed, bool stringAllowed)
+std::optional<std::string_view> BytesParameter(CommandContext& context, bool blockAllowed,
+                                               bool stringAllowed)
 {
     if (!context.Parameters(1, 1))
-        return nullptr;
+        return std::nullopt;
     const scpi::Parameter& parameter = context.Command.Parameters[0];
     if (const auto* block = std::get_if<scpi::BlockData>(&parameter); block && blockAllowed)
-        return &block->Bytes;
+        return block->Bytes.View();
     if (const auto* text = std::get_if<scpi::StringData>(&parameter); text && stringAllowed)
-        return &text->Text;
+        return text->Text;
     context.Fail(scpi::StandardError(scpi::DataTypeError, blockAllowed && stringAllowed
                                                               ? "a block or a string"
                                                           : blockAllowed ? "a block"
                                                                          : "a string"));
-    return nullptr;
+    return std::nullopt;
 }
 
 void Store(CommandContext& context, RunTable table, std::string name)
@@ -37,8 +41,8 @@ void Store(CommandContext& context, RunTable table, std::string name)
 
 void Data(CommandContext& context)
 {
-    const std::string* bytes = BytesParameter(context, true, false);
-    if (bytes == nullptr || !context.Idle())
+    const std::optional<std::string_view> bytes = BytesParameter(context, true, false);
+    if (!bytes || !context.Idle())
         return;
     std::variant<RunTable, scpi::Error> table = WordsOfBlock(*bytes, context.Client.SwappedBytes);
     if (const auto* error = std::get_if<scpi::Error>(&table))
@@ -48,8 +52,8 @@ void Data(CommandContext& context)
 
 void Text(CommandContext& context)
 {
-    const std::string* bytes = BytesParameter(context, true, true);
-    if (bytes == nullptr || !context.Idle())
+    const std::optional<std::string_view> bytes = BytesParameter(context, true, true);
+    if (!bytes || !context.Idle())
         return;
     RunTable table;
     try {
@@ -62,8 +66,8 @@ void Text(CommandContext& context)
 
 void Compose(CommandContext& context)
 {
-    const std::string* text = BytesParameter(context, false, true);
-    if (text == nullptr || !context.Idle())
+    const std::optional<std::string_view> text = BytesParameter(context, false, true);
+    if (!text || !context.Idle())
         return;
     auto split = SplitArguments(*text);
     if (const auto* why = std::get_if<std::string>(&split))
