@@ -12,9 +12,9 @@ import sys
 
 def check_layers(source):
     """scripts/check-layers.py as a module."""
-    spec = importlib.util.spec_from_file_location("check_layers", f"{source}/scripts/check-layers.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("check_layers", f"{source}/scripts/check-layers.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
