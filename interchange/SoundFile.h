@@ -7,6 +7,7 @@
 #include "interchange/TableLimit.h"
 #include "pattern/RunTable.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -42,3 +43,7 @@ void WriteSound(int fd, const std::string& kindName, std::span<const WordRun> ru
 
 // Whether WriteSound knows the extension (".wav"). Any thread.
 bool IsSoundExtension(const std::string& extension);
+
+// The fastest clock, in kHz, whose rate (KHZ x 1000 Hz) a FLAC file holds:
+// FLAC takes sample rates up to 655350 Hz.
+inline constexpr uint64_t kMostFlacClockKhz = 655;

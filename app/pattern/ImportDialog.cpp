@@ -1,37 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "app/pattern/ImportDialog.h"
 
+#include "app/pattern/OptionsForm.h"
 #include "interchange/BitMap.h"
 #include "interchange/SampleGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kLargestClockKhz = 40000;
-
-const char* FormatTitle(Format format)
-{
-    switch (format) {
-    case Format::Vcd:
-        return "Import a value change dump";
-    case Format::Csv:
-        return "Import CSV";
-    case Format::Sound:
-        return "Import a sound file";
-    case Format::Raw:
-        return "Import raw words";
-    }
-    return "";
-}
 
 std::string Std(const QString& text)
 {
@@ -58,15 +42,15 @@ ImportDialog::ImportDialog(Format format, uint32_t clockKhz, QWidget* parent)
     : QDialog(parent), format_(format)
 {
     setObjectName(QStringLiteral("ImportDialog"));
-    setWindowTitle(QLatin1String(FormatTitle(format)));
+    setWindowTitle(OptionsTitle(QStringLiteral("Import"), format));
     setAccessibleName(windowTitle());
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     layout->addLayout(form);
     switch (format) {
     case Format::Vcd:
-        clock_ = AddNumber(form, "ClockField", QStringLiteral("Sampling clock (kHz)"), 1,
-                           kLargestClockKhz, clockKhz == 0 ? 1000 : int(clockKhz));
+        clock_ = AddNumberField(this, form, "ClockField", QStringLiteral("Sampling clock (kHz)"), 1,
+                                kLargestClockKhz, clockKhz == 0 ? 1000 : int(clockKhz));
         map_ = AddText(form, "MapField", QStringLiteral("Map (NAME=BIT,...)"));
         start_ = AddText(form, "StartField", QStringLiteral("Start"));
         end_ = AddText(form, "EndField", QStringLiteral("End"));
@@ -82,13 +66,10 @@ ImportDialog::ImportDialog(Format format, uint32_t clockKhz, QWidget* parent)
         repeat_ = AddText(form, "RepeatField", QStringLiteral("Repeat column"));
         break;
     case Format::Sound:
-        channel_ = AddNumber(form, "ChannelField", QStringLiteral("Channel"), 1, 1024, 1);
-        bits_ = AddNumber(form, "BitsField", QStringLiteral("DAC bits"), 1, 16, 16);
-        coding_ = new QComboBox(this);
-        coding_->setObjectName(QStringLiteral("CodingField"));
-        coding_->setAccessibleName(QStringLiteral("Coding"));
-        coding_->addItems({QStringLiteral("offset"), QStringLiteral("twos")});
-        form->addRow(QStringLiteral("Coding"), coding_);
+        channel_ =
+            AddNumberField(this, form, "ChannelField", QStringLiteral("Channel"), 1, 1024, 1);
+        bits_ = AddNumberField(this, form, "BitsField", QStringLiteral("DAC bits"), 1, 16, 16);
+        coding_ = AddCodingField(this, form);
         break;
     case Format::Raw:
         bigEndian_ = new QCheckBox(QStringLiteral("High byte first"), this);
@@ -97,22 +78,7 @@ ImportDialog::ImportDialog(Format format, uint32_t clockKhz, QWidget* parent)
         form->addRow(bigEndian_);
         break;
     }
-    problem_ = new QLabel(this);
-    problem_->setObjectName(QStringLiteral("ImportProblem"));
-    problem_->setAccessibleName(QStringLiteral("Problem with the options"));
-    problem_->setTextFormat(Qt::PlainText);
-    problem_->setWordWrap(true);
-    layout->addWidget(problem_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("ImportButtons"));
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ImportOkButton"));
-    buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("Import"));
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("ImportCancelButton"));
-    buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &ImportDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &ImportDialog::reject);
+    problem_ = AddProblemAndButtons(this, layout, QStringLiteral("Import"));
 }
 
 QLineEdit* ImportDialog::AddText(QFormLayout* form, const char* name, const QString& label)
@@ -121,18 +87,6 @@ QLineEdit* ImportDialog::AddText(QFormLayout* form, const char* name, const QStr
     field->setObjectName(QLatin1String(name));
     field->setAccessibleName(label);
     field->setPlaceholderText(QStringLiteral("default"));
-    form->addRow(label, field);
-    return field;
-}
-
-QSpinBox* ImportDialog::AddNumber(QFormLayout* form, const char* name, const QString& label,
-                                  int least, int most, int value)
-{
-    auto* field = new QSpinBox(this);
-    field->setObjectName(QLatin1String(name));
-    field->setAccessibleName(label);
-    field->setRange(least, most);
-    field->setValue(value);
     form->addRow(label, field);
     return field;
 }

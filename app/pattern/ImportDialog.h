@@ -32,8 +32,6 @@ public:
 
 private:
     QLineEdit* AddText(QFormLayout* form, const char* name, const QString& label);
-    QSpinBox* AddNumber(QFormLayout* form, const char* name, const QString& label, int least,
-                        int most, int value);
     // The fields read into options_, or the first problem in the tool's words.
     QString Take();
 

@@ -3,6 +3,7 @@
 
 #include "app/compose/SignalTable.h"
 #include "app/locale/DecimalSeparator.h"
+#include "app/pattern/ExportOptionsDialog.h"
 #include "app/pattern/ImportDialog.h"
 #include "app/pattern/PatternTexts.h"
 #include "app/patternview/PatternPanel.h"
@@ -342,6 +343,12 @@ void PatternWindow::Export()
     // As `ddspattern export --clock`: the window's clock, 1000 kHz for the external one.
     ExportOptions options;
     options.ClockKhz = clockKhz_ == 0 ? 1000 : clockKhz_;
+    if (HasExportOptions(*format)) {
+        ExportOptionsDialog dialog(*format, output, clockKhz_, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        options = dialog.Options();
+    }
     try {
         const std::string problem = ExportFile(Local(output), *format, table_->Runs(), options);
         if (!problem.empty())

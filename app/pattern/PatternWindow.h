@@ -4,8 +4,9 @@
 // "composed"), its words and runs, its period at the window's clock and the
 // pattern view of it; it opens pattern files and the files `ddspattern
 // import` reads, composes a port in its signal table, saves the table as a
-// pattern file and exports it as `ddspattern export` does. Use hands the
-// shown table to the main window, which it knows only by that signal.
+// pattern file and exports it as `ddspattern export` does, with the
+// export's options in a dialog. Use hands the shown table to the main
+// window, which it knows only by that signal.
 #pragma once
 
 #include "interchange/InterchangeFile.h"

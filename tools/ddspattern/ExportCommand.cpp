@@ -19,8 +19,6 @@ const FormatOption kExportOptions[] = {
 };
 
 constexpr uint64_t kMostPeriods = 65536;
-// The fastest clock whose rate a FLAC file holds (655350 Hz).
-constexpr uint64_t kMostFlacClockKhz = 655;
 
 std::string Lowered(std::string text)
 {

@@ -7,19 +7,25 @@
 // `ddspattern import`/`compose` then `expand` give for the same input would
 // make (its hash); the refusals: a bad file with the tools' message, a bit
 // driven twice, a table too long, Open and Use off during a run; Save as
-// and Export writing what the tools write; Reload, and a source changed on
+// and Export writing what the tools write, Export with the options chosen
+// in its dialog too (Cancel writes nothing, FLAC's rate refused); Reload, and a source changed on
 // disk; the run's header naming the source.
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QUrl>
 
@@ -150,15 +156,55 @@ QByteArray FileBytes(const std::string& path)
     return file.readAll();
 }
 
-// The bytes of the file the action writes, named `output` in its dialog.
+// The bytes of the file the action writes, named `output` in its dialog;
+// the export options' dialog, when one comes, answered by `options` (Enter
+// takes its defaults, as the import dialog's are taken), `optionsSeen` told.
 QByteArray WrittenThroughDialog(PatternWindow& window, const char* action, const char* dialog,
-                                const std::string& output)
+                                const std::string& output,
+                                const std::function<void(QDialog&)>& options = PressEnter,
+                                bool* optionsSeen = nullptr)
 {
     DialogAnswerer save(QLatin1String(dialog), ChooseFile(Local(output)));
+    DialogAnswerer exportOptions(QStringLiteral("ExportOptionsDialog"), options);
     Action(window, action)->trigger();
     if (!save.Seen)
         qFatal("no dialog %s", dialog);
-    return FileBytes(output);
+    if (optionsSeen)
+        *optionsSeen = exportOptions.Seen;
+    return QFileInfo::exists(Local(output)) ? FileBytes(output) : QByteArray();
+}
+
+// Each control of the dialog named before "=" set, as a user would, to
+// the value after it ("ClockField=250", "CodingField=twos"), a switch named
+// alone turned on; then Enter.
+std::function<void(QDialog&)> SetControls(const QStringList& settings)
+{
+    return [settings](QDialog& dialog) {
+        for (const QString& setting : settings) {
+            const QString name = setting.section(QLatin1Char('='), 0, 0);
+            const QString value = setting.section(QLatin1Char('='), 1);
+            QWidget* control = ControlNamed<QWidget>(dialog, qPrintable(name));
+            if (auto* number = qobject_cast<QSpinBox*>(control)) {
+                number->setFocus();
+                number->selectAll();
+                QTest::keyClicks(number, value);
+                if (number->value() != value.toInt())
+                    qFatal("%s took %d, not %s", qPrintable(name), number->value(),
+                           qPrintable(value));
+            } else if (auto* choice = qobject_cast<QComboBox*>(control)) {
+                if (choice->findText(value) < 0)
+                    qFatal("%s has no %s", qPrintable(name), qPrintable(value));
+                choice->setCurrentIndex(choice->findText(value));
+            } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+                QTest::mouseClick(box, Qt::LeftButton);
+                if (!box->isChecked())
+                    qFatal("%s did not turn on", qPrintable(name));
+            } else {
+                qFatal("%s is no control the test sets", qPrintable(name));
+            }
+        }
+        PressEnter(dialog);
+    };
 }
 
 // Starts a run, takes the hash of the board's first frame, stops.
@@ -504,6 +550,113 @@ private slots:
         QCOMPARE(WrittenThroughDialog(window, "ExportAction", "ExportDialog",
                                       scratch.Path(name.toStdString())),
                  FileBytes(toolOutput));
+    }
+
+    // The options chosen in the export options' dialog give what the tool
+    // writes with them; a CSV, which takes none, has no dialog.
+    void exportOptionsWriteWhatTheToolWritesWithThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<QStringList>("toolOptions");
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("VCD, the bus, 250 kHz")
+            << "out.vcd" << QStringList{"ClockField=250", "BusField"}
+            << QStringList{"--clock", "250", "--bus"} << true;
+        QTest::newRow("WAV, 8 bits twos, 48 kHz")
+            << "out.wav" << QStringList{"ClockField=48", "BitsField=8", "CodingField=twos"}
+            << QStringList{"--clock", "48", "--bits", "8", "--coding", "twos"} << true;
+        QTest::newRow("FLAC, 12 bits, 96 kHz")
+            << "out.flac" << QStringList{"ClockField=96", "BitsField=12"}
+            << QStringList{"--clock", "96", "--bits", "12"} << true;
+        QTest::newRow("raw, high byte first")
+            << "out.raw" << QStringList{"BigEndianField"} << QStringList{"--big-endian"} << true;
+        QTest::newRow("CSV, no options") << "out.csv" << QStringList{} << QStringList{} << false;
+    }
+
+    void exportOptionsWriteWhatTheToolWritesWithThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, controls);
+        QFETCH(QStringList, toolOptions);
+        QFETCH(bool, dialog);
+        WorkingFolder folder(&ThreeWords);
+        TemporaryFolder scratch;
+        const std::string pattern = scratch.Write("p.txt", "8000x3\n0001\n7FFF\nC3A5x2\n");
+        const std::string toolOutput = scratch.Path("tool-" + name.toStdString());
+        std::vector<std::string> args{"export", pattern, "-o", toolOutput};
+        for (const QString& option : toolOptions)
+            args.push_back(option.toStdString());
+        QCOMPARE(RunTool(args).Status, 0);
+        const auto form = CreateShownForm();
+        ControlNamed<QSlider>(*form, "WriteClockTrack")->setValue(500);
+        PatternWindow& window = OpenPatternWindow(*form);
+        QVERIFY(window.OpenFile(Local(pattern)));
+        bool seen = false;
+        const QByteArray written =
+            WrittenThroughDialog(window, "ExportAction", "ExportDialog",
+                                 scratch.Path(name.toStdString()), SetControls(controls), &seen);
+        QCOMPARE(seen, dialog);
+        QCOMPARE(written, FileBytes(toolOutput));
+    }
+
+    // Cancel in the options' dialog writes nothing.
+    void exportOptionsCancelledWriteNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("VCD") << "out.vcd";
+        QTest::newRow("WAV") << "out.wav";
+        QTest::newRow("raw") << "out.raw";
+    }
+
+    void exportOptionsCancelledWriteNothing()
+    {
+        QFETCH(QString, name);
+        WorkingFolder folder(&ThreeWords);
+        TemporaryFolder scratch;
+        const auto form = CreateShownForm();
+        PatternWindow& window = OpenPatternWindow(*form);
+        const std::string output = scratch.Path(name.toStdString());
+        bool seen = false;
+        WrittenThroughDialog(
+            window, "ExportAction", "ExportDialog", output,
+            [](QDialog& dialog) {
+                QTest::mouseClick(ControlNamed<QPushButton>(dialog, "ExportCancelButton"),
+                                  Qt::LeftButton);
+            },
+            &seen);
+        QVERIFY(seen);
+        QVERIFY(!QFileInfo::exists(Local(output)));
+        QCOMPARE(QDir(Local(scratch.Path(""))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+    }
+
+    // A FLAC file's rate is refused above 655 kHz in the tool's words; the
+    // dialog stays open until the clock is one the file holds.
+    void flacClockOverItsLimitIsRefused()
+    {
+        WorkingFolder folder(&ThreeWords);
+        TemporaryFolder scratch;
+        const std::string pattern = scratch.Write("p.txt", "0001\nFFFF\n");
+        const std::string toolOutput = scratch.Path("tool.flac");
+        QCOMPARE(RunTool({"export", pattern, "-o", toolOutput, "--clock", "655"}).Status, 0);
+        const auto form = CreateShownForm();
+        ControlNamed<QSlider>(*form, "WriteClockTrack")->setValue(1000);
+        PatternWindow& window = OpenPatternWindow(*form);
+        QVERIFY(window.OpenFile(Local(pattern)));
+        QString refusal;
+        const QByteArray written = WrittenThroughDialog(
+            window, "ExportAction", "ExportDialog", scratch.Path("out.flac"), [&](QDialog& dialog) {
+                PressEnter(dialog);
+                if (!dialog.isVisible())
+                    qFatal("a FLAC file at 1000 kHz was taken");
+                refusal = LabelText(dialog, "ExportProblem");
+                SetControls({"ClockField=655"})(dialog);
+            });
+        QVERIFY2(refusal.startsWith(QStringLiteral("a FLAC file takes sample rates up to 655350 "
+                                                   "Hz")),
+                 qPrintable(refusal));
+        QCOMPARE(written, FileBytes(toolOutput));
     }
 
     void writingOverTheSourceIsRefused()
