@@ -164,7 +164,7 @@ clean:
 # Installing, removing and packaging (see docs/install.md):
 #   make install [PREFIX=/usr/local]   build, then install under PREFIX (DESTDIR honoured)
 #   make uninstall                     remove what the last install listed in $(BUILD)/install_manifest.txt
-#   make screenshot                    render docs/window.png, docs/statistics.png, docs/preview.png, docs/compose-preview.png and docs/protocols-preview.png for the documents
+#   make screenshot                    render docs/window.png, docs/statistics.png, docs/pattern-view.png, docs/pattern-compose.png, docs/preview.png, docs/compose-preview.png and docs/protocols-preview.png for the documents
 #   make package                       build the Debian packages $(BUILD)/ddsgen_<version>_<arch>.deb and
 #                                      python3-ddsgen_<version>_<arch>.deb (the Python module), check them with lintian
 PREFIX ?= /usr/local
@@ -197,12 +197,14 @@ uninstall:
 	done < $(BUILD)/install_manifest.txt
 
 # The window and the "Run statistics" window during a run on the simulated
-# board, under a virtual X display, the sample pattern's preview, and the
-# timing diagram of a composed port.
+# board, under a virtual X display, the Pattern window with a composed port
+# (its view and read-out, and the whole window with its signal table), the
+# sample pattern's preview, and the timing diagram of a composed port.
 screenshot: build
 	@$(MAKE) --no-print-directory deps PACKAGES="xvfb xauth"
 	mkdir -p docs
 	cd examples && xvfb-run -a -s "-screen 0 1280x1024x24" ../$(BUILD)/bin/ddsgen-screenshot ../docs/window.png ../docs/statistics.png
+	xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)/bin/ddsgen-screenshot --pattern docs/pattern-view.png docs/pattern-compose.png
 	$(BUILD)/bin/ddspattern preview examples/DDS.txt -o docs/preview.png
 	mkdir -p $(BUILD)/composed-port
 	$(BUILD)/bin/ddspattern compose --clock 0 --counter 1-4:2 --prbs 5:7 --gray 8-10:8 \

@@ -4,8 +4,10 @@
 // lets the run go for a second so the read-outs fill, grabs the window and
 // stops the run. Given a second file, it also opens the "Run statistics"
 // window with the run and grabs that after a few seconds more, so its plot
-// of the words per second has points to show.
+// of the words per second has points to show. With --pattern it renders the
+// Pattern window instead (PatternShots.h): no board, no run.
 // Usage: ddsgen-screenshot OUT.png [STATISTICS.png]
+//        ddsgen-screenshot --pattern VIEW.png COMPOSE.png
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -13,9 +15,11 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <string_view>
 
 #include "app/Application.h"
 #include "app/MainForm.h"
+#include "app/screenshot/PatternShots.h"
 
 namespace {
 
@@ -28,9 +32,15 @@ constexpr int kStatisticsMilliseconds = 4000;
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "Usage: ddsgen-screenshot OUT.png [STATISTICS.png]\n");
+    const bool pattern = argc == 4 && std::string_view(argv[1]) == "--pattern";
+    if (!pattern && argc != 2 && argc != 3) {
+        std::fprintf(stderr, "Usage: ddsgen-screenshot OUT.png [STATISTICS.png]\n"
+                             "       ddsgen-screenshot --pattern VIEW.png COMPOSE.png\n");
         return 2;
+    }
+    if (pattern) {
+        InitialiseApplication();
+        return SavePatternShots(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
     const QString statistics = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();

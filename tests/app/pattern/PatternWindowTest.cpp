@@ -8,8 +8,10 @@
 // make (its hash); the refusals: a bad file with the tools' message, a bit
 // driven twice, a table too long, Open and Use off during a run; Save as
 // and Export writing what the tools write, Export with the options chosen
-// in its dialog too (Cancel writes nothing, FLAC's rate refused); Reload, and a source changed on
-// disk; the run's header naming the source.
+// in its dialog too (Cancel writes nothing, FLAC's rate refused); Reload,
+// and a source changed on disk; the run's header naming the source; a
+// composed port drawn in the view at known zooms (its lanes' pixels, the
+// cursor line).
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,9 +38,11 @@
 #include "tests/app/WindowFixture.h"
 #include "app/compose/SignalTable.h"
 #include "app/pattern/PatternWindow.h"
+#include "app/patternview/PatternView.h"
 #include "generate/PortForm.h"
 #include "pattern/LoadPattern.h"
 #include "stream/FrameConstants.h"
+#include "tests/app/patternview/LaneLevel.h"
 #include "tests/tools/ddspattern/RunTool.h"
 
 namespace {
@@ -471,6 +475,73 @@ private slots:
         Action(window, "UseAction")->trigger();
         QCOMPARE(FirstFrameHash(*form), ExpectedFrameHash(Expanded(scratch, composed.Out)));
         QCOMPARE(form->LastRunLog().Header().PatternFile, std::string("composed"));
+    }
+
+    // The signal table's port drawn in the window's view at known zooms:
+    // a word a column, bit 0 a clock of 64 words high and 64 low (low first),
+    // bit 15 a constant 1, bit 14 not driven; the cursor put on word 120.
+    void composedPortIsDrawnInTheView_data()
+    {
+        QTest::addColumn<int>("zoomIns"); // + pressed in the view
+        QTest::addColumn<int>("wordColumns");
+        QTest::newRow("whole table, a word a column") << 0 << 1;
+        QTest::newRow("zoomed in twice") << 2 << 4;
+        QTest::newRow("zoomed in four times") << 4 << 16;
+    }
+
+    void composedPortIsDrawnInTheView()
+    {
+        QFETCH(int, zoomIns);
+        QFETCH(int, wordColumns);
+        PatternWindow window(nullptr);
+        window.SetClockKhz(1000);
+        window.resize(1300, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PortForm port;
+        port.Rows = {DefaultRow(Kind::Clock), DefaultRowAt(Kind::Constant, 15)};
+        port.Rows[0].Values[1].Text = "64";
+        auto& view = *ControlNamed<PatternView>(window, "PatternView");
+        // As many words as the view has columns: the whole table a word a column.
+        port.Words = uint64_t(view.View().Columns());
+        QVERIFY(*port.Words > 200);
+        ControlNamed<SignalTable>(window, "SignalTable")->SetForm(port);
+        QCOMPARE(LabelText(window, "SourceLabel"), QStringLiteral("Source: composed"));
+        // Two words of one jump look like a DAC's square: the lanes by their switch.
+        ControlNamed<QCheckBox>(window, "LanesSwitch")->setChecked(true);
+        QVERIFY(view.Lanes());
+        QCOMPARE(view.View().Scale(), (ViewScale{1, 1}));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                          QPoint(view.PlotLeft() + 120, view.viewport()->height() / 2));
+        QCOMPARE(view.View().Cursor(), size_t(120));
+        QVERIFY(LabelText(window, "CursorReadout").startsWith(QStringLiteral("word 120 ")));
+        for (int i = 0; i < zoomIns; ++i)
+            QTest::keyClick(&view, Qt::Key_Plus);
+        QCOMPARE(view.View().Scale(), (ViewScale{1, uint64_t(wordColumns)}));
+
+        const QImage image = view.Render();
+        const LaneLayout layout(view.viewport()->size(), true);
+        const auto column = [&](size_t word) {
+            const std::optional<int> at = view.View().ColumnOfWord(word);
+            if (!at)
+                qFatal("word %zu is not shown", word);
+            return *at;
+        };
+        // Words 64 to 127 high, 128 to 191 low: each level, the step in
+        // the first column of word 128, and beyond it when a word is wider.
+        QCOMPARE(LevelAt(image, layout, column(118), 0), 'H');
+        QCOMPARE(LevelAt(image, layout, column(127) + wordColumns - 1, 0), 'H');
+        QCOMPARE(LevelAt(image, layout, column(128), 0), 'B');
+        QCOMPARE(LevelAt(image, layout, column(130), 0), 'L');
+        for (size_t word : {118, 128, 130}) {
+            QCOMPARE(LevelAt(image, layout, column(word), 15), 'H');
+            QCOMPARE(LevelAt(image, layout, column(word), 14), 'L');
+        }
+        // The cursor line down the lanes in word 120's first column only.
+        for (int y : {layout.Lanes().top(), layout.Lanes().bottom()})
+            QCOMPARE(image.pixel(layout.Lanes().left() + column(120), y), kCursorColour);
+        QVERIFY(image.pixel(layout.Lanes().left() + column(121), layout.Lanes().top())
+                != kCursorColour);
     }
 
     void portWithAFaultIsNotComposed_data()

@@ -5,6 +5,7 @@
 // lanes switch and the read-out.
 #include "app/patternview/PatternPanel.h"
 #include "app/patternview/PatternView.h"
+#include "tests/app/patternview/LaneLevel.h"
 #include "preview/LanePreview.h"
 #include "preview/PatternPreview.h"
 
@@ -28,24 +29,6 @@ std::shared_ptr<const RunTable> Runs(std::initializer_list<WordRun> runs)
     for (const WordRun& run : runs)
         table->Append(run.Word, run.Count);
     return table;
-}
-
-// A lane's level in the picture's column: 'H', 'L', 'B' (both levels and
-// the line between) or '?'.
-char LevelAt(const QImage& image, const LaneLayout& layout, int column, int bit)
-{
-    const int x = layout.Lanes().left() + column;
-    const bool high = image.pixel(x, layout.HighY(bit)) == kLaneTraceColour;
-    const bool low = image.pixel(x, layout.LowY(bit)) == kLaneTraceColour;
-    const bool between =
-        image.pixel(x, (layout.HighY(bit) + layout.LowY(bit)) / 2) == kLaneTraceColour;
-    if (high && low && between)
-        return 'B';
-    if (high && !low && !between)
-        return 'H';
-    if (low && !high && !between)
-        return 'L';
-    return '?';
 }
 
 } // namespace
