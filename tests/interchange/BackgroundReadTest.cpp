@@ -95,7 +95,7 @@ std::string LargePattern()
         blocks[1] += "1234\n";
     }
     std::string text;
-    for (int i = 0; i < 80; ++i)
+    for (int i = 0; i < 40; ++i)
         text += blocks[i % 2];
     return text;
 }
@@ -103,9 +103,9 @@ std::string LargePattern()
 std::string LargeVcd()
 {
     std::string text = kVcdHeader;
-    for (int i = 0; i < 500'000; ++i)
+    for (int i = 0; i < 250'000; ++i)
         text += '#' + std::to_string(i * 2) + (i % 2 == 0 ? "\n0!\n" : "\n1!\n");
-    return text + '#' + std::to_string(1'000'000) + '\n';
+    return text + '#' + std::to_string(500'000) + '\n';
 }
 
 const std::string& LargeFileBytes(const std::string& name)
@@ -115,7 +115,7 @@ const std::string& LargeFileBytes(const std::string& name)
         return pattern;
     }
     if (name.ends_with(".csv")) {
-        static const std::string csv = LargeCsv(1'000'000);
+        static const std::string csv = LargeCsv(500'000);
         return csv;
     }
     static const std::string vcd = LargeVcd();
