@@ -16,6 +16,8 @@
 #include <sstream>
 #include <variant>
 
+#include <sys/stat.h>
+
 namespace {
 
 std::string Lowered(std::string text)
@@ -58,6 +60,33 @@ std::string RateNote(const std::string& file, int rate)
     return note.str();
 }
 
+// The file's input as the readers take it, each block it reads reported to
+// `progress` (none: the input as it is). After a cancel the input ends,
+// and ImportFile sees why.
+class WatchedInput : public platform::DescriptorInput {
+public:
+    WatchedInput(int fd, ReadProgress* progress) : DescriptorInput(fd), progress_(progress) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (progress_ == nullptr)
+            return DescriptorInput::underflow();
+        if (progress_->Cancelled())
+            return traits_type::eof();
+        const int_type next = DescriptorInput::underflow();
+        if (!traits_type::eq_int_type(next, traits_type::eof())) {
+            read_ += uint64_t(egptr() - eback());
+            progress_->Reached(read_);
+        }
+        return next;
+    }
+
+private:
+    ReadProgress* progress_;
+    uint64_t read_ = 0;
+};
+
 } // namespace
 
 std::optional<Format> FormatOfExtension(const std::string& file)
@@ -75,7 +104,8 @@ std::optional<Format> FormatOfExtension(const std::string& file)
     return std::nullopt;
 }
 
-ImportResult ImportFile(const std::string& file, Format format, const ImportOptions& options)
+ImportResult ImportFile(const std::string& file, Format format, const ImportOptions& options,
+                        ReadProgress* progress)
 {
     ImportResult result;
     const std::variant<int, std::string> opened = platform::OpenInput(file);
@@ -83,8 +113,10 @@ ImportResult ImportFile(const std::string& file, Format format, const ImportOpti
         result.Failure = "cannot open " + Printable(file) + ": " + *problem;
         return result;
     }
-    platform::DescriptorInput input(std::get<int>(opened));
+    WatchedInput input(std::get<int>(opened), progress);
     std::istream in(&input);
+    if (struct stat status{}; progress != nullptr && fstat(input.Fd(), &status) == 0)
+        progress->SetSize(uint64_t(status.st_size));
     try {
         switch (format) {
         case Format::Vcd: {
@@ -98,7 +130,7 @@ ImportResult ImportFile(const std::string& file, Format format, const ImportOpti
             result.Table = ReadCsv(in, options.Csv);
             break;
         case Format::Sound: {
-            SoundResult sound = ReadSound(input.Fd(), options.Sound);
+            SoundResult sound = ReadSound(input.Fd(), options.Sound, progress);
             result.Notes.push_back(RateNote(file, sound.SampleRate));
             result.Table = std::move(sound.Table);
             break;
@@ -107,6 +139,8 @@ ImportResult ImportFile(const std::string& file, Format format, const ImportOpti
             result.Table = ReadRawWords(in, options.BigEndian);
             break;
         }
+    } catch (const ReadCancelled&) {
+        // Seen below, as a stream's reader sees only that its input ended.
     } catch (const FormatError& error) {
         // A read the system refused says why, wherever the reader was.
         if (input.Error() != 0)
@@ -115,6 +149,14 @@ ImportResult ImportFile(const std::string& file, Format format, const ImportOpti
         else
             result.Failure =
                 FormatErrorText(file, error, format == Format::Sound ? "frame" : "byte");
+    }
+    if (progress != nullptr) {
+        if (progress->Cancelled()) {
+            result = {};
+            result.Cancelled = true;
+        } else if (result.Table) {
+            progress->Reached(progress->Size());
+        }
     }
     return result;
 }

@@ -8,6 +8,7 @@
 #include "interchange/FormatError.h"
 #include "interchange/SoundFile.h"
 #include "interchange/VcdReader.h"
+#include "pattern/ReadProgress.h"
 #include "pattern/RunTable.h"
 #include "pattern/WordRun.h"
 
@@ -42,10 +43,16 @@ struct ImportResult {
     std::vector<std::string> Notes;
     // Why it failed: "FILE:LINE:COLUMN: MESSAGE", "cannot open FILE: WHY".
     std::string Failure;
+    // The read stopped at its progress's Cancel: no table, no notes, no failure.
+    bool Cancelled = false;
 };
 
-// Any thread. Reads the file whole as a stream.
-ImportResult ImportFile(const std::string& file, Format format, const ImportOptions& options);
+// Any thread. Reads the file whole as a stream. Watched by `progress` (a
+// window's worker thread), it reports the file's size and the bytes read,
+// and stops at a cancel within a block (64 KiB, or a sound file's 4096
+// frames); unwatched, or watched to the end, the result is the same.
+ImportResult ImportFile(const std::string& file, Format format, const ImportOptions& options,
+                        ReadProgress* progress = nullptr);
 
 // Any thread. "FILE:LINE:COLUMN: MESSAGE" for a fault in the file (the
 // position as the error has it; `unit` names a column when the input has no

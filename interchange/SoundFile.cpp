@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 struct Closer {
@@ -67,7 +69,7 @@ bool IsSoundExtension(const std::string& extension)
                        [&](const Kind& kind) { return Lower(extension) == kind.Extension; });
 }
 
-SoundResult ReadSound(int fd, const SoundOptions& options)
+SoundResult ReadSound(int fd, const SoundOptions& options, ReadProgress* progress)
 {
     SF_INFO info{};
     const SoundHandle file(sf_open_fd(fd, SFM_READ, &info, SF_FALSE));
@@ -89,6 +91,13 @@ SoundResult ReadSound(int fd, const SoundOptions& options)
         const sf_count_t read = sf_readf_double(file.get(), block.data(), kFrames);
         if (read <= 0)
             break;
+        // libsndfile reads the descriptor itself: its offset is how far it got.
+        if (progress != nullptr) {
+            if (progress->Cancelled())
+                throw ReadCancelled();
+            if (const off_t offset = lseek(fd, 0, SEEK_CUR); offset > 0)
+                progress->Reached(uint64_t(offset));
+        }
         for (sf_count_t i = 0; i < read; ++i, ++frame) {
             const double sample =
                 block[size_t(i) * size_t(info.channels) + size_t(options.Channel - 1)];

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "interchange/TableLimit.h"
+#include "pattern/ReadProgress.h"
 #include "pattern/RunTable.h"
 
 #include <cstdint>
@@ -31,8 +32,9 @@ struct SoundResult {
 // Any thread. Reads the sound file open at `fd` (it stays open) in blocks.
 // Throws FormatError (the frame as the column, from 1; line 0) when it
 // cannot be read as sound, the channel is not there, or a sample is not a
-// number (NaN) or infinite.
-SoundResult ReadSound(int fd, const SoundOptions& options);
+// number (NaN) or infinite. Watched by `progress`, it reports the file's
+// offset after each block and throws ReadCancelled at a cancel.
+SoundResult ReadSound(int fd, const SoundOptions& options, ReadProgress* progress = nullptr);
 
 // Any thread. Writes a mono file of 16-bit samples at `sampleRate` to `fd`
 // (open for writing, at its start; it stays open), of the kind the name's

@@ -30,11 +30,11 @@ std::string LoadFailureText(const PatternError& error)
 }
 
 std::optional<LoadedPattern> LoadForTool(const std::string& fileName, std::string_view program,
-                                         std::ostream& err)
+                                         std::ostream& err, ReadProgress* progress)
 {
     LoadedPattern loaded;
     try {
-        LoadPattern(fileName, loaded.Words, loaded.Lines);
+        LoadPattern(fileName, loaded.Words, loaded.Lines, progress);
     } catch (const PatternError& error) {
         err << program << ": ";
         // A failing line's message quotes the file's bytes; without a line

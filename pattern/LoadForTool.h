@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pattern/PatternError.h"
+#include "pattern/ReadProgress.h"
 #include "pattern/RunTable.h"
 
 #include <cstddef>
@@ -40,5 +41,7 @@ std::string Latin1ToUtf8(const std::string& bytes);
 // "ddspattern: Cannot open file DDS.txt. (No such file or directory)". The
 // file's name and text are written with their control characters escaped
 // (Printable); the message is otherwise the window's, word for word.
+// Watched by `progress`, as LoadPattern is; a cancel throws ReadCancelled
+// and writes nothing.
 std::optional<LoadedPattern> LoadForTool(const std::string& fileName, std::string_view program,
-                                         std::ostream& err);
+                                         std::ostream& err, ReadProgress* progress = nullptr);

@@ -3,6 +3,7 @@
 
 #include "pattern/IntegerConversion.h"
 #include "pattern/PatternError.h"
+#include "pattern/ReadProgress.h"
 #include "pattern/RunTable.h"
 #include "pattern/ShortLineBlock.h"
 
@@ -233,10 +234,15 @@ std::string SystemText(int error)
     return std::generic_category().message(error);
 }
 
+// What a watched read takes at a time, so that a cancel is seen between two.
+constexpr size_t kWatchedReadBytes = size_t{4} << 20;
+
 // Reads from fd until end of file into a buffer sized from the file's size;
 // grows it should the file have grown since. The errno of a read that
-// failed, 0 when none did.
-int ReadAll(int fd, size_t expectedSize, std::unique_ptr<char[]>& buffer, size_t& size)
+// failed, 0 when none did. Watched by `progress`, it reads in parts and
+// throws ReadCancelled at a cancel.
+int ReadAll(int fd, size_t expectedSize, std::unique_ptr<char[]>& buffer, size_t& size,
+            const ReadProgress* progress)
 {
     size_t capacity = expectedSize + 1; // the extra byte sees end of file at once
     buffer = std::make_unique_for_overwrite<char[]>(capacity);
@@ -248,7 +254,13 @@ int ReadAll(int fd, size_t expectedSize, std::unique_ptr<char[]>& buffer, size_t
             buffer = std::move(bigger);
             capacity *= 2;
         }
-        const ssize_t got = ::read(fd, buffer.get() + size, capacity - size);
+        size_t want = capacity - size;
+        if (progress != nullptr) {
+            if (progress->Cancelled())
+                throw ReadCancelled();
+            want = std::min(want, kWatchedReadBytes);
+        }
+        const ssize_t got = ::read(fd, buffer.get() + size, want);
         if (got == 0)
             return 0;
         if (got < 0) {
@@ -400,16 +412,46 @@ inline const char* ReadShortLines(const char* p, const char* const end, WordRun*
     return p;
 }
 
+// What LoadLines reports between its batches of lines: nothing for a load
+// no one watches, so that its loop stays as it is.
+struct Unwatched {
+    void operator()(const char*) const {}
+};
+
+// A watched load: every kWatchedTextBytes of text, the bytes loaded so far
+// reported, and a cancel seen (ReadCancelled).
+class Watched {
+public:
+    Watched(ReadProgress& progress, const char* begin) : progress_(progress), begin_(begin) {}
+    void operator()(const char* p)
+    {
+        const auto loaded = static_cast<size_t>(p - begin_);
+        if (loaded < next_)
+            return;
+        if (progress_.Cancelled())
+            throw ReadCancelled();
+        progress_.Reached(loaded);
+        next_ = loaded + kWatchedTextBytes;
+    }
+
+private:
+    static constexpr size_t kWatchedTextBytes = size_t{256} << 10;
+    ReadProgress& progress_;
+    const char* begin_;
+    size_t next_ = 0;
+};
+
 // The lines from p to end; counts them into `lines`, the failing one
 // included. The count stays in a local until the end or an error: through
 // the reference it would be stored once a line.
-template <typename Table>
-void LoadLines(const char* p, const char* const end, Table& table, size_t& lines)
+template <typename Table, typename Watch>
+void LoadLines(const char* p, const char* const end, Table& table, size_t& lines, Watch& watch)
 {
     size_t read = 0;
     try {
         Batch spare;
         while (p != end) {
+            watch(p);
             WordRun* const batch = BatchRuns(table, spare, p, end);
             size_t batched = 0;
             size_t runs = 0;
@@ -434,10 +476,9 @@ void LoadLines(const char* p, const char* const end, Table& table, size_t& lines
     lines = read;
 }
 
-} // namespace
-
-template <LoadableTable Table>
-void LoadPatternText(std::string_view bytes, Table& table, size_t& lines)
+// LoadPatternText, watched or not.
+template <typename Table, typename Watch>
+void LoadText(std::string_view bytes, Table& table, size_t& lines, Watch& watch)
 {
     lines = 0;
     const size_t nul = bytes.find('\0');
@@ -449,15 +490,24 @@ void LoadPatternText(std::string_view bytes, Table& table, size_t& lines)
         ~Finishing() { Finish(Loaded); }
     } finishing{table};
     try {
-        LoadLines(bytes.data(), bytes.data() + bytes.size(), table, lines);
+        LoadLines(bytes.data(), bytes.data() + bytes.size(), table, lines, watch);
     } catch (PatternError& error) {
         error.Line = lines;
         throw;
     }
 }
 
+} // namespace
+
 template <LoadableTable Table>
-void LoadPattern(const std::string& fileName, Table& table, size_t& lines)
+void LoadPatternText(std::string_view bytes, Table& table, size_t& lines)
+{
+    Unwatched unwatched;
+    LoadText(bytes, table, lines, unwatched);
+}
+
+template <LoadableTable Table>
+void LoadPattern(const std::string& fileName, Table& table, size_t& lines, ReadProgress* progress)
 {
     lines = 0;
     const auto cannotOpen = [&](std::string reason) {
@@ -486,16 +536,26 @@ void LoadPattern(const std::string& fileName, Table& table, size_t& lines)
     std::unique_ptr<char[]> bytes;
     size_t size = 0;
     try {
-        if (const int error = ReadAll(fd.get(), static_cast<size_t>(info.st_size), bytes, size);
+        if (progress != nullptr)
+            progress->SetSize(static_cast<uint64_t>(info.st_size));
+        if (const int error =
+                ReadAll(fd.get(), static_cast<size_t>(info.st_size), bytes, size, progress);
             error != 0)
             throw cannotOpen(SystemText(error));
     } catch (const std::bad_alloc&) {
         throw PatternError(PatternFault::OutOfMemory, "Out of memory");
     }
-    LoadPatternText(std::string_view(bytes.get(), size), table, lines);
+    const std::string_view text(bytes.get(), size);
+    if (progress == nullptr) {
+        LoadPatternText(text, table, lines);
+        return;
+    }
+    Watched watched(*progress, text.data());
+    LoadText(text, table, lines, watched);
+    progress->Reached(size);
 }
 
 template void LoadPatternText(std::string_view, RunTable&, size_t&);
 template void LoadPatternText(std::string_view, PatternTable&, size_t&);
-template void LoadPattern(const std::string&, RunTable&, size_t&);
-template void LoadPattern(const std::string&, PatternTable&, size_t&);
+template void LoadPattern(const std::string&, RunTable&, size_t&, ReadProgress*);
+template void LoadPattern(const std::string&, PatternTable&, size_t&, ReadProgress*);

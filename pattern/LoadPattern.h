@@ -37,15 +37,22 @@ concept LoadableTable = std::same_as<Table, RunTable> || std::same_as<Table, Pat
 template <LoadableTable Table>
 void LoadPatternText(std::string_view bytes, Table& table, size_t& lines);
 
+class ReadProgress;
+
 // Reads the file whole and loads it with LoadPatternText. The file is opened
 // read-only under a shared advisory lock (a writer holding an exclusive one
 // keeps the loader out; Linux enforces no share modes beyond that). Throws
 // "Cannot open file <fileName>" when it is missing, not a regular file,
 // unreadable or locked, and "Out of memory" when its bytes do not fit.
 // `lines` as for LoadPatternText, 0 also when the file could not be opened
-// or read.
+// or read. Watched by `progress` (a window's worker thread), it reports the
+// file's size and the bytes loaded, from the read's end on, and throws
+// ReadCancelled at a cancel, seen between parts of the read and every few
+// hundred KiB of lines; the table then holds what the lines before left, as
+// after an error. Unwatched, the load is the same as without the hook.
 template <LoadableTable Table>
-void LoadPattern(const std::string& fileName, Table& table, size_t& lines);
+void LoadPattern(const std::string& fileName, Table& table, size_t& lines,
+                 ReadProgress* progress = nullptr);
 
 // The same loads without the line count.
 template <LoadableTable Table>

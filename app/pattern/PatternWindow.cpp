@@ -8,12 +8,13 @@
 #include "app/pattern/PatternTexts.h"
 #include "app/patternview/PatternPanel.h"
 #include "generate/ComposedPort.h"
-#include "pattern/LoadForTool.h"
 #include "platform/SameFile.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -21,15 +22,18 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <sstream>
+#include <chrono>
 
 namespace {
 
-constexpr const char* kProgram = "ddsgen";
 const QString kComposed = QStringLiteral("composed");
 
 QString Utf8(const std::string& text)
@@ -53,23 +57,13 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& accessible)
     return label;
 }
 
-// A pattern file loaded as the tools load it, or the tools' message without
-// the program's name.
-std::optional<RunTable> LoadPatternFile(const QString& path, QString& failure)
-{
-    std::ostringstream err;
-    std::optional<LoadedPattern> loaded = LoadForTool(Local(path), kProgram, err);
-    if (loaded)
-        return std::move(loaded->Words);
-    std::string text = err.str();
-    const std::string prefix = std::string(kProgram) + ": ";
-    if (text.starts_with(prefix))
-        text.erase(0, prefix.size());
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    failure = Utf8(text);
-    return std::nullopt;
-}
+// A read that ends this soon is waited for without the window's events, so
+// that a small file opens as it always has.
+constexpr std::chrono::milliseconds kQuietWait{25};
+// A read that lasts longer shows its progress and Cancel.
+constexpr int kProgressDelayMs = 300;
+constexpr int kProgressTickMs = 50;
+constexpr int kProgressSteps = 1000;
 
 } // namespace
 
@@ -107,6 +101,7 @@ PatternWindow::PatternWindow(QWidget* parent)
         bar->addWidget(button);
     }
     bar->addStretch();
+    CreateOpenProgress(*bar);
     layout->addWidget(source_);
     layout->addWidget(words_);
     layout->addWidget(period_);
@@ -131,6 +126,35 @@ PatternWindow::PatternWindow(QWidget* parent)
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, &PatternWindow::SourceChangedOnDisk);
     UpdateTexts();
     UpdateActions();
+}
+
+PatternWindow::~PatternWindow()
+{
+    read_.reset();
+    if (waiting_)
+        waiting_->quit();
+}
+
+void PatternWindow::CreateOpenProgress(QHBoxLayout& bar)
+{
+    openProgress_ = new QProgressBar(this);
+    openProgress_->setObjectName(QStringLiteral("OpenProgress"));
+    openProgress_->setAccessibleName(QStringLiteral("Reading the file"));
+    openProgress_->setRange(0, kProgressSteps);
+    openProgress_->setVisible(false);
+    cancelOpen_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelOpen_->setObjectName(QStringLiteral("CancelOpenButton"));
+    cancelOpen_->setAccessibleName(QStringLiteral("Cancel reading the file"));
+    cancelOpen_->setVisible(false);
+    bar.addWidget(openProgress_);
+    bar.addWidget(cancelOpen_);
+    openProgressTimer_ = new QTimer(this);
+    openProgressTimer_->setInterval(kProgressTickMs);
+    connect(openProgressTimer_, &QTimer::timeout, this, &PatternWindow::UpdateOpenProgress);
+    connect(cancelOpen_, &QPushButton::clicked, this, [this] {
+        if (read_)
+            read_->Cancel();
+    });
 }
 
 QAction* PatternWindow::AddAction(const char* name, const QString& text, const QKeySequence& keys)
@@ -187,7 +211,7 @@ QString PatternWindow::SourceName() const
 
 bool PatternWindow::OpenFile(const QString& path)
 {
-    if (running_)
+    if (running_ || read_)
         return false;
     const std::optional<Format> format = FormatOfExtension(Local(path));
     if (!format)
@@ -200,28 +224,77 @@ bool PatternWindow::OpenFile(const QString& path)
 
 bool PatternWindow::Read(const QString& path, const std::optional<ImportOptions>& options)
 {
-    QString failure;
-    std::optional<RunTable> table;
-    std::vector<std::string> notes;
-    if (!options) {
-        table = LoadPatternFile(path, failure);
-    } else {
-        ImportResult result = ImportFile(Local(path), *FormatOfExtension(Local(path)), *options);
-        table = std::move(result.Table);
-        notes = std::move(result.Notes);
-        failure = Utf8(result.Failure);
+    if (read_)
+        return false;
+    ReadRequest request{Local(path), std::nullopt, options.value_or(ImportOptions{})};
+    if (options)
+        request.ImportFormat = FormatOfExtension(request.File);
+    read_ = std::make_unique<BackgroundRead>(std::move(request), [this] {
+        // On the read's thread: the window's own thread ends the wait.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (waiting_ && read_ && read_->Ended())
+                    waiting_->quit();
+            },
+            Qt::QueuedConnection);
+    });
+    readClock_.start();
+    UpdateActions();
+    if (!read_->WaitFor(kQuietWait)) {
+        const QPointer<PatternWindow> alive(this);
+        QEventLoop waiting;
+        waiting_ = &waiting;
+        openProgress_->setFormat(QStringLiteral("Reading %1: %p%").arg(QFileInfo(path).fileName()));
+        openProgress_->setRange(0, kProgressSteps);
+        openProgress_->setValue(0);
+        openProgressTimer_->start();
+        waiting.exec();
+        // A window destroyed meanwhile has cancelled its read and waited for it.
+        if (!alive)
+            return false;
+        waiting_ = nullptr;
+        openProgressTimer_->stop();
+        openProgress_->setVisible(false);
+        cancelOpen_->setVisible(false);
+        // The loop also ends when the program quits; the read goes with it.
+        if (!read_->Ended())
+            read_->Cancel();
     }
-    if (!table) {
-        ShowProblem(QStringLiteral("Open"), failure);
+    ReadOutcome outcome = read_->TakeOutcome();
+    read_.reset();
+    UpdateActions();
+    if (outcome.Cancelled)
+        return false;
+    if (!outcome.Table) {
+        ShowProblem(QStringLiteral("Open"), Utf8(outcome.Failure));
         return false;
     }
     importOptions_ = options;
     QStringList lines;
-    for (const std::string& note : notes)
+    for (const std::string& note : outcome.Notes)
         lines << Utf8(note);
     notes_->setText(lines.join(QLatin1Char('\n')));
-    Show(std::make_shared<const RunTable>(std::move(*table)), QFileInfo(path).absoluteFilePath());
+    Show(std::make_shared<const RunTable>(std::move(*outcome.Table)),
+         QFileInfo(path).absoluteFilePath());
     return true;
+}
+
+void PatternWindow::UpdateOpenProgress()
+{
+    if (!read_)
+        return;
+    const ReadProgress& progress = read_->Progress();
+    if (progress.Size() == 0)
+        openProgress_->setRange(0, 0); // a size not known: busy
+    else
+        openProgress_->setValue(int(std::min<uint64_t>(progress.Bytes(), progress.Size())
+                                    * kProgressSteps / progress.Size()));
+    // Shown only once the read has lasted: a short one never flashes it.
+    if (readClock_.elapsed() >= kProgressDelayMs && !openProgress_->isVisible()) {
+        openProgress_->setVisible(true);
+        cancelOpen_->setVisible(true);
+    }
 }
 
 void PatternWindow::Show(std::shared_ptr<const RunTable> table, const QString& sourcePath)
@@ -239,7 +312,7 @@ void PatternWindow::Show(std::shared_ptr<const RunTable> table, const QString& s
 
 void PatternWindow::ChooseAndOpen()
 {
-    if (running_)
+    if (running_ || read_)
         return;
     QFileDialog dialog(this, QStringLiteral("Open a pattern"));
     dialog.setObjectName(QStringLiteral("OpenDialog"));
@@ -255,7 +328,7 @@ void PatternWindow::ChooseAndOpen()
 
 void PatternWindow::Use()
 {
-    if (running_)
+    if (running_ || read_)
         return;
     emit UseRequested(table_, SourceName());
 }
@@ -402,14 +475,17 @@ void PatternWindow::UpdateTexts()
 
 void PatternWindow::UpdateActions()
 {
-    open_->setEnabled(!running_);
-    use_->setEnabled(!running_);
-    reload_->setEnabled(!sourcePath_.isEmpty());
+    // During a read the table it would replace stays as it is: no other
+    // read, and no Use of the table about to go.
+    const bool reading = read_ != nullptr;
+    open_->setEnabled(!running_ && !reading);
+    use_->setEnabled(!running_ && !reading);
+    reload_->setEnabled(!sourcePath_.isEmpty() && !reading);
 }
 
 void PatternWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!running_ && !DroppedFile(event->mimeData()).isEmpty())
+    if (!running_ && !read_ && !DroppedFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
@@ -420,4 +496,11 @@ void PatternWindow::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     OpenFile(file);
+}
+
+void PatternWindow::closeEvent(QCloseEvent* event)
+{
+    if (read_)
+        read_->Cancel();
+    QWidget::closeEvent(event);
 }

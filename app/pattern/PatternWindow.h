@@ -9,9 +9,11 @@
 // window, which it knows only by that signal.
 #pragma once
 
+#include "interchange/BackgroundRead.h"
 #include "interchange/InterchangeFile.h"
 #include "pattern/RunTable.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
@@ -21,9 +23,14 @@
 
 class PatternPanel;
 class QAction;
+class QEventLoop;
 class QFileSystemWatcher;
+class QHBoxLayout;
 class QLabel;
 class QMimeData;
+class QProgressBar;
+class QPushButton;
+class QTimer;
 class SignalTable;
 
 // Main thread: the local file a drop carries, empty when it carries none.
@@ -35,6 +42,8 @@ class PatternWindow : public QWidget {
 public:
     // A window of its own (non-modal) over `parent`.
     explicit PatternWindow(QWidget* parent);
+    // Cancels a read under way and waits for its thread.
+    ~PatternWindow() override;
 
     // Shows `table`, read from the pattern file `sourcePath`, as Open shows it.
     void ShowPatternFile(std::shared_ptr<const RunTable> table, const QString& sourcePath);
@@ -44,9 +53,14 @@ public:
     // While a run lasts, Open and Use are off: the run's table never changes under it.
     void SetRunning(bool running);
     // Opens the file as Open... does, by its extension: a pattern file, or an
-    // import with its options' dialog. False when it failed (its message
-    // shown) or the dialog was cancelled; the table then stays as it was.
+    // import with its options' dialog. The file is read on a thread of its
+    // own while the window's events go on; a read that lasts shows its
+    // progress and Cancel. Returns once the read has ended: false when it
+    // failed (its message shown), was cancelled, or the dialog was; the
+    // table then stays as it was. Refused (false) while a read is under way.
     bool OpenFile(const QString& path);
+    // Whether a file is being read.
+    bool Reading() const { return read_ != nullptr; }
 
     // The table shown, its source's name ("DDS.txt", "composed").
     std::shared_ptr<const RunTable> Table() const { return table_; }
@@ -59,6 +73,8 @@ signals:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Closing the window cancels a read under way.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateActions();
@@ -69,8 +85,13 @@ private:
     void Export();
     void Reload();
     // The file at `path` read as its extension says, with `options` for an
-    // import; shows the outcome. False when it failed.
+    // import, on a thread of its own; shows the outcome. False when it
+    // failed or was cancelled.
     bool Read(const QString& path, const std::optional<ImportOptions>& options);
+    // The read's outcome waited for, the window's events going on meanwhile.
+    // The progress bar and Cancel of a read that lasts, hidden until then.
+    void CreateOpenProgress(QHBoxLayout& bar);
+    void UpdateOpenProgress();
     void Show(std::shared_ptr<const RunTable> table, const QString& sourcePath);
     // The signal table's port composed into the view, or its fault shown.
     void Compose();
@@ -104,4 +125,13 @@ private:
     QAction* saveAs_ = nullptr;
     QAction* export_ = nullptr;
     QAction* reload_ = nullptr;
+
+    // The read under way, none when none is; and the event loop that
+    // waits for it.
+    std::unique_ptr<BackgroundRead> read_;
+    QEventLoop* waiting_ = nullptr;
+    QProgressBar* openProgress_ = nullptr;
+    QPushButton* cancelOpen_ = nullptr;
+    QTimer* openProgressTimer_ = nullptr;
+    QElapsedTimer readClock_;
 };

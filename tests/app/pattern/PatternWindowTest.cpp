@@ -11,7 +11,8 @@
 // in its dialog too (Cancel writes nothing, FLAC's rate refused); Reload,
 // and a source changed on disk; the run's header naming the source; a
 // composed port drawn in the view at known zooms (its lanes' pixels, the
-// cursor line).
+// cursor line); a large file read with its progress and Cancel while the
+// window's events go on.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -40,9 +42,11 @@
 #include "app/pattern/PatternWindow.h"
 #include "app/patternview/PatternView.h"
 #include "generate/PortForm.h"
+#include "interchange/InterchangeFile.h"
 #include "pattern/LoadPattern.h"
 #include "stream/FrameConstants.h"
 #include "tests/app/patternview/LaneLevel.h"
+#include "tests/interchange/LargeCsv.h"
 #include "tests/tools/ddspattern/RunTool.h"
 
 namespace {
@@ -243,6 +247,57 @@ const std::string Vcd = "$timescale 1us $end\n$scope module top $end\n"
                         "$enddefinitions $end\n#0\n0!\n1\"\n#2\n1!\n#3\n0\"\n#5\n";
 const std::string Csv = "D0,D1,D2\n1,0,0\n0,1,1\n1,1,1\n";
 const std::string Raw = std::string("\x01\x00\x34\x12\xff\xff", 6);
+
+// What ends a read before its end, once its bar shows.
+enum class Interrupt { None, CancelButton, CloseWindow };
+
+// What the window lets happen while it reads, seen by a timer on its thread.
+class DuringARead : public QObject {
+public:
+    DuringARead(PatternWindow& window, const QString& file, Interrupt interrupt)
+        : Window(window), Bar(*ControlNamed<QProgressBar>(window, "OpenProgress"))
+    {
+        Bar.installEventFilter(this);
+        connect(&Timer, &QTimer::timeout, this, [this, file, interrupt] {
+            if (!Window.Reading())
+                return;
+            ++Ticks;
+            Refused = Refused && !Action(Window, "OpenAction")->isEnabled()
+                      && !Action(Window, "UseAction")->isEnabled()
+                      && !Action(Window, "ReloadAction")->isEnabled() && !Window.OpenFile(file);
+            if (!Bar.isVisible())
+                return;
+            Shown = true;
+            Values.push_back(Bar.value());
+            if (interrupt == Interrupt::None || Interrupted)
+                return;
+            Interrupted = true;
+            if (interrupt == Interrupt::CancelButton)
+                QTest::mouseClick(ControlNamed<QPushButton>(Window, "CancelOpenButton"),
+                                  Qt::LeftButton);
+            else
+                Window.close();
+        });
+        Timer.start(10);
+    }
+    PatternWindow& Window;
+    QProgressBar& Bar;
+    QTimer Timer;
+    int Ticks = 0;
+    int Paints = 0;
+    bool Refused = true;
+    bool Shown = false;
+    bool Interrupted = false;
+    std::vector<int> Values;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && Window.Reading())
+            ++Paints;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -812,6 +867,55 @@ private slots:
                  QStringLiteral("Source: dropped.txt"));
         QCOMPARE(LabelText(*PatternWindowOf(*form), "WordsLabel"),
                  QStringLiteral("5 words in 2 runs"));
+    }
+
+    void largeFileReadsWithProgressAndCancel()
+    {
+        WorkingFolder folder(&ThreeWords);
+        TemporaryFolder scratch;
+        // Most of a second's read.
+        const std::string file = scratch.Write("large.csv", LargeCsv(5'000'000));
+        const auto form = CreateShownForm();
+        PatternWindow& window = OpenPatternWindow(*form);
+        const auto before = window.Table();
+        QVERIFY(!ControlNamed<QProgressBar>(window, "OpenProgress")->isVisible());
+        {
+            // Cancel, once the bar shows, leaves everything as it was, without a box.
+            DuringARead read(window, Local(file), Interrupt::CancelButton);
+            DialogAnswerer options(QStringLiteral("ImportDialog"), PressEnter);
+            BoxAnswerer box(QMessageBox::Ok);
+            QVERIFY(!window.OpenFile(Local(file)));
+            QVERIFY(read.Interrupted);
+            QVERIFY(box.Seen.empty());
+            QVERIFY(read.Refused);
+        }
+        QCOMPARE(window.Table(), before);
+        QCOMPARE(LabelText(window, "SourceLabel"), QStringLiteral("Source: DDS.txt"));
+        QVERIFY(!ControlNamed<QProgressBar>(window, "OpenProgress")->isVisible());
+        QVERIFY(Action(window, "OpenAction")->isEnabled());
+        // Read to its end: the table the same read gives on one thread; the
+        // window's timers and painting went on meanwhile.
+        DuringARead read(window, Local(file), Interrupt::None);
+        DialogAnswerer options(QStringLiteral("ImportDialog"), PressEnter);
+        QVERIFY(window.OpenFile(Local(file)));
+        QVERIFY(read.Shown);
+        QVERIFY2(read.Ticks >= 10, qPrintable(QString::number(read.Ticks)));
+        QVERIFY(read.Paints > 0);
+        QVERIFY(read.Refused);
+        QVERIFY(std::is_sorted(read.Values.begin(), read.Values.end()));
+        QVERIFY(!ControlNamed<QProgressBar>(window, "OpenProgress")->isVisible());
+        QCOMPARE(LabelText(window, "SourceLabel"), QStringLiteral("Source: large.csv"));
+        const ImportResult synchronous = ImportFile(file, Format::Csv, ImportOptions{});
+        QVERIFY(synchronous.Table);
+        QCOMPARE(*window.Table(), *synchronous.Table);
+        // Closing the window cancels its read.
+        const auto shown = window.Table();
+        DuringARead closing(window, Local(file), Interrupt::CloseWindow);
+        DialogAnswerer closingOptions(QStringLiteral("ImportDialog"), PressEnter);
+        QVERIFY(!window.OpenFile(Local(file)));
+        QVERIFY(closing.Interrupted);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.Table(), shown);
     }
 
     void openPatternFileOpensTheWindowWithTheFile()
