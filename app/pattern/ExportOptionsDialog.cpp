@@ -12,12 +12,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kLargestClockKhz = 40000;
-
-} // namespace
-
 bool HasExportOptions(Format format)
 {
     return format != Format::Csv;

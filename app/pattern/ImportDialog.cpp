@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kLargestClockKhz = 40000;
-
 std::string Std(const QString& text)
 {
     return text.trimmed().toStdString();
