@@ -125,8 +125,8 @@ struct ScpiRunFigures {
     double CpuSeconds = 0; // the server's, from OUTPut ON to OUTPut OFF answered
     double Seconds = 0;    // that window's
     uint64_t Frames = 0;
-    uint64_t FailedFrames = 0; // MEASure:FAILed?: frames the board reported a fault of
-    uint64_t EmptyTakes = 0;   // MEASure:EMPTy? before OUTPut OFF
+    uint64_t FailedFrames = 0;          // MEASure:FAILed?: frames the board reported a fault of
+    std::optional<uint64_t> EmptyTakes; // MEASure:EMPTy? before OUTPut OFF, if answered
 };
 struct ScpiLoadFigures {
     double Seconds = 0; // of each run

@@ -227,9 +227,11 @@ struct Problems {
     }
 };
 
-uint64_t Number(const std::optional<std::string>& reply)
+std::optional<uint64_t> Number(const std::optional<std::string>& reply)
 {
-    return reply ? std::strtoull(reply->c_str(), nullptr, 10) : 0;
+    if (!reply || reply->empty())
+        return std::nullopt;
+    return std::strtoull(reply->c_str(), nullptr, 10);
 }
 
 // One run at 40000 kHz from OUTPut ON to OUTPut OFF, `load` called with
@@ -251,8 +253,8 @@ ScpiRunFigures ServerRun(LineClient& control, int pid, double seconds, Problems&
     problems.Expect(control, "OUTP OFF;:OUTP?", "0");
     run.CpuSeconds = ProcessCpuSeconds(pid) - cpuBefore;
     run.Seconds = SecondsSince(start);
-    run.Frames = Number(Ask(control, "MEAS:FRAM?"));
-    run.FailedFrames = Number(Ask(control, "MEAS:FAIL?"));
+    run.Frames = Number(Ask(control, "MEAS:FRAM?")).value_or(0);
+    run.FailedFrames = Number(Ask(control, "MEAS:FAIL?")).value_or(0);
     problems.Expect(control, "SYST:ERR?", "0,\"No error\"");
     return run;
 }
@@ -369,7 +371,8 @@ void MeasureServer(const std::string& folder, const PatternTable& runPattern, do
     if (watchdog.Fired())
         problems.Add("ddsscpi outlasted its deadline and was killed");
     if (figures.ServerExitStatus != 0)
-        problems.Add("ddsscpi ended with status " + std::to_string(figures.ServerExitStatus));
+        problems.Add("ddsscpi ended with status " + std::to_string(figures.ServerExitStatus)
+                     + " (-1: killed, as it had not ended 10 s after SIGTERM)");
 }
 
 } // namespace
@@ -424,11 +427,15 @@ void PrintScpiLoad(const ScpiLoadFigures& figures)
                 (unsigned long long)garbage.LeftOpen, goal(garbage.LeftOpen == 0));
     std::printf("  %-52s %12llu   == 0     %s\n", "  a send taken by nobody for 1 s",
                 (unsigned long long)garbage.SendsRefused, goal(garbage.SendsRefused == 0));
-    std::printf("  %-52s %12llu   == 0     %s\n", "fill queue found empty (MEASure:EMPTy?), loaded",
-                (unsigned long long)figures.Loaded.EmptyTakes,
-                goal(figures.Loaded.EmptyTakes == 0));
-    std::printf("  %-52s %12llu\n", "  the same, the quiet run",
-                (unsigned long long)figures.Quiet.EmptyTakes);
+    const auto empty = [&](const char* name, const std::optional<uint64_t>& takes) {
+        if (takes)
+            std::printf("  %-52s %12llu   == 0     %s\n", name, (unsigned long long)*takes,
+                        goal(*takes == 0));
+        else
+            std::printf("  %-52s %12s   == 0     NOT MET\n", name, "no answer");
+    };
+    empty("fill queue found empty (MEASure:EMPTy?), loaded", figures.Loaded.EmptyTakes);
+    empty("  the same, the quiet run", figures.Quiet.EmptyTakes);
 
     std::printf("\n  %-44s %8s %8s %8s %8s\n", "CPU of the run (the process alone)", "CPU s",
                 "run s", "frames", "faulted");
