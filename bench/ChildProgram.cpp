@@ -6,7 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <thread>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -79,6 +82,72 @@ StreamProgramFigures RunChildProgram(std::vector<std::string> args)
     if (figures.RunSeconds > 0)
         figures.FramesPerSecond = double(figures.Frames) / figures.RunSeconds;
     return figures;
+}
+
+RunningChild::RunningChild(std::vector<std::string> args, const std::string& errorFile)
+{
+    const std::string program = args.front();
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t child = 0;
+    const int spawned =
+        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        throw std::runtime_error("cannot start " + program);
+    pid_ = child;
+}
+
+RunningChild::~RunningChild()
+{
+    if (Pid() != 0)
+        Stop(std::chrono::milliseconds(0));
+}
+
+void RunningChild::Kill()
+{
+    if (const int pid = Pid(); pid != 0)
+        kill(pid, SIGKILL);
+}
+
+bool RunningChild::Ended()
+{
+    const int pid = Pid();
+    if (pid == 0)
+        return true;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid)
+        return false;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pid_ = 0;
+    return true;
+}
+
+int RunningChild::Stop(std::chrono::milliseconds patience)
+{
+    if (const int pid = Pid(); pid != 0)
+        kill(pid, SIGTERM);
+    const Clock::time_point deadline = Clock::now() + patience;
+    while (!Ended() && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!Ended()) {
+        Kill();
+        // SIGKILL cannot be held off: the process is gone in a moment.
+        int status = 0;
+        while (waitpid(Pid(), &status, 0) < 0 && errno == EINTR) {
+        }
+        status_ = -1;
+        pid_ = 0;
+    }
+    return status_;
 }
 
 } // namespace bench

@@ -6,6 +6,8 @@
 
 #include "bench/Figures.h"
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -18,5 +20,32 @@ std::string ProgramBesideThisOne(const std::string& name);
 // its standard output read back; its CPU, wall time and exit status, and
 // the figures of the JSON summary its output ends with, when there is one.
 StreamProgramFigures RunChildProgram(std::vector<std::string> args);
+
+// A program that runs beside the benchmark while it measures (a server):
+// started at once, its standard output discarded and its standard error
+// written to a file; killed at the latest when this object goes.
+class RunningChild {
+public:
+    // Main thread: starts `args` (a program and its arguments); throws when
+    // it cannot.
+    RunningChild(std::vector<std::string> args, const std::string& errorFile);
+    ~RunningChild();
+    RunningChild(const RunningChild&) = delete;
+    RunningChild& operator=(const RunningChild&) = delete;
+
+    // Any thread: its process id, 0 once it was reaped.
+    int Pid() const { return pid_.load(); }
+    // Any thread: SIGKILL, unless it was reaped already.
+    void Kill();
+    // Main thread: whether it has ended (reaped then, its status kept).
+    bool Ended();
+    // Main thread: SIGTERM, then up to `patience` for it to end, then
+    // SIGKILL; its exit status, -1 for one ended by a signal.
+    int Stop(std::chrono::milliseconds patience);
+
+private:
+    std::atomic<int> pid_{0};
+    int status_ = -1;
+};
 
 } // namespace bench

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bench/CpuUse.h"
+#include "bench/ScpiClients.h"
 #include "pattern/Pattern.h"
 #include "pattern/RunCursor.h"
 #include "pattern/RunTable.h"
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -115,6 +117,43 @@ void FindPythonModule();
 // program started, its libraries loaded, the boards listed; no run).
 StreamProgramFigures PythonStartUp();
 StreamProgramFigures StreamProgramStartUp();
+
+// 13. The ddsscpi server beside the benchmark, a process of its own on the
+// simulated board (its board locks in a scratch folder), and ddsstream
+// after it in the same sitting. Main thread.
+struct ScpiRunFigures {
+    double CpuSeconds = 0; // the server's, from OUTPut ON to OUTPut OFF answered
+    double Seconds = 0;    // that window's
+    uint64_t Frames = 0;
+    uint64_t FailedFrames = 0;          // MEASure:FAILed?: frames the board reported a fault of
+    std::optional<uint64_t> EmptyTakes; // MEASure:EMPTy? before OUTPut OFF, if answered
+};
+struct ScpiLoadFigures {
+    double Seconds = 0; // of each run
+    // A run with none but the client that set it up, then one with the
+    // pollers and the garbage senders.
+    ScpiRunFigures Quiet, Loaded;
+    std::vector<uint32_t> RoundTripNs; // every poller's answered queries
+    uint64_t FailedQueries = 0;
+    uint64_t PollerConnections = 0;
+    std::string LastRate;
+    GarbageTally Garbage; // the senders' summed
+    // Each round's 64 MiB upload (its message's bytes), to the server and
+    // to a bare reader thread of the benchmark.
+    size_t UploadBytes = 0;
+    std::vector<double> ServerUploadSeconds, BareUploadSeconds;
+    int ServerExitStatus = -1;
+    StreamProgramFigures Stream; // ddsstream --clock 40000 for the same seconds
+    std::vector<std::string> Problems;
+};
+// The uploads (`uploadRounds` of them), then `pattern` (the words of
+// `patternFile`) run at 40000 kHz for `seconds` twice, quiet and loaded;
+// the server's part bounded by deadlines (the loaded run's and all after
+// it within `seconds` + 30 s), past which the server is killed and the
+// failure listed; then ddsstream on `patternFile` at 40000 kHz.
+ScpiLoadFigures MeasureScpiLoad(const std::string& patternFile, const PatternTable& pattern,
+                                double seconds, int uploadRounds);
+void PrintScpiLoad(const ScpiLoadFigures& figures);
 
 // 5. The report arithmetic and texts alone: reports per second.
 double ReportArithmeticPerSecond(double seconds);

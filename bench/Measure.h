@@ -4,7 +4,9 @@
 
 #include "pattern/Pattern.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +21,20 @@ double SecondsSince(Clock::time_point start);
 // The middle value (mean of the two middle ones for an even count); the
 // machines this runs on are noisy, so single runs are never reported.
 double Median(std::vector<double> values);
+
+// The value of rank ceil(fraction * size) in ascending order (nearest rank,
+// at least the first): 0.5 the median, 0.999 p99.9; T{} when there is none.
+// Reorders `values`, which may be millions long.
+template <typename T>
+T ValueAtFraction(std::vector<T>& values, double fraction)
+{
+    if (values.empty())
+        return T{};
+    const double rank = std::ceil(fraction * double(values.size()));
+    const size_t index = size_t(std::clamp(rank, 1.0, double(values.size()))) - 1;
+    std::nth_element(values.begin(), values.begin() + ptrdiff_t(index), values.end());
+    return values[index];
+}
 
 // Calls `work` (which does `itemsPerCall` items) until `seconds` have passed;
 // returns items per second.

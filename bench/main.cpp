@@ -35,14 +35,16 @@ struct Options {
     double BoardSeconds = 10.0;
     double CostSeconds = 10.0;
     // Figure 8's run of ddsstream at 40000 kHz, figure 10's, and each run
-    // of figure 11's rounds.
+    // of figure 11's rounds; figure 13's runs, 60 s unless given.
     double StreamSeconds = 20.0;
+    bool StreamSecondsGiven = false;
+    double ScpiSeconds() const { return StreamSecondsGiven ? StreamSeconds : 60.0; }
     bool Window = true;
     // The window on the X server DISPLAY names, whose process this is,
     // instead of offscreen.
     std::optional<int> XServer;
     const char* WindowPlace() const { return XServer ? "on the X server" : "offscreen"; }
-    // The figures to measure (1 to 12); all when none is named.
+    // The figures to measure (1 to 13); all when none is named.
     std::set<int> Figures;
     bool Wants(int figure) const { return Figures.empty() || Figures.count(figure); }
     std::optional<double> SoakSeconds;
@@ -62,9 +64,10 @@ Options Parse(int argc, char** argv)
             options.CostSeconds = std::atof(argv[++i]);
         else if (option == "--board-seconds" && hasValue)
             options.BoardSeconds = std::atof(argv[++i]);
-        else if (option == "--stream-seconds" && hasValue)
+        else if (option == "--stream-seconds" && hasValue) {
             options.StreamSeconds = std::atof(argv[++i]);
-        else if (option == "--soak-memory" && hasValue)
+            options.StreamSecondsGiven = true;
+        } else if (option == "--soak-memory" && hasValue)
             options.SoakSeconds = std::atof(argv[++i]);
         else if (option == "--figure" && hasValue)
             options.Figures.insert(std::atoi(argv[++i]));
@@ -644,6 +647,15 @@ int main(int argc, char** argv)
                      options.StreamSeconds);
         pacedPlay = PlayStreamProgram(files.Raw, true, 40000, options.StreamSeconds);
     }
+    std::optional<ScpiLoadFigures> scpiLoad;
+    // 13 on its own too: the uploads take the rounds, the runs none.
+    if (options.Wants(13)) {
+        std::fprintf(stderr,
+                     "ddsscpi at 40000 kHz, quiet and loaded, then ddsstream, %.0f s each...\n",
+                     options.ScpiSeconds());
+        scpiLoad = MeasureScpiLoad(files.Paced, NumberedPattern(1024), options.ScpiSeconds(),
+                                   options.Runs);
+    }
     for (const std::string* path : {&files.Small, &files.Large, &files.Paced, &files.Raw})
         std::filesystem::remove(*path);
 
@@ -667,5 +679,7 @@ int main(int argc, char** argv)
     }
     if (floors.Seconds > 0)
         PrintFloorRatios(floors, windowCost, consumerCost, paced);
+    if (scpiLoad)
+        PrintScpiLoad(*scpiLoad);
     return 0;
 }
