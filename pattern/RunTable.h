@@ -36,6 +36,8 @@ public:
     std::span<const WordRun> Runs() const { return {runs_.get(), count_}; }
     // Any thread, as size(): the bytes the table holds on the heap.
     size_t HeapBytes() const { return capacity_ * sizeof(WordRun); }
+    // Any thread, as size(): the runs the storage holds without growing.
+    size_t Capacity() const { return capacity_; }
     // Any thread, as size(): the table written out word by word.
     PatternTable Expand() const;
 
@@ -79,6 +81,13 @@ public:
     // Owner's thread: gives back room reserved beyond the runs when it is
     // most of it; keeps it when that cannot be had.
     void ShrinkToFit();
+    // Owner's thread: no runs left, the storage kept (its pages already
+    // mapped), so that a table rewritten whole costs no fresh memory.
+    void Clear()
+    {
+        count_ = 0;
+        words_ = 0;
+    }
     // Owner's thread: takes `count` (<= size()) words off the end, across
     // runs; never fails.
     void DropLast(size_t count);

@@ -27,6 +27,14 @@ void MessageReader::Reset()
     state_ = State::Between;
 }
 
+void MessageReader::Recycle(std::string text)
+{
+    if (text.capacity() > spare_.capacity()) {
+        text.clear();
+        spare_ = std::move(text);
+    }
+}
+
 std::vector<FramedMessage> MessageReader::Feed(std::string_view bytes)
 {
     std::vector<FramedMessage> framed;
@@ -151,9 +159,18 @@ void MessageReader::StartBlock(std::vector<FramedMessage>& framed)
     blockBytes_ += size_t(blockDue_);
     // Room for the block at once: grown by doubling, a block of 64 MiB
     // would be copied over and over. Within the bound, as the block is.
-    // The message's plain bytes after it get some room too.
-    if (blockDue_ > 0)
-        held_.reserve(held_.size() + size_t(blockDue_) + ReservedAfterBlock);
+    // The message's plain bytes after it get some room too. A spare given
+    // back is taken when it fits, and dropped when not: never both held.
+    const size_t room = held_.size() + size_t(blockDue_) + ReservedAfterBlock;
+    if (blockDue_ > 0 && held_.capacity() < room) {
+        if (spare_.capacity() >= room) {
+            spare_.assign(held_);
+            held_.swap(spare_);
+        } else {
+            held_.reserve(room);
+        }
+        spare_ = std::string();
+    }
     state_ = blockDue_ > 0 ? State::BlockBytes : State::Between;
 }
 

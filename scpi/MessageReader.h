@@ -11,7 +11,9 @@
 // add up to MostBlockBytes: a block whose stated length would pass it is
 // refused with -223 "Too much data" as soon as its header has arrived, and
 // its bytes and the rest of the message are dropped without being stored.
-// So the reader holds at most MostMessageBytes + MostBlockBytes at a time.
+// So the reader holds at most MostMessageBytes + MostBlockBytes at a time,
+// besides the storage of one message given back for the next block
+// (Recycle), which a block takes or drops as it begins.
 #pragma once
 
 #include <cstddef>
@@ -55,6 +57,11 @@ public:
     // Drops the unfinished message, as a device clear does.
     void Reset();
 
+    // Takes back a message's text once nothing reads it: its storage holds
+    // the next block that fits, in pages mapped already (fresh ones cost a
+    // block of 64 MiB more than its receiving). One is kept, the largest.
+    void Recycle(std::string text);
+
 private:
     enum class State {
         Between,      // outside strings and blocks
@@ -76,6 +83,7 @@ private:
     ReaderLimits limits_;
     State state_ = State::Between;
     std::string held_;
+    std::string spare_;     // a message's storage given back, empty
     size_t plainBytes_ = 0; // held bytes outside blocks
     size_t blockBytes_ = 0; // held bytes of blocks, and of the block being read
     bool lastWasPlainCr_ = false;

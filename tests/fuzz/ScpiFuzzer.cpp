@@ -3,10 +3,11 @@
 // reader, the parser, a command table and the parameters' conversions, into
 // the error queue and the replies. The input's first byte chooses the chunk
 // size the stream is fed in. Properties: the same messages for the stream
-// fed whole and in chunks; the reader never holds more than its limits;
-// each message ends in commands or an error of a known code; a message's
-// commands, written out plainly (absolute headers, NR3 numbers, blocks),
-// read back to the same commands; no reply carries a control byte.
+// fed whole and in chunks (each message's storage given back for the next
+// block); the reader never holds more than its limits; each message ends in
+// commands or an error of a known code; a message's commands, written out
+// plainly (absolute headers, NR3 numbers, blocks), read back to the same
+// commands; no reply carries a control byte.
 #include "FuzzCheck.h"
 
 #include "scpi/CommandTree.h"
@@ -40,13 +41,18 @@ const CommandTree& Tree()
     return tree;
 }
 
-std::vector<FramedMessage> Frame(std::string_view stream, size_t chunk, bool& inMessage)
+// With `recycle`, each message's text is given back for the next block.
+std::vector<FramedMessage> Frame(std::string_view stream, size_t chunk, bool recycle,
+                                 bool& inMessage)
 {
     MessageReader reader(Limits);
     std::vector<FramedMessage> framed;
     for (size_t at = 0; at < stream.size(); at += chunk) {
-        for (FramedMessage& message : reader.Feed(stream.substr(at, chunk)))
-            framed.push_back(std::move(message));
+        for (FramedMessage& message : reader.Feed(stream.substr(at, chunk))) {
+            framed.push_back(message);
+            if (recycle)
+                reader.Recycle(std::move(message.Text));
+        }
         Require(reader.HeldBytes() <= Limits.MostMessageBytes + Limits.MostBlockBytes,
                 "the reader holds more than its limits");
     }
@@ -139,8 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t chunk = 1 + TakeByte(input) % 64;
     bool wholeInMessage = false;
     bool chunkedInMessage = false;
-    const auto framed = Frame(input, input.size() + 1, wholeInMessage);
-    Require(framed == Frame(input, chunk, chunkedInMessage), "chunks frame otherwise", input);
+    const auto framed = Frame(input, input.size() + 1, false, wholeInMessage);
+    Require(framed == Frame(input, chunk, true, chunkedInMessage), "chunks frame otherwise", input);
     Require(wholeInMessage == chunkedInMessage, "chunks leave another unfinished message", input);
 
     ErrorQueue errors(10);

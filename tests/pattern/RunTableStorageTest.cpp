@@ -58,6 +58,26 @@ TEST(RunTableRoom, NoRoomBeforeReserving)
     EXPECT_GE(table.Room().size(), 2u);
 }
 
+// Cleared, a table holds nothing and keeps its storage for the next runs,
+// which join none of the runs it held.
+TEST(RunTableRoom, ClearKeepsTheStorage)
+{
+    RunTable table;
+    table.Reserve(4);
+    table.Append(1, 2);
+    table.Append(2, 1);
+    const WordRun* const storage = table.Runs().data();
+    table.Clear();
+    EXPECT_TRUE(table.empty());
+    EXPECT_TRUE(table.Runs().empty());
+    EXPECT_EQ(table.Capacity(), 4u);
+    EXPECT_EQ(table.Room().data(), storage);
+    table.Append(1, 1);
+    EXPECT_EQ(RunList(table), (std::vector<WordRun>{{1, 1}}));
+    EXPECT_EQ(table.size(), 1u);
+    EXPECT_EQ(table.Runs().data(), storage);
+}
+
 // A copy holds the same runs and words and lives on after the original
 // changes; a moved-from table is empty and usable.
 TEST(RunTableValue, CopiesAndMoves)

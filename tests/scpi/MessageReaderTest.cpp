@@ -2,7 +2,8 @@
 // A byte stream framed into messages: the same messages for every split of
 // the stream into two and three chunks, LF inside strings and blocks kept as
 // data, the bounds (overrun once, blocks too long refused before they are
-// stored), lying block lengths, and a message cut by the end of the stream.
+// stored), lying block lengths, a message cut by the end of the stream, and
+// a message's storage given back for the next block.
 #include "scpi/MessageReader.h"
 
 #include "scpi/Error.h"
@@ -182,6 +183,47 @@ TEST(MessageReaderBounds, LargeBlockWithinTheLimit)
     framed = reader.Feed("\n");
     ASSERT_EQ(framed.size(), 1u);
     EXPECT_EQ(framed[0].Text, "D #7" + std::to_string(bytes.size()) + bytes);
+}
+
+struct RecycleCase {
+    const char* name;
+    std::vector<size_t> given; // capacities of the texts given back, in order
+    std::string stream;        // then fed
+    bool reused;               // whether its message is in the largest one given
+};
+
+// A message's storage given back holds the next block that fits it, the
+// message's bytes before and after the block copied in as they are.
+TEST(MessageReaderRecycle, TheNextBlockThatFitsIsReadIntoIt)
+{
+    const std::string block(1000, '\n');
+    const std::string large = "DATA #41000" + block + ";*OPC?";
+    const std::vector<RecycleCase> cases = {
+        {"a block that fits", {4096}, large, true},
+        {"the largest kept", {4096, 100}, large, true},
+        {"a block too large for it", {512}, large, false},
+        {"no block", {4096}, std::string(300, 'A'), false},
+        {"an empty block", {4096}, "DATA #10", false},
+    };
+    for (const RecycleCase& c : cases) {
+        MessageReader reader;
+        std::vector<const char*> storage;
+        for (const size_t capacity : c.given) {
+            std::string text;
+            text.reserve(capacity);
+            storage.push_back(text.data());
+            reader.Recycle(std::move(text));
+        }
+        std::vector<FramedMessage> framed;
+        for (size_t at = 0; at < c.stream.size(); at += 7)
+            for (FramedMessage& message : reader.Feed(std::string_view(c.stream).substr(at, 7)))
+                framed.push_back(std::move(message));
+        for (FramedMessage& message : reader.Feed("\n"))
+            framed.push_back(std::move(message));
+        ASSERT_EQ(framed.size(), 1u) << c.name;
+        EXPECT_EQ(framed[0], Message(c.stream)) << c.name;
+        EXPECT_EQ(framed[0].Text.data() == storage.front(), c.reused) << c.name;
+    }
 }
 
 TEST(MessageReaderBounds, ResetDropsTheUnfinishedMessage)

@@ -2,6 +2,7 @@
 #include "tools/ddsscpi/Connection.h"
 
 #include <memory>
+#include <utility>
 
 Connection::Connection(OwnedFd socket, uint64_t id, std::string peer,
                        const ConnectionLimits& limits)
@@ -42,8 +43,8 @@ void Connection::Proceed(const CommandTable& table, Instrument& device)
                 continue;
             }
             // Shared, so that a block is read where the message holds it.
-            scpi::ParsedMessage parsed =
-                scpi::ParseMessage(std::make_shared<const std::string>(std::move(message.Text)));
+            message_ = std::make_shared<std::string>(std::move(message.Text));
+            scpi::ParsedMessage parsed = scpi::ParseMessage(message_);
             commands_.assign(std::make_move_iterator(parsed.Commands.begin()),
                              std::make_move_iterator(parsed.Commands.end()));
             fault_ = std::move(parsed.Fault);
@@ -83,6 +84,10 @@ void Connection::EndMessage()
     if (!response_.Empty())
         Emit(response_.Terminated());
     response_ = scpi::ResponseMessage();
+    // Its commands are gone: unless one kept a block, nothing reads it.
+    if (message_.use_count() == 1)
+        reader_.Recycle(std::move(*message_));
+    message_.reset();
 }
 
 void Connection::Emit(const std::string& reply)

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -73,6 +74,8 @@ private:
     Session session_;
     scpi::MessageReader reader_;
     std::deque<scpi::FramedMessage> messages_;
+    // The message being run; its storage goes back to the reader after it.
+    std::shared_ptr<std::string> message_;
     // The rest of the message being run, and the fault that ends it.
     std::deque<scpi::Command> commands_;
     std::optional<scpi::Error> fault_;

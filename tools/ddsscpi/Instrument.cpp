@@ -75,6 +75,18 @@ std::optional<scpi::Error> Instrument::SetPattern(RunTable table, std::string na
     return std::nullopt;
 }
 
+std::optional<scpi::Error>
+Instrument::RewritePattern(const std::function<std::optional<scpi::Error>(RunTable&)>& rewrite,
+                           std::string name)
+{
+    if (run_.State() != RunState::Idle)
+        return scpi::StandardError(scpi::SettingsConflict, "a run reads the pattern");
+    if (std::optional<scpi::Error> refusal = rewrite(pattern_))
+        return refusal;
+    patternName_ = std::move(name);
+    return std::nullopt;
+}
+
 std::optional<scpi::Error> Instrument::Start()
 {
     if (run_.State() == RunState::Running)

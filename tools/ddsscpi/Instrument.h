@@ -55,6 +55,12 @@ public:
     const RunTable& Pattern() const { return pattern_; }
     // The new table, or -221 while a run reads the current one.
     std::optional<scpi::Error> SetPattern(RunTable table, std::string name);
+    // The pattern rewritten in place by `rewrite` (keeping its storage),
+    // which makes it whole or leaves it as it was and says why; -221 while
+    // a run reads it.
+    std::optional<scpi::Error>
+    RewritePattern(const std::function<std::optional<scpi::Error>(RunTable&)>& rewrite,
+                   std::string name);
 
     // OUTPut ON: the start checks and the start; the refusal otherwise.
     std::optional<scpi::Error> Start();

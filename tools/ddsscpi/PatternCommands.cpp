@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // PATTern: the table a run plays, uploaded as words (DATA), as a pattern
 // file's text (TEXT) or composed (COMPose). Each builds a new table aside
-// and takes it only whole: a refusal leaves the pattern as it was.
+// and takes it only whole, but DATA, which writes over the table's own
+// storage where it fits once nothing can refuse the block: a refusal
+// leaves the pattern as it was.
 #include "pattern/LoadForTool.h"
 #include "pattern/LoadPattern.h"
 #include "scpi/Parameter.h"
@@ -44,10 +46,10 @@ void Data(CommandContext& context)
     const std::optional<std::string_view> bytes = BytesParameter(context, true, false);
     if (!bytes || !context.Idle())
         return;
-    std::variant<RunTable, scpi::Error> table = WordsOfBlock(*bytes, context.Client.SwappedBytes);
-    if (const auto* error = std::get_if<scpi::Error>(&table))
-        return context.Fail(*error);
-    Store(context, std::move(std::get<RunTable>(table)), "PATTern:DATA");
+    const bool swapped = context.Client.SwappedBytes;
+    if (std::optional<scpi::Error> error = context.Device.RewritePattern(
+            [&](RunTable& table) { return StoreBlock(table, *bytes, swapped); }, "PATTern:DATA"))
+        context.Fail(std::move(*error));
 }
 
 void Text(CommandContext& context)

@@ -7,12 +7,13 @@ program holds), and the waits of *WAI and *OPC?."""
 import re
 import signal
 import socket
+import struct
 import subprocess
 import time
 
 import pytest
 
-from conftest import PROGRAM, Server
+from conftest import PROGRAM, Server, expected_frames
 
 
 def test_a_network_address_needs_allow(start_server, tmp_path):
@@ -112,6 +113,38 @@ def test_nothing_a_run_reads_changes_under_it(start_server):
     assert client.query("PATT:WORD?;:FREQ?;:RUN:LIM:FRAM?") == "2;1E+06;9.9E+37"
     client.write("OUTP OFF")
     assert client.query("RUN:STAT?") == "IDLE"
+
+
+@pytest.mark.parametrize("order, pack", [("NORM", ">"), ("SWAP", "<")])
+def test_each_upload_replaces_the_pattern_whatever_the_last_held(start_server, order, pack):
+    """Uploads written over the table's own storage, or into new storage
+    where it does not fit: each run sends the last pattern taken whole; a
+    refused block leaves it."""
+    server = start_server(frames=True)
+    client = server.connect()
+    client.write(f"FORM:BORD {order};:RUN:LIM:FRAM 1")
+    distinct = [(index * 2654435761) & 0xFFFF for index in range(5000)]
+    long_runs = [word for word in (0x1234, 0xABCD, 0x0001) for _ in range(999)]
+    steps = [
+        ([7, 7, 8], None),          # into an empty table
+        (distinct, None),           # more runs than the table holds
+        (long_runs, None),          # fewer: written over, then shrunk
+        (distinct[:4000], None),    # more again
+        (distinct[:3999], None),    # written over the table just made
+        (b"\x00\x01\x02", -161),     # refused: the last pattern stays
+    ]
+    expected = b""
+    played = None
+    for words, refusal in steps:
+        data = words if isinstance(words, bytes) else struct.pack(f"{pack}{len(words)}H", *words)
+        client.upload(data)
+        assert [code for code, _ in client.errors()] == ([refusal] if refusal else [])
+        played = played if refusal else words
+        assert client.query("PATT:WORD?") == str(len(played))
+        client.write("OUTP ON")
+        assert client.query("*OPC?") == "1"
+        expected += expected_frames(played, 1)
+    assert server.frames() == expected
 
 
 def test_start_refusals_carry_the_programs_message(start_server):
