@@ -4,6 +4,7 @@
 #include "scpi/Error.h"
 
 #include <algorithm>
+#include <array>
 
 namespace scpi {
 
@@ -11,6 +12,22 @@ namespace {
 
 // Room kept after a block for the rest of its message ("\n", ",1;*OPC?").
 constexpr size_t ReservedAfterBlock = 256;
+
+// The bytes from the start of `bytes` that mean nothing to the framing
+// outside strings and blocks: all but LF, the quotes and '#'.
+size_t PlainRun(std::string_view bytes)
+{
+    static constexpr auto kFraming = [] {
+        std::array<bool, 256> framing{};
+        for (const unsigned char c : {'\n', '"', '\'', '#'})
+            framing[c] = true;
+        return framing;
+    }();
+    size_t run = 0;
+    while (run < bytes.size() && !kFraming[static_cast<unsigned char>(bytes[run])])
+        ++run;
+    return run;
+}
 
 } // namespace
 
@@ -72,12 +89,30 @@ std::vector<FramedMessage> MessageReader::Feed(std::string_view bytes)
             at += end == std::string_view::npos ? rest.size() : end + 1;
             if (end != std::string_view::npos)
                 Reset();
+        } else if (const size_t run = PlainBytes(rest); run > 0) {
+            held_.append(rest.substr(0, run));
+            plainBytes_ += run;
+            lastWasPlainCr_ = state_ == State::Between && rest[run - 1] == '\r';
+            at += run;
         } else {
             Take(rest.front(), framed);
             ++at;
         }
     }
     return framed;
+}
+
+size_t MessageReader::PlainBytes(std::string_view rest) const
+{
+    // Taken whole, as KeepPlain would take them one by one: up to the
+    // bound, whose first byte past it Take refuses.
+    size_t run = 0;
+    if (state_ == State::Between)
+        run = PlainRun(rest);
+    else if (state_ == State::InString)
+        run = std::min(rest.find(quote_), rest.size());
+    return std::min(run,
+                    limits_.MostMessageBytes - std::min(plainBytes_, limits_.MostMessageBytes));
 }
 
 void MessageReader::Take(char c, std::vector<FramedMessage>& framed)

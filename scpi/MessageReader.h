@@ -51,6 +51,10 @@ public:
     // it is dropped whole (a block cut short is never handed on).
     bool InMessage() const { return state_ != State::Between || !held_.empty(); }
 
+    // Whether the next bytes are a block's data of a stated length: taken
+    // as they are, unlike a message's other bytes, which are read one by one.
+    bool InBlockData() const { return state_ == State::BlockBytes || state_ == State::SkipBlock; }
+
     // The bytes of the unfinished message held now.
     size_t HeldBytes() const { return held_.size(); }
 
@@ -74,6 +78,9 @@ private:
         Discard,      // a refused message, to its LF
     };
 
+    // How many of the bytes at the start of `rest` are plain bytes that
+    // change no state, within the message's bound: taken at once.
+    size_t PlainBytes(std::string_view rest) const;
     void Take(char c, std::vector<FramedMessage>& framed);
     void EndMessage(std::vector<FramedMessage>& framed);
     void Refuse(int code, std::vector<FramedMessage>& framed);

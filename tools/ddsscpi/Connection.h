@@ -50,6 +50,8 @@ public:
     void EndInput() { inputEnded_ = true; }
     // Whether the socket is read now.
     bool Reading() const { return !Waiting() && !inputEnded_; }
+    // Whether the next input is a block's data, which costs little to take.
+    bool InBlockData() const { return reader_.InBlockData(); }
     // Input ended and every reply sent: the connection may go.
     bool Finished() const { return inputEnded_ && !Waiting() && output_.empty(); }
 

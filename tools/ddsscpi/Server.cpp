@@ -16,8 +16,12 @@
 
 namespace {
 
-// What one read takes from a socket.
-constexpr size_t ReadBytes = 64 * 1024;
+// What one read takes from a socket: a block's data in large pieces, which
+// cost little to take; other input, which is parsed and run byte by byte,
+// in small ones, so that a client flooding lines holds the loop only
+// briefly before the other connections' turns.
+constexpr size_t BlockReadBytes = 64 * 1024;
+constexpr size_t LineReadBytes = 4 * 1024;
 // The kernel's own buffer of a connection's replies: small, so that a
 // client that does not read meets the server's bound soon.
 constexpr int SendBufferBytes = 64 * 1024;
@@ -213,8 +217,9 @@ bool Server::Serve(Connection& connection, short events)
         return false;
     if ((events & (POLLIN | POLLHUP)) == 0 || !connection.Reading())
         return (events & POLLHUP) == 0;
-    char buffer[ReadBytes];
-    const ssize_t got = recv(connection.Fd(), buffer, sizeof buffer, MSG_DONTWAIT);
+    char buffer[BlockReadBytes];
+    const size_t want = connection.InBlockData() ? BlockReadBytes : LineReadBytes;
+    const ssize_t got = recv(connection.Fd(), buffer, want, MSG_DONTWAIT);
     if (got == 0) {
         // The client sent all it will: a message it did not end is dropped,
         // the replies to the others still go out (`echo '*IDN?' | nc -N`).
