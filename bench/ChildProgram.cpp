@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bench/ChildProgram.h"
 
+#include "bench/CpuUse.h"
 #include "bench/Measure.h"
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <spawn.h>
 #include <stdexcept>
@@ -25,7 +27,7 @@ std::string ProgramBesideThisOne(const std::string& name)
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
-StreamProgramFigures RunChildProgram(std::vector<std::string> args)
+StreamProgramFigures RunChildProgram(std::vector<std::string> args, bool runThreads)
 {
     const std::string program = args.front();
     const Clock::time_point started = Clock::now();
@@ -50,6 +52,9 @@ StreamProgramFigures RunChildProgram(std::vector<std::string> args)
         close(output[0]);
         throw std::runtime_error("cannot start " + program);
     }
+    std::optional<ThreadsCpuWatch> watch;
+    if (runThreads)
+        watch.emplace(child, kRunThreadPrefix);
     std::string text;
     char buffer[4096];
     for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) != 0;) {
@@ -59,6 +64,7 @@ StreamProgramFigures RunChildProgram(std::vector<std::string> args)
             break;
     }
     close(output[0]);
+    const double runThreadsSeconds = watch ? watch->Seconds() : 0.0;
     int status = 0;
     rusage usage{};
     while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
@@ -66,6 +72,7 @@ StreamProgramFigures RunChildProgram(std::vector<std::string> args)
 
     StreamProgramFigures figures;
     figures.WallSeconds = SecondsSince(started);
+    figures.RunThreadsCpuSeconds = runThreadsSeconds;
     figures.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     figures.CpuSeconds = double(usage.ru_utime.tv_sec) + usage.ru_utime.tv_usec / 1e6
                          + double(usage.ru_stime.tv_sec) + usage.ru_stime.tv_usec / 1e6;

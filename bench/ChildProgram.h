@@ -18,8 +18,12 @@ std::string ProgramBesideThisOne(const std::string& name);
 
 // Main thread: runs `args` (a program and its arguments) to its end with
 // its standard output read back; its CPU, wall time and exit status, and
-// the figures of the JSON summary its output ends with, when there is one.
-StreamProgramFigures RunChildProgram(std::vector<std::string> args);
+// the figures of the JSON summary its output ends with, when there is one;
+// with `runThreads`, the CPU of its threads named "ddsgen-" (ThreadsCpuWatch).
+StreamProgramFigures RunChildProgram(std::vector<std::string> args, bool runThreads = false);
+
+// The names the pipeline's threads start with.
+inline constexpr const char* kRunThreadPrefix = "ddsgen-";
 
 // A program that runs beside the benchmark while it measures (a server):
 // started at once, its standard output discarded and its standard error

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "bench/CpuUse.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -64,6 +65,61 @@ CpuUse SampleCpuUse()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     use.ProcessSeconds = double(now.tv_sec) + double(now.tv_nsec) / 1e9;
     return use;
+}
+
+ThreadsCpuWatch::ThreadsCpuWatch(int pid, std::string prefix)
+    : task_("/proc/" + std::to_string(pid) + "/task"), prefix_(std::move(prefix))
+{
+    Sample(true);
+    sampler_ = std::jthread([this](std::stop_token stop) {
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait_for(lock, stop, std::chrono::milliseconds(50), [] { return false; });
+            }
+            if (stop.stop_requested())
+                return;
+            Sample(false);
+        }
+    });
+}
+
+ThreadsCpuWatch::~ThreadsCpuWatch()
+{
+    sampler_.request_stop();
+}
+
+double ThreadsCpuWatch::Seconds()
+{
+    Sample(false);
+    std::lock_guard lock(mutex_);
+    double seconds = 0;
+    for (const auto& [thread, figures] : seen_)
+        seconds += figures.second - figures.first;
+    return seconds;
+}
+
+void ThreadsCpuWatch::Sample(bool first)
+{
+    // The process may end while it is listed: that ends the sample.
+    std::error_code error;
+    for (std::filesystem::directory_iterator task(task_, error), end; !error && task != end;
+         task.increment(error)) {
+        std::string name;
+        double seconds = 0;
+        if (!ReadThreadStat(task->path() / "stat", name, seconds) || !name.starts_with(prefix_))
+            continue;
+        // The scheduler's account, in ns, where the kernel keeps it: ticks
+        // of 10 ms are coarse for a thread that runs a few % of a core.
+        std::ifstream schedstat(task->path() / "schedstat");
+        if (unsigned long long ns = 0; schedstat >> ns)
+            seconds = double(ns) / 1e9;
+        std::lock_guard lock(mutex_);
+        const auto [at, isNew] =
+            seen_.try_emplace(task->path().filename().string(), first ? seconds : 0.0, seconds);
+        if (!isNew)
+            at->second.second = seconds;
+    }
 }
 
 CpuUse CpuUsedBetween(const CpuUse& before, const CpuUse& after)

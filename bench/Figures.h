@@ -92,13 +92,16 @@ struct StreamProgramFigures {
     double RunSeconds = 0;
     double FramesPerSecond = 0;
     double CpuSeconds = 0;
-    double WallSeconds = 0; // from its start to its end, as the benchmark saw them
+    double WallSeconds = 0;          // from its start to its end, as the benchmark saw them
+    double RunThreadsCpuSeconds = 0; // its threads named "ddsgen-" (the pipeline's), when asked
     uint64_t Underruns = 0;
     uint64_t EmptyTakes = 0; // a played input's: the fill queue found empty
     int ExitStatus = -1;
 };
+// With `runThreads`, the CPU of the pipeline's threads is counted too.
 StreamProgramFigures RunStreamProgram(const std::string& patternFile, uint32_t clockKhz,
-                                      double seconds, bool intervals = false);
+                                      double seconds, bool intervals = false,
+                                      bool runThreads = false);
 // 9. The same with `--play` on a raw file of words from the page cache,
 // played over and over; or, with `fromPipe`, from a pipe that another
 // process feeds (cat /dev/zero; the file is not used then).
@@ -122,8 +125,9 @@ StreamProgramFigures StreamProgramStartUp();
 // simulated board (its board locks in a scratch folder), and ddsstream
 // after it in the same sitting. Main thread.
 struct ScpiRunFigures {
-    double CpuSeconds = 0; // the server's, from OUTPut ON to OUTPut OFF answered
-    double Seconds = 0;    // that window's
+    double CpuSeconds = 0;           // the server's, from OUTPut ON to OUTPut OFF answered
+    double RunThreadsCpuSeconds = 0; // of that, the pipeline's threads ("ddsgen-")
+    double Seconds = 0;              // that window's
     uint64_t Frames = 0;
     uint64_t FailedFrames = 0;          // MEASure:FAILed?: frames the board reported a fault of
     std::optional<uint64_t> EmptyTakes; // MEASure:EMPTy? before OUTPut OFF, if answered
@@ -142,6 +146,9 @@ struct ScpiLoadFigures {
     // to a bare reader thread of the benchmark.
     size_t UploadBytes = 0;
     std::vector<double> ServerUploadSeconds, BareUploadSeconds;
+    // What a first upload cannot spend less than besides the bare reader's
+    // time: mapping new pages for the block and for its table of runs.
+    std::vector<double> NewPagesSeconds;
     int ServerExitStatus = -1;
     StreamProgramFigures Stream; // ddsstream --clock 40000 for the same seconds
     std::vector<std::string> Problems;

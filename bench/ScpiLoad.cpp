@@ -19,6 +19,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sstream>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
@@ -243,6 +244,7 @@ ScpiRunFigures ServerRun(LineClient& control, int pid, double seconds, Problems&
 {
     ScpiRunFigures run;
     const double cpuBefore = ProcessCpuSeconds(pid);
+    ThreadsCpuWatch runThreads(pid, kRunThreadPrefix);
     const Clock::time_point start = Clock::now();
     if (!problems.Expect(control, "OUTP ON;:OUTP?", "1"))
         return run;
@@ -252,11 +254,28 @@ ScpiRunFigures ServerRun(LineClient& control, int pid, double seconds, Problems&
     run.EmptyTakes = Number(Ask(control, "MEAS:EMPT?"));
     problems.Expect(control, "OUTP OFF;:OUTP?", "0");
     run.CpuSeconds = ProcessCpuSeconds(pid) - cpuBefore;
+    run.RunThreadsCpuSeconds = runThreads.Seconds();
     run.Seconds = SecondsSince(start);
     run.Frames = Number(Ask(control, "MEAS:FRAM?")).value_or(0);
     run.FailedFrames = Number(Ask(control, "MEAS:FAIL?")).value_or(0);
     problems.Expect(control, "SYST:ERR?", "0,\"No error\"");
     return run;
+}
+
+// Seconds to map and touch `bytes` of new memory, a page at a time, as a
+// block and a table of that size are first written.
+double NewPagesSeconds(size_t bytes)
+{
+    const Clock::time_point start = Clock::now();
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return 0;
+    const long page = sysconf(_SC_PAGESIZE);
+    for (size_t at = 0; at < bytes; at += size_t(page))
+        static_cast<volatile char*>(memory)[at] = 1;
+    const double seconds = SecondsSince(start);
+    munmap(memory, bytes);
+    return seconds;
 }
 
 void MeasureUploads(uint16_t port, int rounds, ScpiLoadFigures& figures, Problems& problems,
@@ -276,6 +295,9 @@ void MeasureUploads(uint16_t port, int rounds, ScpiLoadFigures& figures, Problem
         }
         figures.ServerUploadSeconds.push_back(*server);
         figures.BareUploadSeconds.push_back(*floor);
+        // The block's bytes and a run (8 bytes) for each of its words.
+        figures.NewPagesSeconds.push_back(
+            NewPagesSeconds(message.size() + UploadWords * sizeof(WordRun)));
     }
 }
 
@@ -391,7 +413,7 @@ ScpiLoadFigures MeasureScpiLoad(const std::string& patternFile, const PatternTab
         // refuse them.
         const ScopedVariable locks("DDSGEN_LOCK_DIR", folder.string());
         MeasureServer(folder.string(), pattern, seconds, uploadRounds, figures);
-        figures.Stream = RunStreamProgram(patternFile, 40000, seconds);
+        figures.Stream = RunStreamProgram(patternFile, 40000, seconds, false, true);
     }
     std::filesystem::remove_all(folder);
     return figures;
@@ -437,26 +459,42 @@ void PrintScpiLoad(const ScpiLoadFigures& figures)
     empty("fill queue found empty (MEASure:EMPTy?), loaded", figures.Loaded.EmptyTakes);
     empty("  the same, the quiet run", figures.Quiet.EmptyTakes);
 
-    std::printf("\n  %-44s %8s %8s %8s %8s\n", "CPU of the run (the process alone)", "CPU s",
-                "run s", "frames", "faulted");
-    const auto row = [](const char* name, double cpu, double run, uint64_t frames,
-                        uint64_t faulted) {
-        std::printf("  %-44s %8.3f %8.2f %8llu %8llu\n", name, cpu, run, (unsigned long long)frames,
-                    (unsigned long long)faulted);
+    // The goal is the run's: the pipeline's threads, which the clients must
+    // not slow or burden. The process besides holds the event loop, which
+    // serves the clients and so costs what they send it.
+    std::printf("\n  %-44s %9s %9s %8s %8s %8s\n", "CPU", "run's s", "process s", "run s", "frames",
+                "faulted");
+    const auto row = [](const char* name, double run, double process, double seconds,
+                        uint64_t frames, uint64_t faulted) {
+        std::printf("  %-44s %9.3f %9.3f %8.2f %8llu %8llu\n", name, run, process, seconds,
+                    (unsigned long long)frames, (unsigned long long)faulted);
     };
-    row("ddsscpi, under load", figures.Loaded.CpuSeconds, figures.Loaded.Seconds,
-        figures.Loaded.Frames, figures.Loaded.FailedFrames);
-    row("ddsscpi, none but the setting-up client", figures.Quiet.CpuSeconds, figures.Quiet.Seconds,
-        figures.Quiet.Frames, figures.Quiet.FailedFrames);
-    row("ddsstream --clock 40000 (its whole life)", figures.Stream.CpuSeconds,
-        figures.Stream.WallSeconds, figures.Stream.Frames, figures.Stream.Underruns);
-    const double stream = std::max(figures.Stream.CpuSeconds, 1e-9);
-    const double loaded = figures.Loaded.CpuSeconds / stream;
-    const double quiet = figures.Quiet.CpuSeconds / stream;
-    std::printf("  %-44s %8.2f   <= 1.1   %s\n", "ddsscpi under load / ddsstream", loaded,
+    row("ddsscpi, under load", figures.Loaded.RunThreadsCpuSeconds, figures.Loaded.CpuSeconds,
+        figures.Loaded.Seconds, figures.Loaded.Frames, figures.Loaded.FailedFrames);
+    row("ddsscpi, none but the setting-up client", figures.Quiet.RunThreadsCpuSeconds,
+        figures.Quiet.CpuSeconds, figures.Quiet.Seconds, figures.Quiet.Frames,
+        figures.Quiet.FailedFrames);
+    row("ddsstream --clock 40000 (its whole life)", figures.Stream.RunThreadsCpuSeconds,
+        figures.Stream.CpuSeconds, figures.Stream.WallSeconds, figures.Stream.Frames,
+        figures.Stream.Underruns);
+    const auto ratio = [](double part, double whole) { return part / std::max(whole, 1e-9); };
+    const double loaded =
+        ratio(figures.Loaded.RunThreadsCpuSeconds, figures.Stream.RunThreadsCpuSeconds);
+    const double quiet =
+        ratio(figures.Quiet.RunThreadsCpuSeconds, figures.Stream.RunThreadsCpuSeconds);
+    std::printf("  %-44s %8.2f   <= 1.1   %s\n", "the run's, under load / ddsstream's", loaded,
                 goal(loaded <= 1.1));
-    std::printf("  %-44s %8.2f   <= 1.1   %s\n", "ddsscpi quiet / ddsstream", quiet,
+    std::printf("  %-44s %8.2f   <= 1.1   %s\n", "the run's, quiet / ddsstream's", quiet,
                 goal(quiet <= 1.1));
+    // The same server's run back to back, quiet then loaded: what the load
+    // alone costs the run, with the machine's drift between two programs
+    // left out.
+    std::printf("  %-44s %8.2f\n", "the run's, under load / quiet",
+                ratio(figures.Loaded.RunThreadsCpuSeconds, figures.Quiet.RunThreadsCpuSeconds));
+    std::printf("  %-44s %8.2f\n", "the process, under load / ddsstream",
+                ratio(figures.Loaded.CpuSeconds, figures.Stream.CpuSeconds));
+    std::printf("  %-44s %8.2f\n", "the process, quiet / ddsstream",
+                ratio(figures.Quiet.CpuSeconds, figures.Stream.CpuSeconds));
 
     std::vector<double> ratios;
     for (size_t i = 0; i < figures.ServerUploadSeconds.size(); ++i)
@@ -468,7 +506,23 @@ void PrintScpiLoad(const ScpiLoadFigures& figures)
         "\n  upload of 64 MiB (PATTern:DATA, then PATTern:WORDs? answered), median of %zu\n",
         figures.ServerUploadSeconds.size());
     std::printf("  %-52s %8.0f MB/s   >= 500   %s\n", "to ddsscpi", server, goal(server >= 500));
+    // The first upload to a new server also maps the pages of its table;
+    // the next ones rewrite it in place.
+    std::string rounds;
+    for (const double seconds : figures.ServerUploadSeconds)
+        rounds += (rounds.empty() ? "" : ", ") + std::to_string(int(megabytes / seconds + 0.5));
+    std::printf("  %-52s %s MB/s\n", "  round by round", rounds.c_str());
     std::printf("  %-52s %8.0f MB/s\n", "to a bare reader thread (the floor)", bare);
+    const double newPages = Median(figures.NewPagesSeconds);
+    const double firstFloor =
+        megabytes / std::max(Median(figures.BareUploadSeconds) + newPages, 1e-9);
+    std::printf("  %-52s %8.1f ms\n", "  new pages for the block and its runs, mapped alone",
+                newPages * 1e3);
+    std::printf("  %-52s %8.0f MB/s\n", "  the floor and those pages (a first upload's)",
+                firstFloor);
+    if (!figures.ServerUploadSeconds.empty())
+        std::printf("  %-52s %8.2f\n", "  the first upload / that floor",
+                    megabytes / figures.ServerUploadSeconds.front() / firstFloor);
     std::printf("  %-52s %8.2f\n", "ddsscpi / the floor", Median(ratios));
     std::printf("\n  %-52s %12d\n", "ddsscpi's exit status after SIGTERM",
                 figures.ServerExitStatus);

@@ -23,12 +23,12 @@ std::vector<std::string> RunOptions(uint32_t clockKhz, double seconds, bool inte
 } // namespace
 
 StreamProgramFigures RunStreamProgram(const std::string& patternFile, uint32_t clockKhz,
-                                      double seconds, bool intervals)
+                                      double seconds, bool intervals, bool runThreads)
 {
     std::vector<std::string> args{ProgramBesideThisOne("ddsstream"), "--pattern", patternFile};
     for (std::string& option : RunOptions(clockKhz, seconds, intervals))
         args.push_back(std::move(option));
-    return RunChildProgram(std::move(args));
+    return RunChildProgram(std::move(args), runThreads);
 }
 
 StreamProgramFigures PlayStreamProgram(const std::string& rawFile, bool fromPipe, uint32_t clockKhz,
