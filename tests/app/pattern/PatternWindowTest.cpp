@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -34,6 +35,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 
@@ -47,6 +49,7 @@
 #include "stream/FrameConstants.h"
 #include "tests/app/patternview/LaneLevel.h"
 #include "tests/interchange/LargeCsv.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/tools/ddspattern/RunTool.h"
 
 namespace {
@@ -203,6 +206,13 @@ std::function<void(QDialog&)> SetControls(const QStringList& settings)
                 if (choice->findText(value) < 0)
                     qFatal("%s has no %s", qPrintable(name), qPrintable(value));
                 choice->setCurrentIndex(choice->findText(value));
+            } else if (auto* line = qobject_cast<QLineEdit*>(control)) {
+                line->setFocus();
+                line->selectAll();
+                QTest::keyClicks(line, value);
+                if (line->text() != value)
+                    qFatal("%s took %s, not %s", qPrintable(name), qPrintable(line->text()),
+                           qPrintable(value));
             } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
                 QTest::mouseClick(box, Qt::LeftButton);
                 if (!box->isChecked())
@@ -417,6 +427,34 @@ private slots:
         QVERIFY(window.OpenFile(Local(file)));
         QVERIFY(options.Seen);
         QCOMPARE(LabelText(window, "SourceLabel"), QStringLiteral("Source: ") + name);
+        Action(window, "UseAction")->trigger();
+        QCOMPARE(FirstFrameHash(*form), ExpectedFrameHash(Expanded(scratch, imported.Out)));
+    }
+
+    // A dump that iverilog simulated from a Verilog testbench, the import's
+    // options typed into its dialog: the frames are those of the tool's
+    // import of it with the same options.
+    void iverilogDumpPlaysAsTheToolImportsIt()
+    {
+        WorkingFolder folder(&ThreeWords);
+        TemporaryFolder scratch;
+        std::filesystem::copy_file(COUNTER_TESTBENCH, scratch.Path("tb.v"));
+        // Missing iverilog fails here: the Makefile's deps-test installs it.
+        QCOMPARE(RunShell(scratch.Path(""), "iverilog -o tb tb.v && vvp tb > vvp.log").Status, 0);
+        const std::string dump = scratch.Path("counter.vcd");
+        const RunResult imported = RunTool({"import", dump, "--clock", "100", "--start", "10us",
+                                            "--end", "170us", "--map", "tb.count[3:0]=0-3,clk=4"});
+        QCOMPARE(imported.Status, 0);
+
+        const auto form = CreateShownForm();
+        ControlNamed<QSlider>(*form, "WriteClockTrack")->setValue(1000);
+        PatternWindow& window = OpenPatternWindow(*form);
+        DialogAnswerer options(QStringLiteral("ImportDialog"),
+                               SetControls({"ClockField=100", "StartField=10us", "EndField=170us",
+                                            "MapField=tb.count[3:0]=0-3,clk=4"}));
+        QVERIFY(window.OpenFile(Local(dump)));
+        QVERIFY(options.Seen);
+        QCOMPARE(LabelText(window, "SourceLabel"), QStringLiteral("Source: counter.vcd"));
         Action(window, "UseAction")->trigger();
         QCOMPARE(FirstFrameHash(*form), ExpectedFrameHash(Expanded(scratch, imported.Out)));
     }
