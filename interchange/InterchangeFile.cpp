@@ -41,10 +41,9 @@ std::string MissedValuesNote(const std::string& file, const VcdResult& result)
 // The clock is set in whole kHz from 1 to 40000; only one that can be set is named.
 std::string RateNote(const std::string& file, int rate)
 {
-    constexpr int kLargestClockKhz = 40000;
     std::ostringstream note;
     note << Printable(file) << ": made for " << rate << " Hz; ";
-    if (rate < 1000 || rate > kLargestClockKhz * 1000) {
+    if (rate < 1000 || uint64_t(rate) > kLargestClockKhz * 1000) {
         note << "no clock plays it at that rate (the clock is 1 to " << kLargestClockKhz << " kHz)";
         return note.str();
     }

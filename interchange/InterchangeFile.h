@@ -27,6 +27,10 @@ inline constexpr std::string_view kFormatNames[] = {"vcd", "csv", "wav", "raw"};
 // when it names none.
 std::optional<Format> FormatOfExtension(const std::string& file);
 
+// The clocks an import samples at and an export's time scale is set from:
+// those a run plays, 1 to 40000 kHz.
+inline constexpr uint64_t kLargestClockKhz = 40000;
+
 // What a read of each format takes; only the file's own format's is read.
 struct ImportOptions {
     VcdOptions Vcd;

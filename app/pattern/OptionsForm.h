@@ -16,9 +16,6 @@ class QLabel;
 class QSpinBox;
 class QVBoxLayout;
 
-// The fields' largest clock, the slider's.
-inline constexpr int kLargestClockKhz = 40000;
-
 // Any thread. "Import a value change dump", "Export raw words": `verb` and
 // the format.
 QString OptionsTitle(const QString& verb, Format format);

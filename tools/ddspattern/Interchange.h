@@ -50,5 +50,3 @@ void ReportFormatError(std::ostream& err, const std::string& file, const FormatE
 // `input` names (under any name), which is never written over.
 bool RefuseOutputThatIsInput(const std::string& input, const std::string& output,
                              std::ostream& err);
-
-inline constexpr uint64_t kLargestClockKhz = 40000;
