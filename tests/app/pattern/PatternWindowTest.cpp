@@ -395,15 +395,28 @@ private slots:
         QCOMPARE(form->LastRunLog().Header().PatternFile, std::string("ramp.txt"));
     }
 
+    // Each import through its options' dialog, as typed there (nothing but
+    // Enter: the defaults, the clock the slider's); the VCD also as iverilog
+    // simulated it from a Verilog testbench. The frames are those of the
+    // tool's import of it with the same options.
     void importsPlayAsTheToolImportsThem_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("bytes"); // none: the testbench's dump
         QTest::addColumn<QStringList>("toolOptions");
-        QTest::newRow("VCD, the slider's clock")
-            << "dump.vcd" << QByteArray::fromStdString(Vcd) << QStringList{"--clock", "1000"};
-        QTest::newRow("CSV") << "bits.csv" << QByteArray::fromStdString(Csv) << QStringList{};
-        QTest::newRow("raw") << "words.raw" << QByteArray::fromStdString(Raw) << QStringList{};
+        QTest::addColumn<QStringList>("typed");
+        QTest::newRow("VCD, the slider's clock") << "dump.vcd" << QByteArray::fromStdString(Vcd)
+                                                 << QStringList{"--clock", "1000"} << QStringList{};
+        QTest::newRow("VCD made by iverilog")
+            << "counter.vcd" << QByteArray()
+            << QStringList{"--clock", "100",   "--start", "10us",
+                           "--end",   "170us", "--map",   "tb.count[3:0]=0-3,clk=4"}
+            << QStringList{"ClockField=100", "StartField=10us", "EndField=170us",
+                           "MapField=tb.count[3:0]=0-3,clk=4"};
+        QTest::newRow("CSV") << "bits.csv" << QByteArray::fromStdString(Csv) << QStringList{}
+                             << QStringList{};
+        QTest::newRow("raw") << "words.raw" << QByteArray::fromStdString(Raw) << QStringList{}
+                             << QStringList{};
     }
 
     void importsPlayAsTheToolImportsThem()
@@ -411,9 +424,18 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, toolOptions);
+        QFETCH(QStringList, typed);
         WorkingFolder folder(&ThreeWords);
         TemporaryFolder scratch;
-        const std::string file = scratch.Write(name.toStdString(), bytes.toStdString());
+        if (bytes.isEmpty()) {
+            std::filesystem::copy_file(COUNTER_TESTBENCH, scratch.Path("tb.v"));
+            // Missing iverilog fails here: the Makefile's deps-test installs it.
+            QCOMPARE(RunShell(scratch.Path(""), "iverilog -o tb tb.v && vvp tb > vvp.log").Status,
+                     0);
+        }
+        const std::string file = bytes.isEmpty()
+                                     ? scratch.Path(name.toStdString())
+                                     : scratch.Write(name.toStdString(), bytes.toStdString());
         std::vector<std::string> args{"import", file};
         for (const QString& option : toolOptions)
             args.push_back(option.toStdString());
@@ -423,38 +445,10 @@ private slots:
         const auto form = CreateShownForm();
         ControlNamed<QSlider>(*form, "WriteClockTrack")->setValue(1000);
         PatternWindow& window = OpenPatternWindow(*form);
-        DialogAnswerer options(QStringLiteral("ImportDialog"), PressEnter);
+        DialogAnswerer options(QStringLiteral("ImportDialog"), SetControls(typed));
         QVERIFY(window.OpenFile(Local(file)));
         QVERIFY(options.Seen);
         QCOMPARE(LabelText(window, "SourceLabel"), QStringLiteral("Source: ") + name);
-        Action(window, "UseAction")->trigger();
-        QCOMPARE(FirstFrameHash(*form), ExpectedFrameHash(Expanded(scratch, imported.Out)));
-    }
-
-    // A dump that iverilog simulated from a Verilog testbench, the import's
-    // options typed into its dialog: the frames are those of the tool's
-    // import of it with the same options.
-    void iverilogDumpPlaysAsTheToolImportsIt()
-    {
-        WorkingFolder folder(&ThreeWords);
-        TemporaryFolder scratch;
-        std::filesystem::copy_file(COUNTER_TESTBENCH, scratch.Path("tb.v"));
-        // Missing iverilog fails here: the Makefile's deps-test installs it.
-        QCOMPARE(RunShell(scratch.Path(""), "iverilog -o tb tb.v && vvp tb > vvp.log").Status, 0);
-        const std::string dump = scratch.Path("counter.vcd");
-        const RunResult imported = RunTool({"import", dump, "--clock", "100", "--start", "10us",
-                                            "--end", "170us", "--map", "tb.count[3:0]=0-3,clk=4"});
-        QCOMPARE(imported.Status, 0);
-
-        const auto form = CreateShownForm();
-        ControlNamed<QSlider>(*form, "WriteClockTrack")->setValue(1000);
-        PatternWindow& window = OpenPatternWindow(*form);
-        DialogAnswerer options(QStringLiteral("ImportDialog"),
-                               SetControls({"ClockField=100", "StartField=10us", "EndField=170us",
-                                            "MapField=tb.count[3:0]=0-3,clk=4"}));
-        QVERIFY(window.OpenFile(Local(dump)));
-        QVERIFY(options.Seen);
-        QCOMPARE(LabelText(window, "SourceLabel"), QStringLiteral("Source: counter.vcd"));
         Action(window, "UseAction")->trigger();
         QCOMPARE(FirstFrameHash(*form), ExpectedFrameHash(Expanded(scratch, imported.Out)));
     }
